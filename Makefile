@@ -1,0 +1,31 @@
+# A thin front for the CMake presets.
+
+JOBS ?= $(shell nproc)
+CXX_FILES = $(shell find . -path ./build -prune -o \( -name '*.h' -o -name '*.cpp' -o -name '*.inl' \) -print)
+
+build = cmake --preset $(1) && cmake --build --preset $(1) -j $(JOBS)
+check = $(call build,$(1)) && ctest --preset $(1) -j $(JOBS)
+
+.PHONY: all packages test sanitize format format-check clean
+
+all:
+	$(call build,release)
+
+packages:
+	@scripts/install-packages
+
+test: packages
+	$(call check,release)
+
+sanitize: packages
+	$(call check,asan)
+	$(call check,tsan)
+
+format: packages
+	@clang-format -i $(CXX_FILES)
+
+format-check: packages
+	@clang-format --dry-run --Werror $(CXX_FILES)
+
+clean:
+	rm -rf build

@@ -1,0 +1,85 @@
+#include "support/AllocationCounter.h"
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZER_OWNS_HEAP
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZER_OWNS_HEAP
+#endif
+#endif
+
+namespace {
+
+[[gnu::tls_model("initial-exec")]] constinit thread_local size_t t_allocations = 0;
+
+} // namespace
+
+#pragma GCC visibility push(default)
+extern "C" {
+#ifdef SANITIZER_OWNS_HEAP
+
+size_t __sanitizer_get_current_allocated_bytes();
+
+// The run-time calls this while it is still setting a thread up.
+[[gnu::no_sanitize("address", "thread", "undefined")]] void __sanitizer_malloc_hook(const volatile void*, size_t)
+{
+    ++t_allocations;
+}
+
+#else
+
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* memory, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+
+void* malloc(size_t size) noexcept
+{
+    ++t_allocations;
+    return __libc_malloc(size);
+}
+
+void* calloc(size_t count, size_t size) noexcept
+{
+    ++t_allocations;
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* memory, size_t size) noexcept
+{
+    ++t_allocations;
+    return __libc_realloc(memory, size);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    ++t_allocations;
+    return __libc_memalign(alignment, size);
+}
+
+#endif
+}
+#pragma GCC visibility pop
+
+namespace lumora::test {
+
+AllocationCounter::AllocationCounter() : m_start(t_allocations) {}
+
+size_t AllocationCounter::GetCount() const
+{
+    return t_allocations - m_start;
+}
+
+size_t GetHeapBytesInUse()
+{
+#ifdef SANITIZER_OWNS_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
+} // namespace lumora::test

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+namespace lumora::test {
+
+/// Counts the heap allocations (malloc, realloc, new, ...) that this thread makes from its construction on.
+class AllocationCounter {
+public:
+    AllocationCounter();
+
+    size_t GetCount() const;
+
+private:
+    size_t m_start;
+};
+
+/// The bytes that the whole process holds on the heap.
+size_t GetHeapBytesInUse();
+
+} // namespace lumora::test
