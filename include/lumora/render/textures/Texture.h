@@ -1,0 +1,149 @@
+#pragma once
+
+#include <lumora/foundation/core/Ref.h>
+#include <lumora/foundation/core/Referenced.h>
+#include <lumora/foundation/core/ScopedPointer.h>
+#include <lumora/foundation/math/Matrix.h>
+#include <lumora/render/textures/TextureFormat.h>
+#include <lumora/scene/properties/BinaryProperty.h>
+#include <lumora/scene/properties/ListProperty.h>
+#include <lumora/scene/properties/PropertyList.h>
+
+namespace lumora::zandel {
+
+/// A surface's description; the back-end defines it.
+struct SurfaceInfo;
+
+/// The name by which a host and its back-end know a streaming texture.
+extern ZANDEL_API const String STREAMING_TEXTURE_NAME;
+
+/// An image in memory, shared through `Ref`. A back-end registers a subclass that also owns the copy on the GPU, so
+/// make textures with `CreateTexture`. Loaded pixels stay in the content. It is used on the render thread.
+///
+/// The sizes, the levels and the pixels come from content and need not agree with each other.
+class ZANDEL_API Texture : public Referenced, public ITraceable {
+public:
+    Texture();
+    ~Texture() override;
+
+    /// Makes an object of the class registered as "Texture" and initialises it; empty when there is no such class.
+    static Ref<Texture> CreateTexture(int width, int height, int format, const void* pixels, int pitch);
+
+    /// -1 for a format that has none.
+    static int GetBytesPerPixel(int format);
+    static int GetBitsPerPixel(int format);
+    static bool IsDepthFormat(int format);
+
+    virtual TextureFormat::Enum GetFormat() const { return static_cast<TextureFormat::Enum>(Format.GetValue()); }
+    /// The bytes from one row to the next: a multiple of four.
+    virtual int GetStride() const;
+    /// Null until one is set.
+    virtual const Matrix3* GetUVTransform() const { return m_uvTransform.Get(); }
+    virtual bool Compress() { return IsCompressed(); }
+    virtual bool Save(Serializer& writer);
+    virtual bool Load(Deserializer& reader);
+    void Emit(MemoryTracer* tracer) override;
+    /// Shares the pixels. The ID, the names, the source size and `FullyOpaque` are not copied.
+    virtual Ref<Texture> Clone() const;
+
+    /// Hooks for a back-end that can keep a texture in surfaces of the platform.
+    virtual bool Promote(bool) { return false; }
+    virtual bool IsPromoted() const { return false; }
+    virtual bool Demote() { return true; }
+    virtual bool Lockable() const { return false; }
+    virtual void* Lock() { return nullptr; }
+    virtual void Unlock() {}
+    virtual int Swap() { return -1; }
+    virtual int Count() const { return 0; }
+    virtual int Current() const { return -1; }
+    virtual bool GetSurfaceInfo(SurfaceInfo*) const { return false; }
+
+    /// `Initialize`, and marks the engine dirty.
+    virtual void Replace(int width, int height, TextureFormat::Enum format, const void* pixels, int pitch);
+    /// The library has loaded this texture again in place.
+    virtual void OnReloaded();
+    /// A back-end gives up its copy.
+    virtual void ReleaseDeviceResources() {}
+    /// Makes this one level copied from `pixels`, whose rows lie `pitch` bytes apart. Null pixels give a texture that
+    /// has only a size and a format.
+    virtual void Initialize(int width, int height, TextureFormat::Enum format, const void* pixels, int pitch);
+
+    uint32_t GetID() const { return ID; }
+    bool IsCompressed() const;
+    /// Whether the rows are stored bottom-up.
+    bool IsFlipped() const { return m_flipped; }
+    void SetFlipped(bool flipped) { m_flipped = flipped; }
+    /// Whether it was loaded from content.
+    bool IsFileMapped() const { return m_fileMapped; }
+    /// The memory that the back-end's copy takes.
+    uint32_t GetAllocatedSize() const { return m_allocatedSize; }
+    TextureWrapMode::Enum GetWrapMode() const { return m_wrapMode; }
+    void SetWrapMode(TextureWrapMode::Enum mode) { m_wrapMode = mode; }
+    void SetUVTransform(const Matrix3& transform);
+
+    /// Whether any pixel may be transparent, going by the format and `FullyOpaque`.
+    bool IsTransparent() const;
+    /// Whether any pixel in `rect` may be transparent. It reads the pixels, and decompresses compacted ones each time.
+    bool IsTransparent(const RectangleT<int>& rect);
+    /// The same for several rectangles, decompressing once: writes one answer for each into `transparent`.
+    void IsTransparent(const RectangleT<int>* rects, uint32_t count, bool* transparent);
+    /// Sets `FullyOpaque` from the pixels.
+    void CalculateTransparency();
+
+    /// The part of level 0 that the useful image covers.
+    Vector2 GetUVExtents() const;
+    /// The useful image's corners, with top and bottom exchanged in a flipped texture.
+    Rectangle GetUVCoordinates() const;
+
+    /// Copies `Height` rows, `rowBytes` apart, to `target`; `flip` reverses their order. Refuses several levels.
+    bool CopyOutBuffer(void* target, int rowBytes, bool flip);
+
+    /// Has the next `Save` compact the pixels.
+    void SetCompactData() { m_dataDecompressedSize = CompactOnSave; }
+    /// Whether `Pixels` has to go through `DecompressPixel` before use.
+    bool IsCompacted() const { return m_dataDecompressedSize > 0; }
+    int32_t GetDataDecompressedSize() const { return m_dataDecompressedSize; }
+    bool CompressPixel();
+    /// Hands out `GetDataDecompressedSize` plain bytes; the texture stays compacted.
+    bool DecompressPixel(ScopedPointer<unsigned char[]>& pixels);
+
+    /// The key in the texture library.
+    ExtendedProperty<unsigned int> ID;
+    StringProperty Name;
+    /// The size of the stored image, and of the useful image inside it.
+    ExtendedProperty<int> Width;
+    ExtendedProperty<int> Height;
+    ExtendedProperty<int> SourceWidth;
+    ExtendedProperty<int> SourceHeight;
+    PrimitiveProperty<int> Format{TextureFormat::None};
+    /// The bytes of all levels, at any alignment.
+    BinaryProperty Pixels;
+    ListProperty<MipLevel> Levels;
+    PrimitiveProperty<bool> DisableCompression;
+    StringProperty AssetName;
+    PrimitiveProperty<bool> Premultiply;
+    PrimitiveProperty<bool> FullyOpaque;
+
+protected:
+    void SetAllocatedSize(uint32_t bytes) { m_allocatedSize = bytes; }
+
+private:
+    class PlainPixels;
+
+    static constexpr int32_t CompactOnSave = -1;
+
+    void RegisterProperties();
+    bool CopyIn(const unsigned char* pixels, int pitch);
+    bool HasTransparentPixel(const PlainPixels& pixels, const RectangleT<int>& rect) const;
+
+    bool m_flipped = false;
+    bool m_fileMapped = false;
+    uint32_t m_allocatedSize = 0;
+    /// 0 or `CompactOnSave` for plain pixels; else the size of the compacted pixels once they are decompressed.
+    int32_t m_dataDecompressedSize = 0;
+    TextureWrapMode::Enum m_wrapMode = TextureWrapMode::Clamp;
+    ScopedPointer<Matrix3> m_uvTransform;
+    PropertyList m_properties;
+};
+
+} // namespace lumora::zandel

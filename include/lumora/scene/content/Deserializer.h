@@ -1,0 +1,219 @@
+#pragma once
+
+#include <lumora/foundation/core/List.h>
+#include <lumora/foundation/core/Referenced.h>
+#include <lumora/foundation/strings/String.h>
+#include <lumora/scene/content/ContentFormat.h>
+
+struct AAsset;
+
+namespace lumora {
+class IFileMapStream;
+class MemoryStream;
+} // namespace lumora
+
+namespace lumora::zandel {
+
+/// A run of bytes that is either borrowed, or owned and then made with `new[]`.
+struct ByteArray {
+    const unsigned char* data = nullptr;
+    uint32_t size = 0;
+    bool owned = false;
+
+    ByteArray() = default;
+    ~ByteArray() { Borrow(nullptr, 0); }
+    ByteArray(const ByteArray&) = delete;
+    ByteArray& operator=(const ByteArray&) = delete;
+
+    void Borrow(const unsigned char* bytes, uint32_t count)
+    {
+        if (owned)
+            delete[] data;
+        data = bytes;
+        size = count;
+        owned = false;
+    }
+};
+
+/// Reads content in place, trusting none of it: a record that does not fit into its parent ends that parent.
+///
+/// Loaded samples and pixels keep pointing into the content and hold a reference to their reader, so make it with
+/// `new` and hold it in a `Ref`. One thread uses it at a time. Each look-up scans the current tag's children; walk
+/// many of them with `ChildNodes`.
+///
+///     const ScopedNode bones(reader, "Bones"_id);
+///     return bones && reader.ReadAttribute("Count"_id, count);
+class ZANDEL_API Deserializer : public Referenced {
+public:
+    Deserializer();
+    ~Deserializer() override;
+    Deserializer(const Deserializer&) = delete;
+    Deserializer& operator=(const Deserializer&) = delete;
+
+    /// Checks the header and enters the root. The bytes must outlive the reader and all that is loaded from it.
+    bool Load(const unsigned char* data, unsigned int size);
+    /// Takes ownership of the asset, whose buffer must be aligned to four bytes.
+    bool Load(AAsset* asset);
+    /// Maps the file.
+    bool Load(const String& path);
+
+    uint32_t GetContentVersionStamp() const { return m_stamp; }
+    /// 0 for content that has none.
+    uint32_t GetRevision() const { return m_revision; }
+
+    /// Enters the first child tag with that id. No way of entering goes deeper than `MaxContentDepth`.
+    bool PushNode(unsigned int id);
+    /// Enters the next child tag with that id after `node`, or the first when `node` is null, and stores it in `node`.
+    bool AdvanceToNode(unsigned int id, zandelNode*& node);
+    /// The same for a child tag of any id.
+    bool AdvanceNode(zandelNode*& node);
+    /// Enters a tag that an earlier walk of this content handed out.
+    bool JumpToNode(zandelNode* node);
+    /// Leaves the current tag, unless it is the root.
+    void PopNode() { PopToDepth(m_depth - 1); }
+
+    /// The number of entered tags: 1 at the root.
+    uint32_t GetDepth() const { return m_depth; }
+    /// Leaves tags until `depth` are left, but never the root.
+    void PopToDepth(uint32_t depth)
+    {
+        if (depth != 0 && depth < m_depth)
+            m_depth = depth;
+    }
+
+    /// The number of child tags; attributes do not count.
+    unsigned int GetNodeCount() const;
+    unsigned int GetNodeCount(unsigned int id) const;
+
+    /// Finds the current tag's first attribute with that id. `data` points into the content; it is null for length 0.
+    /// Like every reader below it leaves its targets alone when it answers false.
+    bool ReadAttribute(unsigned int id, const unsigned char** data, unsigned int& size) const;
+    bool ReadAttribute(unsigned int id, unsigned char** data, unsigned int& size) const
+    {
+        return ReadAttribute(id, const_cast<const unsigned char**>(data), size);
+    }
+
+    /// Copies the text up to its first zero unit.
+    bool ReadAttribute(unsigned int id, String& value) const;
+    /// Points at the payload.
+    bool ReadAttribute(unsigned int id, ByteArray& bytes) const;
+    /// Points the stream, at position 0, at the payload.
+    bool ReadAttribute(unsigned int id, MemoryStream& stream) const;
+
+    /// False also when the payload is shorter than a `T`. An enumeration receives whatever number is stored.
+    template <StoredValue T>
+    bool ReadAttribute(unsigned int id, T& value) const
+    {
+        const zandelNode* attribute = FindAttribute(id);
+        if (!attribute || attribute->GetSize() < sizeof(T))
+            return false;
+
+        if constexpr (std::is_same_v<T, bool>)
+            value = ReadStored<bool>(attribute->GetPayload());
+        else
+            std::memcpy(&value, attribute->GetPayload(), sizeof(T));
+        return true;
+    }
+
+    /// Replaces the list by the payload's whole elements. A list that cannot grow is left empty.
+    template <StoredValue T>
+    bool ReadAttribute(unsigned int id, List<T>& values) const
+    {
+        const zandelNode* attribute = FindAttribute(id);
+        if (!attribute)
+            return false;
+
+        const uint32_t count = attribute->GetSize() / sizeof(T);
+        if (!values.Resize(count)) {
+            values.Clear();
+            return false;
+        }
+        const unsigned char* bytes = attribute->GetPayload();
+        for (T& value : values) {
+            value = ReadStored<T>(bytes);
+            bytes += sizeof(T);
+        }
+        return true;
+    }
+
+private:
+    const zandelNode* FindAttribute(uint32_t id) const;
+    const zandelNode* GetCurrent() const { return m_depth != 0 ? m_stack[m_depth - 1] : nullptr; }
+    bool Enter(const zandelNode* tag, zandelNode*& cursor);
+    void Unload();
+    void CloseAsset();
+
+    AAsset* m_asset = nullptr;
+    IFileMapStream* m_file = nullptr;
+    uint32_t m_stamp = 0;
+    uint32_t m_revision = 0;
+    uint32_t m_depth = 0;
+    const zandelNode* m_stack[MaxContentDepth];
+};
+
+/// Enters the first child tag with an id, and leaves it on every way out of the scope.
+class ScopedNode {
+public:
+    ScopedNode(Deserializer& reader, uint32_t id)
+        : m_reader(reader), m_outerDepth(reader.GetDepth()), m_entered(reader.PushNode(id))
+    {
+    }
+
+    /// Enters a tag that an earlier walk handed out.
+    ScopedNode(Deserializer& reader, zandelNode* node)
+        : m_reader(reader), m_outerDepth(reader.GetDepth()), m_entered(reader.JumpToNode(node))
+    {
+    }
+
+    ~ScopedNode() { m_reader.PopToDepth(m_outerDepth); }
+    ScopedNode(const ScopedNode&) = delete;
+    ScopedNode& operator=(const ScopedNode&) = delete;
+
+    explicit operator bool() const { return m_entered; }
+
+private:
+    Deserializer& m_reader;
+    uint32_t m_outerDepth;
+    bool m_entered;
+};
+
+/// Enters the current tag's child tags one after the other, and is back outside on every way out of the scope.
+///
+///     for (ChildNodes mask(reader, "Mask"_id); mask.Next();)
+///         LoadMask(reader);
+class ChildNodes {
+public:
+    /// Walks the child tags of every id.
+    explicit ChildNodes(Deserializer& reader) : m_reader(reader), m_outerDepth(reader.GetDepth()), m_anyId(true) {}
+    ChildNodes(Deserializer& reader, uint32_t id) : m_reader(reader), m_outerDepth(reader.GetDepth()), m_id(id) {}
+
+    ~ChildNodes() { m_reader.PopToDepth(m_outerDepth); }
+    ChildNodes(const ChildNodes&) = delete;
+    ChildNodes& operator=(const ChildNodes&) = delete;
+
+    /// Leaves the child entered last and enters the next; false when there is none.
+    bool Next()
+    {
+        m_reader.PopToDepth(m_outerDepth);
+        return m_anyId ? m_reader.AdvanceNode(m_node) : m_reader.AdvanceToNode(m_id, m_node);
+    }
+
+    /// The child entered last.
+    zandelNode* GetNode() const { return m_node; }
+
+    /// After the walk: whether there were children that lay too deep to be entered.
+    bool WasTooDeep() const
+    {
+        return m_outerDepth == MaxContentDepth &&
+               (m_anyId ? m_reader.GetNodeCount() : m_reader.GetNodeCount(m_id)) != 0;
+    }
+
+private:
+    Deserializer& m_reader;
+    zandelNode* m_node = nullptr;
+    uint32_t m_outerDepth;
+    uint32_t m_id = 0;
+    bool m_anyId = false;
+};
+
+} // namespace lumora::zandel

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <lumora/foundation/core/Export.h>
+#include <lumora/foundation/threading/Mutex.h>
+
+namespace lumora::zandel {
+
+class Deserializer;
+class FontLibrary;
+class FontTTFLibrary;
+class ILibrary;
+class MaterialLibrary;
+class MeshLibrary;
+class NinePatchInfoLibrary;
+class Serializer;
+class SkeletalAnimationLibrary;
+class SkeletonLibrary;
+class SoundClipLibrary;
+class TextureLibrary;
+
+/// The font library together with its access mutex, which stays locked for as long as this object lives.
+class LockedFontLibrary {
+public:
+    LockedFontLibrary(FontLibrary* library, Mutex& access) : m_library(library), m_lock(access) {}
+
+    FontLibrary* Get() const { return m_library; }
+    FontLibrary* operator->() const { return m_library; }
+    FontLibrary& operator*() const { return *m_library; }
+
+private:
+    FontLibrary* m_library;
+    ScopedLock m_lock;
+};
+
+/// Owns the resource libraries: two sets of nine, so that a host can keep two contexts apart.
+///
+/// Each `GetCurrent...` asks the host anew which set it means (`HostQuery::SecondContext`); without a host it is the
+/// first. The libraries lock themselves. The manager is made on the render thread, before another thread needs it.
+class ZANDEL_API LibraryManager {
+public:
+    /// Makes the manager when there is none.
+    static LibraryManager* Instance();
+    /// Clears and deletes the manager; the next `Instance` makes an empty one.
+    static void Release();
+
+    LibraryManager(const LibraryManager&) = delete;
+    LibraryManager& operator=(const LibraryManager&) = delete;
+
+    TextureLibrary* GetCurrentTextureLibrary();
+    LockedFontLibrary GetCurrentFontLibrary();
+    FontTTFLibrary* GetCurrentFontTTFLibrary();
+    SoundClipLibrary* GetCurrentSoundClipLibrary();
+    MaterialLibrary* GetCurrentMaterialLibrary();
+    MeshLibrary* GetCurrentMeshLibrary();
+    SkeletonLibrary* GetCurrentSkeletonLibrary();
+    SkeletalAnimationLibrary* GetCurrentSkeletalAnimationLibrary();
+    NinePatchInfoLibrary* GetCurrentNinePatchInfoLibrary();
+    /// The material library of a given set, whatever the host would say.
+    MaterialLibrary* GetMaterialLibrary(bool secondSet);
+
+    /// Loads into the current set the libraries that the content's version stamp calls for. A missing library tag may
+    /// end the load early; what was loaded before it stays.
+    bool LoadLibraries(Deserializer& reader, bool prepare, bool reload);
+    /// Writes the nine tags of the current set.
+    bool SaveLibraries(Serializer& writer);
+
+    void ClearCurrentLibraries();
+    void ClearAllLibraries();
+    /// Drops, in both sets, the entries that only their library refers to. Nine-patch descriptions stay.
+    void GarbageCollection(bool deep);
+
+private:
+    struct LibrarySet;
+
+    LibraryManager();
+    ~LibraryManager();
+
+    LibrarySet& GetCurrentSet();
+
+    static LibraryManager* m_pInstance;
+
+    LibrarySet* m_sets;
+};
+
+} // namespace lumora::zandel

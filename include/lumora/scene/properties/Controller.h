@@ -1,0 +1,28 @@
+#pragma once
+
+#include <lumora/foundation/core/Referenced.h>
+#include <lumora/foundation/diagnostics/ITraceable.h>
+#include <lumora/foundation/math/Real.h>
+
+namespace lumora::zandel {
+
+class Deserializer;
+class Serializer;
+
+/// Computes an animated property's value from the frame. Copies of a property share their controllers, so a
+/// controller keeps no state for any one property. It runs on the render thread.
+template <class T>
+class ZANDEL_API Controller : public Referenced, public ITraceable {
+public:
+    /// Writes the value for `frame` and answers whether that changed it.
+    virtual bool Evaluate(const RealFloat& /*elapsed*/, const RealFloat& /*frame*/, T& /*value*/) { return false; }
+    /// Whether the property should drop this controller.
+    virtual bool IsFinished() const { return false; }
+
+    /// The reader stands inside the "Controller" tag.
+    virtual bool Load(Deserializer&) { return true; }
+    /// Writes the whole "Controller" tag.
+    virtual bool Save(Serializer&) { return true; }
+};
+
+} // namespace lumora::zandel

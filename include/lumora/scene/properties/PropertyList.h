@@ -1,0 +1,76 @@
+#pragma once
+
+#include <lumora/foundation/core/NameHash.h>
+#include <lumora/scene/properties/InlineArray.h>
+#include <lumora/scene/properties/Property.h>
+
+namespace lumora::zandel {
+
+/// An object's properties by id, the name hash of their name, and those of them that have to be advanced each frame.
+///
+/// It owns none of them: they are members of the same owner, and a copy of the owner registers its own. The order of
+/// registration is the stored order. As many properties as a sprite has are registered without allocating.
+class ZANDEL_API PropertyList final : public IPropertyUpdateList, public ITraceable {
+public:
+    PropertyList();
+    ~PropertyList() override;
+
+    /// A property registered under an id that is taken replaces the earlier one, in its place. False for null.
+    bool Register(unsigned int id, IPropertySerialize* property);
+    /// Also lets the property join and leave this list's update.
+    bool Register(unsigned int id, Property* property);
+
+    /// Null for an id that is not registered.
+    IPropertySerialize* GetProperty(unsigned int id) const;
+    /// 0 for a property that is not registered.
+    unsigned int GetPropertyId(const IPropertySerialize* property) const;
+
+    /// Writes one "Property" tag for each property into the open tag.
+    bool Save(Serializer& writer);
+    /// Loads the current tag's "Property" children, passing over unknown ids and values that cannot be read.
+    bool Load(Deserializer& reader);
+    /// Loads the child with that id into `property`, which need not be registered.
+    bool LoadProperty(Deserializer& reader, unsigned int id, IPropertySerialize* property);
+
+    /// Advances the animated properties, among them those that join during the pass.
+    void Update(const RealFloat& elapsed, const RealFloat& frame)
+    {
+        for (uint32_t i = 0; i < m_updateList.GetCount();) {
+            if (Property* property = m_updateList[i])
+                property->Update(elapsed, frame);
+
+            if (i < m_updateList.GetCount() && !m_updateList[i]) [[unlikely]]
+                m_updateList.RemoveAt(i);
+            else
+                ++i;
+        }
+    }
+
+    void AddToUpdateList(Property* property) override;
+    /// Safe during `Update`.
+    void RemoveFromUpdateList(Property* property) override;
+
+    /// Forgets every property.
+    void Clear();
+    void Emit(MemoryTracer* tracer) override;
+
+private:
+    struct [[gnu::packed]] Entry {
+        IPropertySerialize* property;
+        uint32_t id;
+    };
+
+    static constexpr uint32_t InlineUpdates = 4;
+    static constexpr uint32_t InlineEntries = 32;
+
+    Entry* Find(uint32_t id);
+
+    detail::InlineArray<Property*, InlineUpdates> m_updateList;
+    /// One bit, chosen by the id, for each registered property: most new ids are known to be new without a search.
+    uint64_t m_idFilter = 0;
+    /// The entry behind the one found last. Content and repeated registration both ask for that one next.
+    uint32_t m_expected = 0;
+    detail::InlineArray<Entry, InlineEntries> m_registry;
+};
+
+} // namespace lumora::zandel

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <lumora/foundation/core/List.h>
+#include <lumora/foundation/core/Ref.h>
+#include <lumora/scene/content/Deserializer.h>
+#include <lumora/scene/properties/Controller.h>
+
+namespace lumora::zandel {
+
+/// Plays an animation that was baked into one sample per frame, interpolating between frames. Runs of equal samples
+/// are stored as chunks when that is smaller.
+///
+/// Loaded samples stay where they lie in the content, which the controller keeps alive; only texts are copied.
+/// It exists for the value types of AnimatedProperty.h.
+template <class T>
+class ZANDEL_API SampleController final : public Controller<T> {
+public:
+    /// A run of equal samples; `start` counts from the controller's first frame.
+    struct SampleChunk {
+        uint32_t start;
+        uint32_t count;
+        T value;
+    };
+
+    SampleController();
+    ~SampleController() override;
+
+    /// For authoring: copies one sample for each frame from `startFrame` on.
+    bool SetSamples(uint32_t startFrame, const T* samples, uint32_t count);
+
+    /// Holds the first sample before its frames and the last one after them.
+    bool Evaluate(const RealFloat& elapsed, const RealFloat& frame, T& value) override;
+    bool Load(Deserializer& reader) override;
+    bool Save(Serializer& writer) override;
+    void Emit(MemoryTracer* tracer) override;
+
+private:
+    decltype(auto) GetSample(uint32_t index) const;
+    const unsigned char* FindChunk(uint32_t index) const;
+
+    bool LoadSamples(Deserializer& reader, uint32_t count, bool chunked);
+    bool Play(const void* data, uint32_t count, bool chunked);
+    void Unpack();
+    void ChunkIfSmaller();
+    bool SaveSamples(Serializer& writer) const;
+
+    /// The samples or chunks being played: in the content, in `m_samples` or in `m_chunks`.
+    const unsigned char* m_raw = nullptr;
+    uint32_t m_startFrame = 0;
+    uint32_t m_frameCount = 0;
+    uint32_t m_chunkCount = 0;
+    bool m_chunked = false;
+    /// The data is still as it was loaded.
+    bool m_rawPending = true;
+
+    List<T> m_samples;
+    List<SampleChunk> m_chunks;
+    Ref<Deserializer> m_source;
+};
+
+} // namespace lumora::zandel
