@@ -1,0 +1,59 @@
+#pragma once
+
+#include <lumora/foundation/core/Export.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace lumora {
+
+struct UTF16Encoding;
+template <class E>
+class ZANDEL_API StringEncoded;
+
+/// The 31-bit hash (djb2) by which content names classes, tags, attributes and properties, one character at a time.
+class NameHasher {
+public:
+    constexpr NameHasher& Add(uint32_t character)
+    {
+        m_hash = m_hash * Multiplier + character;
+        return *this;
+    }
+
+    constexpr NameHasher& AddText(const char* text)
+    {
+        for (; *text; ++text)
+            Add(static_cast<unsigned char>(*text));
+        return *this;
+    }
+
+    constexpr uint32_t GetHash() const { return m_hash & Mask; }
+
+private:
+    static constexpr uint32_t Seed = 5381;
+    static constexpr uint32_t Multiplier = 33;
+    static constexpr uint32_t Mask = 0x7FFFFFFF;
+
+    uint32_t m_hash = Seed;
+};
+
+/// The name hash of zero-terminated 8-bit text.
+constexpr uint32_t ClassNameHash(const char* name)
+{
+    return NameHasher().AddText(name).GetHash();
+}
+
+/// The name hash of a string's code points. An empty string gives 0.
+ZANDEL_API uint32_t GetClassNameHash(const StringEncoded<UTF16Encoding>& name);
+
+inline namespace literals {
+
+/// "Timeline"_id is the name hash, as a compile-time constant.
+consteval uint32_t operator""_id(const char* name, size_t)
+{
+    return ClassNameHash(name);
+}
+
+} // namespace literals
+
+} // namespace lumora
