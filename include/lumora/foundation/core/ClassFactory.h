@@ -1,0 +1,101 @@
+#pragma once
+
+#include <lumora/foundation/core/HashedMap.h>
+#include <lumora/foundation/core/NameHash.h>
+#include <lumora/foundation/core/ScopedPointer.h>
+#include <lumora/foundation/strings/String.h>
+
+namespace lumora {
+
+/// One registration with the class factory: a name, and the way to make an object of its class.
+class ZANDEL_API ClassContainer {
+public:
+    explicit ClassContainer(const String& className);
+    virtual ~ClassContainer();
+
+    /// A new object that has no references yet.
+    virtual void* Create();
+    /// The same, as a pointer whose class can be checked. Null for a class that is not Referenced.
+    virtual Referenced* CreateReferenced();
+
+    uint32_t GetClassHash() const { return m_classHash; }
+    const String& GetClassName() const { return m_className; }
+
+private:
+    uint32_t m_classHash;
+    String m_className;
+};
+
+/// Registers T's default constructor: `factory->AddType(new ClassContainerT<BitmapFont>(u"Font"))`.
+template <class T>
+class ClassContainerT : public ClassContainer {
+public:
+    using ClassContainer::ClassContainer;
+
+    void* Create() override { return new T; }
+
+    Referenced* CreateReferenced() override
+    {
+        if constexpr (std::is_convertible_v<T*, Referenced*>)
+            return static_cast<T*>(Create());
+        else
+            return nullptr;
+    }
+};
+
+/// What the graphics back-end sees of the factory.
+class ZANDEL_API IClassFactory {
+public:
+    virtual ~IClassFactory();
+    /// Takes ownership. The container replaces an earlier one of the same hash; null is ignored.
+    virtual void AddType(ClassContainer* container) = 0;
+};
+
+/// The process-wide registry that turns the name hash of a class into a new object.
+/// It takes no lock: classes are registered during start-up, and after that any thread may create and look up.
+class ZANDEL_API ClassFactory : public IClassFactory {
+public:
+    /// What GetRegisteredTypeByName answers for an unknown name. No class has this hash.
+    static constexpr uint32_t UnregisteredType = "BogusClassThatWeWontEverBuild"_id;
+
+    /// Makes an empty factory on the first call.
+    static ClassFactory* Instance();
+    /// Deletes the factory with all its registrations.
+    static void Release();
+
+    void AddType(ClassContainer* container) override;
+
+    /// A new object that has no references yet, or null for an unregistered hash.
+    void* Create(unsigned int classHash);
+
+    /// A new object, or an empty Ref when the hash is unregistered or its class is not a T.
+    /// This is the only way to make an object of a class that a file names.
+    template <class T>
+    Ref<T> Create(unsigned int classHash)
+    {
+        Ref<Referenced> object = CreateReferenced(classHash);
+        T* wanted = dynamic_cast<T*>(object.Get());
+        if (wanted)
+            static_cast<void>(object.Detach());
+        return Ref<T>(wanted, false);
+    }
+
+    /// An empty string for an unregistered hash.
+    String GetRegisteredClassName(unsigned int classHash) const;
+    unsigned int GetRegisteredTypeByName(const String& className) const;
+    unsigned int GetRegisteredCount() const { return m_containers.GetCount(); }
+
+private:
+    ClassFactory();
+    ~ClassFactory() override;
+
+    ClassContainer* FindContainer(unsigned int classHash) const;
+    Referenced* CreateReferenced(unsigned int classHash);
+
+    static ClassFactory* m_pInstance;
+
+    List<ScopedPointer<ClassContainer>> m_containers;
+    mutable HashedMap<unsigned int, ClassContainer*> m_containersByHash;
+};
+
+} // namespace lumora
