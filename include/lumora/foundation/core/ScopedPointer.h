@@ -35,7 +35,7 @@ public:
     Element& operator*() const { return *m_object; }
     Element& operator[](size_t index) const requires std::is_array_v<T> { return m_object[index]; }
     explicit operator bool() const { return m_object != nullptr; }
-    bool operator==(std::nullptr_t) const { return m_object == nullptr; }
+    bool operator==(const Element* object) const { return m_object == object; }
 
     /// Deletes what it holds and takes `object` instead.
     void Reset(Element* object = nullptr)

@@ -128,12 +128,18 @@ public:
 
     /// False when either string is null.
     template <class Other>
-    bool StartsWith(const StringEncoded<Other>& prefix) const;
-    bool StartsWith(const StringEncoded& prefix) const { return StartsWith<E>(prefix); }
+    bool StartsWith(const StringEncoded<Other>& prefix) const
+    {
+        return MatchAt(0, prefix).IsFound();
+    }
+    bool StartsWith(const StringEncoded& prefix) const { return MatchAt(0, prefix).IsFound(); }
 
     template <class Other>
-    StringRange Find(const StringEncoded<Other>& needle, int start = 0) const;
-    StringRange Find(const StringEncoded& needle, int start = 0) const { return Find<E>(needle, start); }
+    StringRange Find(const StringEncoded<Other>& needle, int start = 0) const
+    {
+        return Search(needle, start);
+    }
+    StringRange Find(const StringEncoded& needle, int start = 0) const { return Search(needle, start); }
 
     /// A new string with every occurrence replaced, from left to right. An empty `find` replaces nothing.
     template <class A, class B>
@@ -190,7 +196,9 @@ private:
     template <class Other>
     bool Convert(const typename Other::Char* units, int length);
     template <class Other>
-    bool MatchesAt(int index, const StringEncoded<Other>& needle, int& end) const;
+    StringRange MatchAt(int start, const StringEncoded<Other>& needle) const;
+    template <class Other>
+    StringRange Search(const StringEncoded<Other>& needle, int start) const;
     template <class Other>
     StringEncoded ReplaceAll(const StringEncoded<Other>& find, const StringEncoded& replacement) const;
 
@@ -275,7 +283,7 @@ auto HoldFormatArgument(const T& argument)
         return TerminatedString<E>(argument);
     } else if constexpr (std::is_enum_v<T>) {
         return static_cast<std::underlying_type_t<T>>(argument);
-    } else if constexpr (std::is_class_v<T> || std::is_floating_point_v<T>) {
+    } else if constexpr (std::is_class_v<T>) {
         return static_cast<double>(argument);
     } else {
         return argument;

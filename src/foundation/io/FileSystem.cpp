@@ -1,0 +1,135 @@
+#include <lumora/foundation/io/FileSystem.h>
+
+#include <lumora/foundation/io/DevicePath.h>
+#include <lumora/foundation/io/Path.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+namespace lumora {
+
+namespace {
+
+constexpr mode_t FolderPermissions = 0744;
+constexpr mode_t CopyPermissions = 0666;
+constexpr size_t CopyBlockSize = 32 * 1024;
+
+Utf8CString ToSystemPath(const String& path)
+{
+    return Utf8CString(ResolveDevicePath(path));
+}
+
+bool IsDirectory(const String& path)
+{
+    struct stat status;
+    return stat(ToSystemPath(path), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+class OpenFile {
+public:
+    OpenFile(const String& path, int flags) : m_descriptor(open(ToSystemPath(path), flags | O_CLOEXEC, CopyPermissions))
+    {
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { Close(); }
+
+    bool GetStatus(struct stat& status) const { return m_descriptor >= 0 && fstat(m_descriptor, &status) == 0; }
+    bool Close() { return m_descriptor >= 0 && close(std::exchange(m_descriptor, -1)) == 0; }
+
+    bool CopyFrom(const OpenFile& source) const
+    {
+        char block[CopyBlockSize];
+        for (;;) {
+            const ssize_t count = TEMP_FAILURE_RETRY(read(source.m_descriptor, block, sizeof(block)));
+            if (count <= 0 || !Write(block, static_cast<size_t>(count)))
+                return count == 0;
+        }
+    }
+
+private:
+    bool Write(const char* bytes, size_t count) const
+    {
+        for (size_t done = 0; done < count;) {
+            const ssize_t written = TEMP_FAILURE_RETRY(write(m_descriptor, bytes + done, count - done));
+            if (written <= 0)
+                return false;
+            done += static_cast<size_t>(written);
+        }
+        return true;
+    }
+
+    int m_descriptor;
+};
+
+} // namespace
+
+bool FileExists(const String& path)
+{
+    struct stat status;
+    return stat(ToSystemPath(path), &status) == 0;
+}
+
+bool DeleteFile(const String& path)
+{
+    return unlink(ToSystemPath(path)) == 0;
+}
+
+bool CreateDirectory(const String& path)
+{
+    return !path.IsEmpty() && mkdir(ToSystemPath(ConvertFilePathToUnix(path)), FolderPermissions) == 0;
+}
+
+bool CreateDirectoryRecursive(const String& path)
+{
+    const String unixPath = ConvertFilePathToUnix(path);
+    const auto isSeparator = [&](int index) { return PathSeperators.ContainsChar(unixPath.GetCharAt(index)); };
+    for (int end = 1; end <= unixPath.GetLength(); ++end) {
+        if (isSeparator(end - 1) || (end < unixPath.GetLength() && !isSeparator(end)))
+            continue;
+        // Making comes first, so that a level which someone else makes meanwhile counts too.
+        const String level = unixPath.Left(end);
+        if (!CreateDirectory(level) && !IsDirectory(level))
+            return false;
+    }
+    return true;
+}
+
+bool RemoveDirectory(const String& path)
+{
+    return !path.IsEmpty() && rmdir(ToSystemPath(ConvertFilePathToUnix(path))) == 0;
+}
+
+bool CopyFile(const String& source, const String& destination, bool failIfExists)
+{
+    if (source.IsEmpty() || destination.IsEmpty())
+        return false;
+
+    const OpenFile input(source, O_RDONLY);
+    struct stat from;
+    if (!input.GetStatus(from) || S_ISDIR(from.st_mode))
+        return false;
+    struct stat to;
+    const bool exists = stat(ToSystemPath(destination), &to) == 0;
+    if (exists && (failIfExists || (to.st_dev == from.st_dev && to.st_ino == from.st_ino)))
+        return false;
+
+    OpenFile output(destination, O_WRONLY | O_CREAT | O_TRUNC);
+    return output.CopyFrom(input) && output.Close();
+}
+
+bool ChangeFilePermission(const String& path, const String& mode)
+{
+    const Utf8CString digits(mode);
+    const char* end = digits.Get() + digits.GetLength();
+    mode_t permissions = 0;
+    const std::from_chars_result parsed = std::from_chars(digits.Get(), end, permissions, 8);
+    return parsed.ec == std::errc() && parsed.ptr == end && permissions <= ALLPERMS &&
+           chmod(ToSystemPath(path), permissions) == 0;
+}
+
+} // namespace lumora
