@@ -35,7 +35,7 @@ public:
     static bool IsDepthFormat(int format);
 
     virtual TextureFormat::Enum GetFormat() const { return static_cast<TextureFormat::Enum>(Format.GetValue()); }
-    /// The bytes from one row to the next: a multiple of four.
+    /// The bytes from one row to the next: a multiple of four, and 0 where the format or the width allows none.
     virtual int GetStride() const;
     /// Null until one is set.
     virtual const Matrix3* GetUVTransform() const { return m_uvTransform.Get(); }

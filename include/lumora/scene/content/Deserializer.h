@@ -2,6 +2,7 @@
 
 #include <lumora/foundation/core/List.h>
 #include <lumora/foundation/core/Referenced.h>
+#include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/strings/String.h>
 #include <lumora/scene/content/ContentFormat.h>
 
@@ -140,11 +141,11 @@ private:
     const zandelNode* FindAttribute(uint32_t id) const;
     const zandelNode* GetCurrent() const { return m_depth != 0 ? m_stack[m_depth - 1] : nullptr; }
     bool Enter(const zandelNode* tag, zandelNode*& cursor);
-    void Unload();
+    bool EnterRoot(const unsigned char* data, uint32_t size);
     void CloseAsset();
 
     AAsset* m_asset = nullptr;
-    IFileMapStream* m_file = nullptr;
+    ScopedPointer<IFileMapStream> m_file;
     uint32_t m_stamp = 0;
     uint32_t m_revision = 0;
     uint32_t m_depth = 0;

@@ -44,7 +44,7 @@ public:
 ///
 /// The library holds one reference to each entry. Every operation but `GetEntries` takes its recursive mutex, so any
 /// thread may use it. `T` has `Save`, `Load` and `GetID`, which answers its key; the key must not change while the
-/// library holds the entry.
+/// library holds the entry, and an entry's destructor must not use its library.
 ///
 /// A library class declares `extern template class Library<T, K>;` beside itself and instantiates it in one source
 /// file, which includes LibraryDefinitions.h.
@@ -95,6 +95,7 @@ private:
     void RemoveWhere(Predicate unwanted);
     void Index(T* entry);
     void Reindex();
+    size_t GetHomeSlot(const K& key) const;
 
     List<T*> m_entries;
     /// The entries again, as an open-addressed hash table that is at most half full.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lumora/foundation/core/Export.h>
+#include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/threading/Mutex.h>
 
 namespace lumora::zandel {
@@ -8,7 +9,6 @@ namespace lumora::zandel {
 class Deserializer;
 class FontLibrary;
 class FontTTFLibrary;
-class ILibrary;
 class MaterialLibrary;
 class MeshLibrary;
 class NinePatchInfoLibrary;
@@ -79,7 +79,7 @@ private:
 
     static LibraryManager* m_pInstance;
 
-    LibrarySet* m_sets;
+    ScopedPointer<LibrarySet[]> m_sets;
 };
 
 } // namespace lumora::zandel

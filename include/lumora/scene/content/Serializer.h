@@ -63,7 +63,7 @@ public:
 
 private:
     unsigned char* AppendRecord(zandelNode::Kind kind, uint32_t id, size_t size);
-    bool Reserve(size_t capacity);
+    bool Reserve(size_t size);
 
     String m_path;
     unsigned char* m_bytes = nullptr;

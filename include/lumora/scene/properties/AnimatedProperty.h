@@ -1,6 +1,6 @@
 #pragma once
 
-#include <lumora/foundation/core/Delegate.h>
+#include <lumora/foundation/core/Event.h>
 #include <lumora/foundation/core/Ref.h>
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Quaternion.h>
@@ -22,7 +22,7 @@ namespace lumora::zandel {
 template <class T>
 class ZANDEL_API BaseAnimatedProperty : public Property {
 public:
-    using ChangedEvent = event<void(const T&), event_NoLocks<void(const T&)>>;
+    using ChangedEvent = unlocked_event<void(const T&)>;
 
     BaseAnimatedProperty() : m_value() {}
     explicit BaseAnimatedProperty(const T& value) : m_value(value) {}
@@ -100,8 +100,9 @@ private:
 
     void Advance(const RealFloat& elapsed, const RealFloat& frame);
     void AdvanceInGeneral(const RealFloat& elapsed, const RealFloat& frame);
-    void SetPlaying(const Ref<Controller<T>>& controller);
-    void DropPlaying();
+    void SetPlaying(Ref<Controller<T>> controller);
+    void DropIfFinished();
+    bool LoadController(Deserializer& reader);
     bool AddControllersOf(const BaseAnimatedProperty& other);
 
     /// The controller that plays.
@@ -110,7 +111,7 @@ private:
     void (*m_changeHandler)(void* owner, const T& value) = nullptr;
     void* m_owner = nullptr;
     T m_value;
-    /// `m_controller` is a `SampleController`, which can be played without a virtual call.
+    /// `m_controller` is a `SampleController` and writes straight into `m_value`: no virtual call is needed.
     bool m_playsSamples = false;
 };
 

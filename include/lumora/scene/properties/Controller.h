@@ -6,6 +6,8 @@
 
 namespace lumora::zandel {
 
+template <class T>
+class ZANDEL_API BaseAnimatedProperty;
 class Deserializer;
 class Serializer;
 

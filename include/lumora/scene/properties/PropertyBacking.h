@@ -19,11 +19,7 @@ public:
     void SetChangeCallback(const function<void(const T&)>& callback) { m_changeCallback = callback; }
 
 protected:
-    void FireChanged(const T& value) const
-    {
-        if (m_changeCallback)
-            m_changeCallback(value);
-    }
+    void FireChanged(const T& value) const { m_changeCallback(value); }
 
 private:
     function<void(const T&)> m_changeCallback;

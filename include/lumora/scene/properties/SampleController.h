@@ -2,6 +2,11 @@
 
 #include <lumora/foundation/core/List.h>
 #include <lumora/foundation/core/Ref.h>
+#include <lumora/foundation/math/Color.h>
+#include <lumora/foundation/math/Quaternion.h>
+#include <lumora/foundation/math/Rectangle.h>
+#include <lumora/foundation/math/Size.h>
+#include <lumora/foundation/math/Vector.h>
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/properties/Controller.h>
 
@@ -11,7 +16,6 @@ namespace lumora::zandel {
 /// are stored as chunks when that is smaller.
 ///
 /// Loaded samples stay where they lie in the content, which the controller keeps alive; only texts are copied.
-/// It exists for the value types of AnimatedProperty.h.
 template <class T>
 class ZANDEL_API SampleController final : public Controller<T> {
 public:
@@ -35,11 +39,17 @@ public:
     void Emit(MemoryTracer* tracer) override;
 
 private:
+    template <class>
+    friend class BaseAnimatedProperty;
+
+    /// `Evaluate`, for the property to inline.
+    bool Sample(float frame, T& value) const;
     decltype(auto) GetSample(uint32_t index) const;
     const unsigned char* FindChunk(uint32_t index) const;
 
     bool LoadSamples(Deserializer& reader, uint32_t count, bool chunked);
     bool Play(const void* data, uint32_t count, bool chunked);
+    void Reset();
     void Unpack();
     void ChunkIfSmaller();
     bool SaveSamples(Serializer& writer) const;
@@ -57,5 +67,16 @@ private:
     List<SampleChunk> m_chunks;
     Ref<Deserializer> m_source;
 };
+
+extern template class SampleController<bool>;
+extern template class SampleController<RealFloat>;
+extern template class SampleController<SizeT<int>>;
+extern template class SampleController<Size>;
+extern template class SampleController<Vector2>;
+extern template class SampleController<Vector3>;
+extern template class SampleController<Color>;
+extern template class SampleController<Rectangle>;
+extern template class SampleController<Quaternion>;
+extern template class SampleController<String>;
 
 } // namespace lumora::zandel
