@@ -292,20 +292,36 @@ template <class E>
 auto StringEncoded<E>::MakeRoom(int length) const -> Char*
 {
     length = std::max(length, m_length);
-    const bool isPrivate = HasPrivateBuffer();
-    if (isPrivate && length < GetRoom())
-        return m_buffer->GetWritableData() + GetOffset();
-    if (length > MaximumLength)
-        return nullptr;
+    if (HasPrivateBuffer())
+        return length < GetRoom() ? m_buffer->GetWritableData() + GetOffset() : GrowInPlace(length);
 
-    // A failed resize empties a buffer, so the text moves to a new one and survives the failure.
     Ref<Buffer> buffer = new Buffer;
-    if (!buffer->Resize(length + 1))
+    if (length > MaximumLength || !buffer->Resize(length + 1))
         return nullptr;
     Char* data = buffer->GetWritableData();
-    std::fill(std::copy_n(m_data, isPrivate ? GetRoom() : m_length, data), data + length + 1, Char());
+    std::fill(std::copy_n(m_data, m_length, data), data + length + 1, Char());
     m_data = data;
     m_buffer = std::move(buffer);
+    return data;
+}
+
+template <class E>
+auto StringEncoded<E>::GrowInPlace(int length) const -> Char*
+{
+    const int offset = GetOffset();
+    const int oldRoom = GetRoom();
+    if (length > MaximumLength - offset)
+        return nullptr;
+    if (!m_buffer->Resize(offset + length + 1, ResizeMode::GrowOnly)) {
+        // The buffer has lost its storage, and the text with it.
+        m_data = nullptr;
+        m_buffer.Reset();
+        m_length = 0;
+        return nullptr;
+    }
+    Char* data = m_buffer->GetWritableData() + offset;
+    std::fill(data + oldRoom, data + length + 1, Char());
+    m_data = data;
     return data;
 }
 

@@ -207,12 +207,13 @@ private:
     int GetRoom() const { return m_buffer ? m_buffer->GetCount() - GetOffset() : 0; }
     bool HasPrivateBuffer() const { return m_buffer && m_buffer->IsUnique(); }
     Char* MakeRoom(int length) const;
+    Char* GrowInPlace(int length) const;
     Char* MakeRoomToAppend(int count);
 
     // Terminating a string moves its text but does not change its value.
     mutable const Char* m_data = nullptr;
     mutable Ref<Buffer> m_buffer;
-    int m_length = 0;
+    mutable int m_length = 0;
 };
 
 using String = StringEncoded<UTF16Encoding>;
