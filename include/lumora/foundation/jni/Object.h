@@ -7,9 +7,6 @@
 
 namespace lumora::jni {
 
-/// Text in the modified UTF-8 that JNI reads and writes.
-using JavaString = StringEncoded<JavaEncoding>;
-
 /// Owns one JNI global reference, and so may pass between threads. A copy costs a new reference; a move is free.
 /// An empty handle never touches Java, so it needs no VM.
 class ZANDEL_API GlobalRef {
