@@ -43,7 +43,7 @@ auto MakeMemberFunctor(Holder object, Method Class::*member, Args... args)
     using Result = std::invoke_result_t<Method Class::*, decltype(*object), const Args&...>;
     auto call = [member, ... args = std::move(args)](auto& target) { return (target.*member)(args...); };
     using Bound = detail::MemberFunctor<Result, Holder, decltype(call)>;
-    return Ref<Functor<Result>>(new Bound(std::move(object), std::move(call)), true);
+    return Ref<Functor<Result>>(new Bound(std::move(object), std::move(call)));
 }
 
 } // namespace lumora

@@ -32,11 +32,9 @@ public:
 protected:
     Dispatcher();
 
-    /// Held while an operation is made and queued, so that tickets are in queue order.
-    Mutex& GetDispatcherMutex() { return m_mutex; }
-
 private:
     Ref<TakeANumber> m_counter;
+    /// Held while an operation is made and queued, so that tickets are in queue order.
     Mutex m_mutex;
     bool m_shutdown = false;
 };

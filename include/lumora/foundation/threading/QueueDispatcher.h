@@ -31,8 +31,8 @@ public:
     const Event& GetNonEmptyEvent() const { return m_nonEmpty; }
 
 private:
-    Ref<OperationBase> Dequeue();
-    Ref<OperationBase> FindNextToCancel(const void* key, uint64_t& position);
+    Ref<OperationBase> Dequeue(uint64_t endPosition = UINT64_MAX);
+    Ref<OperationBase> FindNext(const void* key, uint64_t& position, uint64_t endPosition);
     uint64_t GetEndPosition();
 
     Mutex m_executionMutex;

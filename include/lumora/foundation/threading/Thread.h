@@ -36,7 +36,7 @@ public:
 
     const Utf8String& GetName() const { return m_name; }
     /// Names no thread once it has been joined, or if it could not be created.
-    ThreadId GetId() const;
+    ThreadId GetId() const { return m_threadInfo; }
     bool IsCurrent() const { return CompareThreadId(GetId(), CurrentId()); }
 
     static ThreadId CurrentId();
@@ -47,16 +47,14 @@ public:
 
 private:
     static void* platform_thread_proc(void* thread);
-    bool Create();
+    void Create();
     int ThreadProc();
-    void SetId(const ThreadId& id);
 
     function<int()> m_body;
     Utf8String m_name;
     unsigned int m_stackSize;
     int m_processId = -1;
     int m_tid = -1;
-    mutable Mutex m_threadInfoMutex;
     ThreadId m_threadInfo;
     ManualResetEvent m_started;
     ManualResetEvent m_start;

@@ -1,0 +1,28 @@
+#include <lumora/foundation/core/Version.h>
+
+using namespace lumora;
+
+const char* GetLumoraVersion()
+{
+    return Version::Text;
+}
+
+int GetLumoraVersionMajor()
+{
+    return Version::Major;
+}
+
+int GetLumoraVersionMinor()
+{
+    return Version::Minor;
+}
+
+int GetLumoraVersionBuild()
+{
+    return Version::Build;
+}
+
+int GetLumoraVersionStamp()
+{
+    return Version::Stamp;
+}
