@@ -35,7 +35,10 @@ public:
 
     using IFileMapStream::Read;
 
-    unsigned int Read(unsigned char* buffer, unsigned int count) override { return ReadFrom(GetBuffer(), buffer, count); }
+    unsigned int Read(unsigned char* buffer, unsigned int count) override
+    {
+        return ReadFrom(GetBuffer(), buffer, count);
+    }
     bool Seek(int offset, SeekOrigin::SeekOrigin origin) override { return SeekWithinLength(offset, origin); }
     const unsigned char* GetBuffer() const override { return static_cast<const unsigned char*>(m_mapping); }
 

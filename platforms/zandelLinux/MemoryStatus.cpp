@@ -66,9 +66,12 @@ void Platform::GetMemoryStatus(MemoryStatus& status)
     status.nProcessRSS = ToReportedUnits(processKilobytes);
     status.nHeapMemoryRSS = ToReportedUnits(heap.kilobytes);
     status.nDevZeroMemoryRSS = ToReportedUnits(devZero.kilobytes);
-    DebugTrace(TraceLevel::Debug, "MemoryReporter: value.nProcessRSS = %d KB!  \n", status.nProcessRSS / UnitsPerKilobyte);
-    DebugTrace(TraceLevel::Debug, "MemoryReporter: value.nHeapMemoryRSS = %d KB! \n", status.nHeapMemoryRSS / UnitsPerKilobyte);
-    DebugTrace(TraceLevel::Debug, "MemoryReporter: value.nDevZeroMemoryRSS = %d KB! \n", status.nDevZeroMemoryRSS / UnitsPerKilobyte);
+    DebugTrace(TraceLevel::Debug, "MemoryReporter: value.nProcessRSS = %d KB!  \n",
+               status.nProcessRSS / UnitsPerKilobyte);
+    DebugTrace(TraceLevel::Debug, "MemoryReporter: value.nHeapMemoryRSS = %d KB! \n",
+               status.nHeapMemoryRSS / UnitsPerKilobyte);
+    DebugTrace(TraceLevel::Debug, "MemoryReporter: value.nDevZeroMemoryRSS = %d KB! \n",
+               status.nDevZeroMemoryRSS / UnitsPerKilobyte);
 }
 
 } // namespace lumora

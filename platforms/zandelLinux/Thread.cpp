@@ -37,8 +37,8 @@ Thread::Thread(function<int()> body, const String& name, unsigned int stackSize)
 Thread::~Thread()
 {
     DebugTrace(TraceLevel::Debug,
-               "Thread::~Thread() this=%p name is %s, m_threadInfo.IsValid()=%d, IsCurrent()=%d, tid=%d\n", this, m_name,
-               m_threadInfo.IsValid(), IsCurrent(), m_tid);
+               "Thread::~Thread() this=%p name is %s, m_threadInfo.IsValid()=%d, IsCurrent()=%d, tid=%d\n", this,
+               m_name, m_threadInfo.IsValid(), IsCurrent(), m_tid);
     if (IsCurrent()) {
         const int result = pthread_detach(m_threadInfo.handle);
         DebugTrace(TraceLevel::Debug, "Thread::~Thread(): Thread is detached due to no waiters, result=%d, tid=%d\n",
@@ -80,7 +80,8 @@ void* Thread::platform_thread_proc(void* thread)
 
 int Thread::ThreadProc()
 {
-    DebugTrace(TraceLevel::Debug, "Thread::ThreadProc() this=%p enter, self=%d\n", this, static_cast<int>(pthread_self()));
+    DebugTrace(TraceLevel::Debug, "Thread::ThreadProc() this=%p enter, self=%d\n", this,
+               static_cast<int>(pthread_self()));
     m_threadInfo = CurrentId();
     m_processId = getpid();
     m_tid = GetTid();

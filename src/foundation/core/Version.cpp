@@ -26,3 +26,18 @@ int GetLumoraVersionStamp()
 {
     return Version::Stamp;
 }
+
+int GetCurrentContentVersionStamp()
+{
+    return Version::CurrentContentStamp;
+}
+
+int GetMinimumContentVersionStamp()
+{
+    return Version::MinimumContentStamp;
+}
+
+bool IsContentVersionStampOk(unsigned int stamp)
+{
+    return stamp <= Version::CurrentContentStamp;
+}
