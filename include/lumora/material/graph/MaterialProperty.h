@@ -1,0 +1,207 @@
+#pragma once
+
+#include <lumora/material/graph/Material.h>
+#include <lumora/scene/properties/Property.h>
+
+namespace lumora::zandel {
+
+class GraphicsDevice;
+
+struct MaterialPropertyMode {
+    enum Enum : uint8_t {
+        /// The instance chooses its configuration by its own values.
+        OwnConfig = 0,
+        /// It shares its source's configuration and takes only the values that are enabled there.
+        SharedConfig = 1,
+    };
+};
+
+/// One node's instance of a material: its values for the material's globals, textures and switches, in one
+/// allocation, and the configuration that those select.
+///
+/// An instance that is not initialised counts as having no material. Setting a value never allocates, and an accessor
+/// does nothing for a block that the material lacks. Slots belong to one material: take them anew after binding
+/// another. Render thread only.
+///
+///     const StandardBlocks& blocks = instance.GetStandardBlocks();
+///     instance.SetSwitch(blocks.OpacityEnabler, opacity < 1.0f);
+///     instance.SetGlobal(blocks.Opacity, opacity);
+class ZANDEL_API MaterialProperty : public IPropertySerialize {
+public:
+    static constexpr uint32_t DefaultBlendMode = 2;
+
+    MaterialProperty() = default;
+    MaterialProperty(const MaterialProperty& other);
+    MaterialProperty(const MaterialProperty& other, MaterialPropertyMode::Enum mode);
+    ~MaterialProperty() override;
+    MaterialProperty& operator=(const MaterialProperty&) = delete;
+
+    /// Binds the material that the content names, in the current library, and reads the values saved for it.
+    bool Load(Deserializer& reader) override;
+    bool Save(Serializer& writer) override { return Serialize(writer); }
+    /// Writes the material's ID and the values of its blocks that have `PersistentProperties`.
+    bool Serialize(Serializer& writer) const;
+    void Emit(MemoryTracer* tracer) override;
+
+    /// Constructs the values for the bound material: defaults, or copies from an instance of the same material.
+    /// `SharedConfig` needs a source that holds a configuration.
+    bool Init(MaterialPropertyMode::Enum mode, const MaterialProperty* source);
+    /// Destroys the values. The material and its ID stay, for another `Init`.
+    bool Fini();
+    /// `Fini`, and forgets the ID.
+    bool Reset();
+    /// Takes over the other's material, values, configuration and blend mode.
+    bool Set(const MaterialProperty& other, MaterialPropertyMode::Enum mode = MaterialPropertyMode::OwnConfig);
+    /// Starts over with default values, unless a material of that ID is bound already. Null unbinds, and succeeds.
+    bool SetMaterial(const Ref<Material>& material);
+    /// The same with what the current library holds under that ID.
+    bool SetMaterial(unsigned int id);
+
+    bool operator==(const MaterialProperty& other) const;
+
+    bool IsInitialized() const { return m_initialized; }
+    uint32_t GetMaterialID() const { return m_materialID; }
+    Material* GetMaterial() const { return m_initialized ? m_material.Get() : nullptr; }
+    MaterialPropertyMode::Enum GetMode() const { return m_mode; }
+    /// How the draw is blended with what lies behind it. The engine only carries it to the back-end.
+    uint32_t GetBlendMode() const { return m_blendMode; }
+    void SetBlendMode(uint32_t mode) { m_blendMode = mode; }
+
+    /// Whoever issues a draw brackets it with these two. `PreRender` leaves the instance with its configuration.
+    void PreRender(GraphicsDevice& device);
+    void PostRender(GraphicsDevice& device);
+    bool IsInRender() const { return m_inRender; }
+    void EnsureConfig();
+    /// Brings the blenders and "OpacityPremultiplyEnabler" into step with the configuration's premultiplied flag.
+    void ApplyConfigUpdates();
+    /// Null from a change of choice until the next `EnsureConfig`.
+    MaterialConfig* GetConfig() const { return m_config.Get(); }
+    /// False also without a configuration.
+    bool IsPremultiplied() const { return m_config && m_config->IsPremultiplied(); }
+
+    /// The value buffer, as blocks take it; null while the instance is not initialised.
+    unsigned char* GetInstanceData();
+    const unsigned char* GetInstanceData() const { return m_initialized ? m_values.GetData() : nullptr; }
+
+    const StandardBlocks& GetStandardBlocks() const
+    {
+        return m_initialized ? m_material->GetStandardBlocks() : StandardBlocks::None;
+    }
+
+    /// The slot of any other block, by a search: `FindSlot<MaterialBlock_Chooser<Vector3>>("BlendEnabler"_id)`.
+    template <class Block>
+    MaterialSlot<typename Block::InstanceValue> FindSlot(uint32_t nameHash) const
+    {
+        return m_initialized ? m_material->FindBlock<Block>(nameHash) : static_cast<Block*>(nullptr);
+    }
+
+    /// Null when the block is missing.
+    template <class V>
+    const V* GetValue(MaterialSlot<V> slot) const
+    {
+        return slot ? &At(slot) : nullptr;
+    }
+
+    /// For numbers, vectors, colours, matrices and arrays, which never change the configuration.
+    template <class V>
+    void SetGlobal(MaterialSlot<V> slot, const std::type_identity_t<V>& value)
+    {
+        static_assert(std::is_same_v<V, ArrayValue> || requires { MaterialValueTraits<V>::Type; });
+        if (slot)
+            At(slot) = value;
+    }
+
+    /// These drop the configuration when they change a block that takes part in it.
+    void SetChoice(MaterialSlot<ChooserValue> slot, Choice::Enum choice)
+    {
+        SetConfigurable(slot, &ChooserValue::choice, choice);
+    }
+
+    template <Choice::Enum On>
+    void SetSwitch(MaterialSwitch<On> slot, bool on)
+    {
+        SetChoice(slot, slot.GetChoice(on));
+    }
+
+    void SetBoneInfluences(MaterialSlot<BoneTransformValue> slot, BoneInfluences::Enum influences)
+    {
+        SetConfigurable(slot, &BoneTransformValue::influences, influences);
+    }
+
+    /// False when the block is missing.
+    bool SetBlenderAlgorithm(MaterialSlot<BlenderValue> slot, BlenderAlgorithm::Enum algorithm)
+    {
+        return SetConfigurable(slot, &BlenderValue::algorithm, algorithm);
+    }
+
+    bool SetBlenderAlgorithm(unsigned int nameHash, BlenderAlgorithm::Enum algorithm);
+
+    /// False also when the switch is missing.
+    template <Choice::Enum On>
+    bool IsSwitchOn(MaterialSwitch<On> slot) const
+    {
+        return slot && At(slot).choice == On;
+    }
+
+    /// Whether a texture ID is set; the texture itself may be missing.
+    bool HasTexture(MaterialSlot<TextureValue> slot) const { return slot && At(slot).id != 0; }
+    Texture* GetTexture(MaterialSlot<TextureValue> slot) const { return slot ? At(slot).texture.Get() : nullptr; }
+    /// False when the block is missing. The configuration stays.
+    bool SetTexture(MaterialSlot<TextureValue> slot, const Ref<Texture>& texture);
+    /// Sets the ID alone and lets go of the texture; `ReloadTexture` then looks it up.
+    bool SetTextureID(MaterialSlot<TextureValue> slot, uint32_t id);
+
+    /// The same by the name hash of a texture variable.
+    bool HasTexture(unsigned int nameHash) const;
+    Texture* GetTexture(unsigned int nameHash) const;
+    bool SetTexture(unsigned int nameHash, const Ref<Texture>& texture);
+    /// Looks the variable's texture up anew in the current library.
+    void ReloadTexture(unsigned int nameHash);
+    /// The texture, among those of this instance, whose `AddressKey` is `key`.
+    Ref<Texture> FindTargetTexture(unsigned int key) const;
+
+private:
+    friend class MaterialBlock;
+
+    template <class V>
+    V& At(MaterialSlot<V> slot) const
+    {
+        return *reinterpret_cast<V*>(const_cast<unsigned char*>(m_values.GetData()) + slot.m_valueOffset);
+    }
+
+    template <class V, class Field>
+    bool SetConfigurable(MaterialSlot<V> slot, Field V::*field, Field value)
+    {
+        if (!slot)
+            return false;
+
+        if (Field& held = At(slot).*field; held != value) [[unlikely]] {
+            held = value;
+            DropConfigIfEnabled(slot.m_configOffset);
+        }
+        return true;
+    }
+
+    void DropConfigIfEnabled(uint32_t configOffset);
+    void CopyValues(const MaterialProperty& source, MaterialPropertyMode::Enum mode);
+    bool LoadBlockValue(Deserializer& reader);
+    /// The configuration's lists for `SharedConfig`, else the material's.
+    const List<MaterialBlock*>& GetInstanceValueBlocks() const;
+    const List<MaterialBlock*>& GetRenderCallbackBlocks() const;
+
+    Ref<Material> m_material;
+    Ref<MaterialConfig> m_config;
+    /// Starts with a pointer back to this object, which `GetInstanceData` renews, since a `List` moves its elements
+    /// as bytes.
+    Buffer_NoRef<unsigned char> m_values;
+    uint32_t m_materialID = 0;
+    uint32_t m_blendMode = DefaultBlendMode;
+    bool m_initialized = false;
+    bool m_inRender = false;
+    MaterialPropertyMode::Enum m_mode = MaterialPropertyMode::OwnConfig;
+};
+
+} // namespace lumora::zandel
+
+template <>
+inline constexpr bool lumora::IsRelocatable<lumora::zandel::MaterialProperty> = true;
