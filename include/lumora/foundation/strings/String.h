@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lumora/foundation/core/Buffer.h>
+#include <lumora/foundation/core/NameHash.h>
 #include <lumora/foundation/core/Ref.h>
 #include <lumora/foundation/strings/Encoding.h>
 
