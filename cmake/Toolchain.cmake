@@ -33,6 +33,8 @@ endif()
 if(ZANDEL_SANITIZE)
     add_compile_options(-fsanitize=${ZANDEL_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${ZANDEL_SANITIZE})
+    # The sanitizer's runtime calls dlopen in the engine's place, and only an old-style RPATH reaches it there.
+    add_link_options(LINKER:--disable-new-dtags)
 else()
     string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--no-undefined")
 endif()
