@@ -9,7 +9,7 @@ namespace lumora {
 
 struct UTF16Encoding;
 template <class E>
-class ZANDEL_API StringEncoded;
+class StringEncoded;
 
 /// The 31-bit hash (djb2) by which content names classes, tags, attributes and properties, one character at a time.
 class NameHasher {

@@ -27,6 +27,9 @@ public:
     bool operator==(const GlobalRef& other) const;
 
 protected:
+    /// Empties `handle` without deleting its reference.
+    static void Disown(GlobalRef& handle) { handle.m_obj = nullptr; }
+
     mutable jobject m_obj = nullptr;
 };
 
