@@ -1,0 +1,166 @@
+#pragma once
+
+#include <lumora/foundation/math/Color.h>
+#include <lumora/foundation/math/Size.h>
+#include <lumora/material/graph/BlenderAlgorithm.h>
+#include <lumora/scene/nodes/Node.h>
+#include <lumora/scene/properties/AnimatedProperty.h>
+
+namespace lumora::zandel {
+
+class Effect;
+class Mask;
+
+/// A node with a place, an orientation, a size and an opacity, and with masks and effects.
+///
+/// A point of its content is scaled by the layout, moved by `PivotPosition`, scaled, rotated, and moved by `Position`,
+/// in that order. The local matrix is only recomputed after one of those has changed. The world matrix and the merged
+/// opacity are those of the last update that reached the node.
+class ZANDEL_API TransformNode : public Node {
+    ZANDEL_REFLECT(TransformNode, Node)
+
+public:
+    /// A merged opacity below this needs blending.
+    static constexpr float OpaqueThreshold = 0.999f;
+
+    TransformNode();
+    /// Shares the controllers and masks and clones the effects. What a layout did to `other` is not copied.
+    TransformNode(const TransformNode& other);
+    ~TransformNode() override;
+
+    void Accept(INodeVisitor& visitor) override;
+    const Matrix4& GetWorldMatrix() const override { return m_worldMatrix; }
+    RealFloat GetOpacity() const override { return m_mergedOpacity; }
+    using Node::Update;
+    void Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous) override;
+    void Render(GraphicsDevice& device) override;
+    void Emit(MemoryTracer* tracer) override;
+
+    Vector3 GetLayoutSizeOffset() const override;
+    void SetLayoutSizeOffsetOverride(const Vector3& offset) override;
+    Vector3 GetLayoutPosition() const override;
+    Vector3 GetLayoutPositionOffset() const override;
+    void SetLayoutPositionOffset(const Vector3& offset) override;
+
+    /// Moves or stretches each child, by its `LayoutAlignment`, for a change of this node's size.
+    virtual void SetLayoutSizeOffsetOnChildren(const Vector3& offset);
+    /// Adds a clone of `effect`.
+    virtual void AddEffect(Effect* effect);
+    virtual void AdjustRenderFlagByCullingState();
+    /// Shares `mask`, unless the node already has it.
+    virtual void AddMask(Ref<Mask> mask);
+    virtual void RemoveMask(Ref<Mask> mask);
+    virtual void RemoveAllMasks();
+    virtual bool HasColorAttribute() const;
+    /// Brings the local matrix up to date.
+    virtual void CalculateTransform(GraphicsDevice& device);
+    /// Tests the rectangle from the origin to `size`, clipped by the masks, against the device's selection point.
+    /// `hit` is in the node's own space.
+    virtual bool IsSelect(GraphicsDevice& device, const SizeT<int>& size, Vector2& hit, RealFloat& depth);
+    /// Whether a point of the node's space is inside its masks and those of the nodes it hangs under.
+    virtual bool MaskSelectDetect(const Vector3& point);
+    virtual Vector3 GetLayoutScale() const;
+    /// The scale that takes the layout size to the effective one; 1 on an axis without size.
+    virtual Vector3 CalculateLayoutScale() const;
+
+    void SetLayoutScale(const Vector3& scale);
+    /// One axis of `SetLayoutSizeOffsetOnChildren`. Writes only the outputs that the alignment concerns.
+    static void GetAlignmentFigures(GenericAlignment::Enum alignment, RealFloat offset, RealFloat& position,
+                                    RealFloat& size, bool& moved, bool& resized);
+
+    /// Takes the place of `other`: its values, controllers, user data and layout. Its masks and effects are added to
+    /// those that are here.
+    void CopyTransform(const TransformNode& other);
+
+    const Matrix4& GetLocalMatrix() const { return m_localMatrix; }
+    const Matrix4& GetToNDCMatrix() const { return Matrix4::Identity; }
+    RealFloat GetZOffset() const { return m_zOffset; }
+
+    /// Does not ask for a redraw.
+    void SetVisible(bool visible) { Visible = visible; }
+    bool IsTransparent() const { return m_mergedOpacity < OpaqueThreshold; }
+    /// Recompute the merged opacity of the subtree, or of all below this node, without an update.
+    void MergeOpacity(const RealFloat& parentOpacity);
+    void UpdateChildrenOpacity();
+    /// Recomputes `RenderEnabled()` in the subtree without an update. `force` enables this node whatever its state;
+    /// `cull` lets nodes that are culled disable themselves.
+    void AdjustRenderFlag(const bool& force, bool cull);
+
+    bool HasMask() const { return !m_masks.IsEmpty(); }
+    const List<Ref<Mask>>& GetMasks() const { return m_masks; }
+    Ref<Mask>* MaskBegin() { return m_masks.begin(); }
+    Ref<Mask>* MaskEnd() { return m_masks.end(); }
+    const Ref<Mask>* MaskBegin() const { return m_masks.begin(); }
+    const Ref<Mask>* MaskEnd() const { return m_masks.end(); }
+
+    const List<Ref<Effect>>& GetEffects() const { return m_effects; }
+    /// Both take in the classes derived from the one named.
+    bool HasEffect(unsigned classHash) const;
+    void RemoveEffects(unsigned classHash);
+
+    // What a render object draws over the node
+
+    bool HasHighlight() const { return m_hasHighlight; }
+    bool HasOverlay() const { return m_hasOverlay; }
+    const Color& GetOverlayColor() const { return m_overlayColor; }
+    BlenderAlgorithm::Enum GetOverlayMode() const { return m_overlayMode; }
+    void SetHasOverlay(bool hasOverlay) { m_hasOverlay = hasOverlay; }
+    void SetOverlayColor(const Color& color) { m_overlayColor = color; }
+    void SetOverlayMode(BlenderAlgorithm::Enum mode) { m_overlayMode = mode; }
+
+protected:
+    void RegisterProperties() override;
+    void InternalUpdate(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
+                        bool synchronous) override;
+    bool InternalSave(Serializer& writer) override;
+    bool InternalLoad(Deserializer& reader) override;
+
+    /// `CopyTransform` without the masks and effects.
+    void CopyPlacement(const TransformNode& other);
+
+    // What every frame reads and writes, kept together.
+    bool m_transformDirty = true;
+    bool m_hasHighlight = false;
+    bool m_hasOverlay = false;
+    RealFloat m_mergedOpacity = 1.0f;
+    List<Ref<Mask>> m_masks;
+    List<Ref<Effect>> m_effects;
+    Vector3 m_layoutScale{1.0f, 1.0f, 1.0f};
+    Vector3 m_layoutPositionOffset;
+    Matrix4 m_localMatrix;
+    Matrix4 m_worldMatrix;
+
+public:
+    /// An invisible node is neither updated nor drawn.
+    PrimitiveProperty<bool> Visible{true};
+    /// The node lies in the plane of the screen.
+    PrimitiveProperty<bool> TwoDimension{true};
+    /// The node advances this one itself, ahead of the others: at 0 it need not look at them.
+    RealAnimatedProperty Opacity{1.0f};
+    Vector3AnimatedProperty Position{Vector3()};
+    QuaternionAnimatedProperty Rotation{Quaternion()};
+    Vector3AnimatedProperty Scale{Vector3(1.0f, 1.0f, 1.0f)};
+    /// Where the content lies relative to the origin about which it is scaled and rotated.
+    Vector3AnimatedProperty PivotPosition{Vector3()};
+    /// Any alpha but 0 makes this the device's highlighted node.
+    BaseAnimatedProperty<Color> Highlight{Color::None};
+
+private:
+    void RegisterTransformProperties();
+    void MarkTransformDirty() { m_transformDirty = true; }
+    void CopyMasksAndEffects(const TransformNode& other);
+    void AdoptEffect(const Ref<Effect>& effect);
+    void UpdateMasks(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous);
+    void UpdateHighlight(GraphicsDevice& device) const;
+    bool IsVisibleInParent() const;
+    bool IsInsideOwnMasks(const Vector3& point);
+    bool LoadMasks(Deserializer& reader);
+    bool LoadEffects(Deserializer& reader);
+
+    Vector3 m_layoutSizeOffset;
+    RealFloat m_zOffset;
+    Color m_overlayColor = Color::White;
+    BlenderAlgorithm::Enum m_overlayMode = BlenderAlgorithm::Enum(8);
+};
+
+} // namespace lumora::zandel
