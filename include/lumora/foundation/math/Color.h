@@ -6,7 +6,7 @@ namespace lumora {
 
 /// A colour with components from 0 to 1; opaque white by default.
 template <class T>
-struct ColorT {
+struct ZANDEL_API ColorT {
     T red{1.0f}, green{1.0f}, blue{1.0f}, alpha{1.0f};
 
     static const ColorT None;

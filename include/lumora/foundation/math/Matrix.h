@@ -8,7 +8,7 @@ namespace lumora {
 
 /// A 3x3 matrix, column after column; the identity by default.
 template <class T>
-struct Matrix3T {
+struct ZANDEL_API Matrix3T {
     T m[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
     constexpr T& operator[](int element) { return m[element]; }
@@ -20,7 +20,7 @@ struct Matrix3T {
 ///
 /// Element 4 * c + r is row r of column c. Points are column vectors, so the translation is in elements 12 to 14.
 template <class T>
-struct Matrix4T {
+struct ZANDEL_API Matrix4T {
     T m[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
     static const Matrix4T Identity;

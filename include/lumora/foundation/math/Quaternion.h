@@ -6,7 +6,7 @@ namespace lumora {
 
 /// A rotation; `w` is the scalar part. The default is no rotation.
 template <class T>
-struct QuaternionT {
+struct ZANDEL_API QuaternionT {
     T x{}, y{}, z{}, w{1.0f};
 
     constexpr QuaternionT() = default;

@@ -6,7 +6,7 @@ namespace lumora {
 
 /// A rectangle given by its four edges; zero by default.
 template <class T>
-struct RectangleT {
+struct ZANDEL_API RectangleT {
     T left{}, top{}, right{}, bottom{};
 
     constexpr RectangleT() = default;

@@ -6,7 +6,7 @@ namespace lumora {
 
 /// A width and a height; zero by default.
 template <class T>
-struct SizeT {
+struct ZANDEL_API SizeT {
     T width{}, height{};
 
     constexpr SizeT() = default;

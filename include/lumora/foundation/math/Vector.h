@@ -6,7 +6,7 @@ namespace lumora {
 
 /// A point or direction in the plane; zero by default.
 template <class T>
-struct Vector2T {
+struct ZANDEL_API Vector2T {
     T x{}, y{};
 
     constexpr Vector2T() = default;
@@ -26,7 +26,7 @@ struct Vector2T {
 ///
 /// Here and in the other value types the order of a sum is deliberate: it decides how the result rounds.
 template <class T>
-struct Vector3T {
+struct ZANDEL_API Vector3T {
     T x{}, y{}, z{};
 
     constexpr Vector3T() = default;
@@ -62,7 +62,7 @@ struct Vector3T {
 
 /// A homogeneous point, or any four values; zero by default.
 template <class T>
-struct Vector4T {
+struct ZANDEL_API Vector4T {
     T x{}, y{}, z{}, w{};
 
     constexpr Vector4T() = default;

@@ -1,0 +1,281 @@
+#include <lumora/scene/content/Deserializer.h>
+
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/foundation/io/FileMapStream.h>
+#include <lumora/foundation/io/MemoryStream.h>
+
+#include <android/asset_manager.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+constexpr uint32_t WordSize = sizeof(uint32_t);
+
+const zandelNode* AsRecord(const unsigned char* bytes)
+{
+    return reinterpret_cast<const zandelNode*>(bytes);
+}
+
+uint32_t GetWholeSize(const zandelNode& record)
+{
+    return zandelNode::HeaderSize + zandelNode::Pad(record.GetSize());
+}
+
+/// The first child of `parent` behind `after` (null: from the start) that `matches`. This is the one place that steps
+/// through records, and it hands out only those that lie wholly inside their parent.
+template <class Predicate>
+const zandelNode* FindChild(const zandelNode* parent, const zandelNode* after, Predicate matches)
+{
+    if (!parent)
+        return nullptr;
+
+    const unsigned char* children = parent->GetPayload();
+    const size_t size = zandelNode::Pad(parent->GetSize());
+    size_t offset = 0;
+    if (after) {
+        offset = reinterpret_cast<uintptr_t>(after) - reinterpret_cast<uintptr_t>(children);
+        if (offset >= size)
+            return nullptr;
+        offset += GetWholeSize(*after);
+    }
+
+    while (offset + zandelNode::HeaderSize <= size) {
+        const zandelNode* child = AsRecord(children + offset);
+        offset += GetWholeSize(*child);
+        if (offset <= size && matches(*child))
+            return child;
+    }
+    return nullptr;
+}
+
+template <class Predicate>
+unsigned int CountChildren(const zandelNode* parent, Predicate matches)
+{
+    unsigned int count = 0;
+    FindChild(parent, nullptr, [&](const zandelNode& child) {
+        count += matches(child);
+        return false;
+    });
+    return count;
+}
+
+constexpr auto IsTag = [](const zandelNode& record) { return record.GetKind() == zandelNode::Tag; };
+
+auto Is(zandelNode::Kind kind, uint32_t id)
+{
+    return [=](const zandelNode& record) { return record.GetId() == id && record.GetKind() == kind; };
+}
+
+} // namespace
+
+Deserializer::Deserializer() = default;
+
+Deserializer::~Deserializer()
+{
+    DebugTrace(TraceLevel::Debug, "[Deserializer] destructor, this=%p, m_asset=%p\n", static_cast<void*>(this),
+               static_cast<void*>(m_asset));
+    CloseAsset();
+}
+
+bool Deserializer::Load(const unsigned char* data, unsigned int size)
+{
+    m_depth = 0;
+    if (!data)
+        return false;
+
+    m_stamp = 0;
+    m_revision = 0;
+    if (size < 2 * WordSize)
+        return false;
+    if (ReadStored<uint32_t>(data) != ContentMagic)
+        return EnterRoot(data, size);
+
+    m_stamp = ReadStored<uint32_t>(data + WordSize);
+    if (!IsContentVersionStampOk(m_stamp)) {
+        Trace(TraceLevel::Error, "Unsupported content version stamp %d. (Supported range %d to %d.)\n",
+              static_cast<int>(m_stamp), Version::MinimumContentStamp, Version::CurrentContentStamp);
+        return false;
+    }
+
+    uint32_t headerSize = 2 * WordSize;
+    if (m_stamp >= ContentStamp::Revision) {
+        if (size < headerSize + WordSize)
+            return false;
+        m_revision = ReadStored<uint32_t>(data + headerSize);
+        headerSize += WordSize;
+    }
+    return EnterRoot(data + headerSize, size - headerSize);
+}
+
+bool Deserializer::EnterRoot(const unsigned char* data, uint32_t size)
+{
+    if (size < zandelNode::HeaderSize)
+        return false;
+
+    const zandelNode* root = AsRecord(data);
+    if (GetWholeSize(*root) > size) {
+        Trace(TraceLevel::Error, "Invalid zandelNode (Type:%u, Size:%u, Tag:%u\n", root->GetKind(), root->GetSize(),
+              root->GetId());
+        return false;
+    }
+
+    m_stack[m_depth++] = root;
+    return true;
+}
+
+bool Deserializer::Load(AAsset* asset)
+{
+    DebugTrace(TraceLevel::Debug, "[Deserializer] Load, this=%p, pAsset=%p\n", static_cast<void*>(this),
+               static_cast<void*>(asset));
+    if (!asset) {
+        Trace(TraceLevel::Error, "AAsset is null.\n");
+        return false;
+    }
+
+    m_depth = 0;
+    if (m_asset && m_asset != asset) {
+        DebugTrace(TraceLevel::Debug,
+                   "[Deserializer] Load, previous m_asset(%p) exist, close it before reload from new pAsset(%p).\n",
+                   static_cast<void*>(m_asset), static_cast<void*>(asset));
+        CloseAsset();
+    }
+    m_asset = asset;
+
+    const void* buffer = AAsset_getBuffer(asset);
+    if (reinterpret_cast<uintptr_t>(buffer) % WordSize != 0) {
+        Trace(TraceLevel::Error,
+              "[Deserializer] The apk is not alignment. Please ensure alignment at 4-byte boundaries.\n");
+        CloseAsset();
+        return false;
+    }
+
+    const auto length = AAsset_getLength(asset);
+    return std::in_range<uint32_t>(length) &&
+           Load(static_cast<const unsigned char*>(buffer), static_cast<uint32_t>(length));
+}
+
+bool Deserializer::Load(const String& path)
+{
+    if (path.IsEmpty())
+        return false;
+
+    m_depth = 0;
+    m_file.Reset(CreateFileMapStream());
+    if (!m_file)
+        return false;
+
+    if (!m_file->Open(path)) {
+        DebugTrace(TraceLevel::Debug, "Unable to open file %s\n", path);
+        return false;
+    }
+
+    DebugTrace(TraceLevel::Debug, "Successful to open file %s\n", path);
+    return Load(m_file->GetBuffer(), m_file->GetLength());
+}
+
+void Deserializer::CloseAsset()
+{
+    if (m_asset)
+        AAsset_close(std::exchange(m_asset, nullptr));
+}
+
+bool Deserializer::Enter(const zandelNode* tag, zandelNode*& cursor)
+{
+    if (!tag || m_depth == MaxContentDepth)
+        return false;
+
+    m_stack[m_depth++] = tag;
+    // A record offers no way of writing to it.
+    cursor = const_cast<zandelNode*>(tag);
+    return true;
+}
+
+bool Deserializer::PushNode(unsigned int id)
+{
+    zandelNode* node = nullptr;
+    return AdvanceToNode(id, node);
+}
+
+bool Deserializer::AdvanceToNode(unsigned int id, zandelNode*& node)
+{
+    return Enter(FindChild(GetCurrent(), node, Is(zandelNode::Tag, id)), node);
+}
+
+bool Deserializer::AdvanceNode(zandelNode*& node)
+{
+    return Enter(FindChild(GetCurrent(), node, IsTag), node);
+}
+
+bool Deserializer::JumpToNode(zandelNode* node)
+{
+    return m_depth != 0 && node && IsTag(*node) && Enter(node, node);
+}
+
+unsigned int Deserializer::GetNodeCount() const
+{
+    return CountChildren(GetCurrent(), IsTag);
+}
+
+unsigned int Deserializer::GetNodeCount(unsigned int id) const
+{
+    return CountChildren(GetCurrent(), Is(zandelNode::Tag, id));
+}
+
+const zandelNode* Deserializer::FindAttribute(uint32_t id) const
+{
+    return FindChild(GetCurrent(), nullptr, Is(zandelNode::Attribute, id));
+}
+
+bool Deserializer::ReadAttribute(unsigned int id, const unsigned char** data, unsigned int& size) const
+{
+    const zandelNode* attribute = FindAttribute(id);
+    if (!attribute)
+        return false;
+
+    size = attribute->GetSize();
+    *data = size != 0 ? attribute->GetPayload() : nullptr;
+    return true;
+}
+
+bool Deserializer::ReadAttribute(unsigned int id, String& value) const
+{
+    const unsigned char* data;
+    unsigned int size;
+    if (!ReadAttribute(id, &data, size))
+        return false;
+
+    size_t length = 0;
+    while (length < size / sizeof(char16_t) && ReadStored<char16_t>(data + length * sizeof(char16_t)) != 0)
+        ++length;
+
+    // The null string and the empty one stay apart, so that each is saved again as it was stored.
+    String text = data ? String::Empty() : String();
+    if (length != 0) {
+        if (!text.SetLength(static_cast<int>(length)))
+            return false;
+        std::memcpy(text.GetWritableData(), data, length * sizeof(char16_t));
+    }
+    value = std::move(text);
+    return true;
+}
+
+bool Deserializer::ReadAttribute(unsigned int id, ByteArray& bytes) const
+{
+    const unsigned char* data;
+    unsigned int size;
+    if (!ReadAttribute(id, &data, size))
+        return false;
+
+    bytes.Borrow(data, size);
+    return true;
+}
+
+bool Deserializer::ReadAttribute(unsigned int id, MemoryStream& stream) const
+{
+    const unsigned char* data;
+    unsigned int size;
+    return ReadAttribute(id, &data, size) && stream.Set(data, size) == size;
+}
+
+} // namespace lumora::zandel

@@ -1,0 +1,190 @@
+#include <lumora/scene/content/LibraryManager.h>
+
+#include <lumora/render/textures/TextureLibrary.h>
+#include <lumora/scene/content/Deserializer.h>
+#include <lumora/scene/content/Host.h>
+#include <lumora/scene/content/Serializer.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+constexpr size_t SetCount = 2;
+
+/// The tag of a kind of resource for which the engine has no class: it is required and written, and holds nothing.
+template <uint32_t TagId>
+class EmptyLibrary final : public ILibrary {
+public:
+    void Emit(MemoryTracer*) override {}
+    uint32_t GetTypeHash() const override { return TagId; }
+    bool Save(Serializer& writer) override { return ScopedTag(writer, TagId).Close(); }
+    bool Load(Deserializer& reader, bool, bool) override { return static_cast<bool>(ScopedNode(reader, TagId)); }
+    void Clear() override {}
+    void GarbageCollection(bool) override {}
+};
+
+} // namespace
+
+struct LibraryManager::LibrarySet {
+    TextureLibrary textures;
+
+    EmptyLibrary<"FontLibrary"_id> fonts;
+    EmptyLibrary<"FontTTFLibrary"_id> fontFiles;
+    /// Held by whoever uses `fonts`.
+    Mutex fontAccess;
+
+    EmptyLibrary<"SoundClipLibrary"_id> soundClips;
+
+    EmptyLibrary<"MaterialLibrary"_id> materials;
+
+    EmptyLibrary<"MeshLibrary"_id> meshes;
+
+    EmptyLibrary<"SkeletonLibrary"_id> skeletons;
+    EmptyLibrary<"SkeletalAnimationLibrary"_id> skeletalAnimations;
+
+    EmptyLibrary<"NinePatchInfoLibrary"_id> ninePatches;
+
+    bool Load(Deserializer& reader, bool prepare, bool reload);
+    bool LoadFonts(Deserializer& reader, bool prepare, bool reload);
+    bool LoadStaticMeshes(Deserializer& reader, bool prepare, bool reload);
+    bool Save(Serializer& writer);
+    void Clear();
+    void GarbageCollection(bool deep);
+
+    /// Runs `action` on each library in turn, the fonts under their access mutex, for as long as it answers true.
+    template <class Action>
+    bool ForEach(std::initializer_list<ILibrary*> libraries, Action action)
+    {
+        for (ILibrary* library : libraries) {
+            const ScopedLock lock(library == &fonts ? &fontAccess : nullptr);
+            if (!action(*library))
+                return false;
+        }
+        return true;
+    }
+};
+
+bool LibraryManager::LibrarySet::Load(Deserializer& reader, bool prepare, bool reload)
+{
+    const uint32_t stamp = reader.GetContentVersionStamp();
+    const bool hasMeshLibrary = stamp >= ContentStamp::MeshLibrary;
+
+    if (!textures.Load(reader, prepare, reload))
+        return false;
+    if (stamp >= ContentStamp::FontLibrary && !LoadFonts(reader, prepare, reload))
+        return false;
+    if (stamp >= ContentStamp::StaticMeshLibrary && !hasMeshLibrary && !LoadStaticMeshes(reader, prepare, reload))
+        return false;
+    if (!fontFiles.Load(reader, prepare, reload) || !soundClips.Load(reader, prepare, reload))
+        return false;
+
+    // Content may do without these four, and the first three are never loaded again in place.
+    if (hasMeshLibrary) {
+        skeletons.Load(reader, prepare, false);
+        skeletalAnimations.Load(reader, prepare, false);
+        meshes.Load(reader, prepare, false);
+    }
+    materials.Load(reader, prepare, reload);
+
+    return stamp < ContentStamp::NinePatchInfoLibrary || ninePatches.Load(reader, prepare, reload);
+}
+
+bool LibraryManager::LibrarySet::LoadFonts(Deserializer& reader, bool prepare, bool reload)
+{
+    const ScopedLock lock(fontAccess);
+    return fonts.Load(reader, prepare, reload);
+}
+
+/// Before there were skinned meshes, the static ones had a library of their own.
+bool LibraryManager::LibrarySet::LoadStaticMeshes(Deserializer& reader, bool prepare, bool reload)
+{
+    EmptyLibrary<"StaticMeshLibrary"_id> staticMeshes;
+    return staticMeshes.Load(reader, prepare, reload);
+}
+
+bool LibraryManager::LibrarySet::Save(Serializer& writer)
+{
+    return ForEach({&textures, &fonts, &fontFiles, &soundClips, &skeletons, &skeletalAnimations, &meshes, &materials,
+                    &ninePatches},
+                   [&](ILibrary& library) { return library.Save(writer); });
+}
+
+void LibraryManager::LibrarySet::Clear()
+{
+    ForEach({&textures, &fonts, &fontFiles, &soundClips, &meshes, &skeletons, &skeletalAnimations, &materials,
+             &ninePatches},
+            [](ILibrary& library) {
+                library.Clear();
+                return true;
+            });
+}
+
+void LibraryManager::LibrarySet::GarbageCollection(bool deep)
+{
+    ForEach({&textures, &fonts, &fontFiles, &soundClips, &meshes, &skeletons, &skeletalAnimations, &materials},
+            [deep](ILibrary& library) {
+                library.GarbageCollection(deep);
+                return true;
+            });
+}
+
+LibraryManager* LibraryManager::m_pInstance = nullptr;
+
+LibraryManager* LibraryManager::Instance()
+{
+    if (!m_pInstance)
+        m_pInstance = new LibraryManager;
+    return m_pInstance;
+}
+
+void LibraryManager::Release()
+{
+    delete m_pInstance;
+    m_pInstance = nullptr;
+}
+
+LibraryManager::LibraryManager() : m_sets(new LibrarySet[SetCount]) {}
+
+LibraryManager::~LibraryManager()
+{
+    ClearAllLibraries();
+}
+
+LibraryManager::LibrarySet& LibraryManager::GetCurrentSet()
+{
+    return m_sets[QueryHost(HostQuery::SecondContext)];
+}
+
+TextureLibrary* LibraryManager::GetCurrentTextureLibrary()
+{
+    return &GetCurrentSet().textures;
+}
+
+bool LibraryManager::LoadLibraries(Deserializer& reader, bool prepare, bool reload)
+{
+    return GetCurrentSet().Load(reader, prepare, reload);
+}
+
+bool LibraryManager::SaveLibraries(Serializer& writer)
+{
+    return GetCurrentSet().Save(writer);
+}
+
+void LibraryManager::ClearCurrentLibraries()
+{
+    GetCurrentSet().Clear();
+}
+
+void LibraryManager::ClearAllLibraries()
+{
+    for (size_t i = 0; i < SetCount; ++i)
+        m_sets[i].Clear();
+}
+
+void LibraryManager::GarbageCollection(bool deep)
+{
+    for (size_t i = 0; i < SetCount; ++i)
+        m_sets[i].GarbageCollection(deep);
+}
+
+} // namespace lumora::zandel

@@ -1,0 +1,281 @@
+#include <lumora/scene/properties/AnimatedProperty.h>
+
+#include "scene/properties/Sampling.h"
+
+#include <lumora/foundation/diagnostics/MemoryTracer.h>
+#include <lumora/scene/properties/PrimitiveProperty.h>
+
+namespace lumora::zandel {
+
+template <class T>
+struct BaseAnimatedProperty<T>::Extras {
+    ChangedEvent changed;
+    Ref<IPropertyBacking<T>> backing;
+    /// The controllers underneath the one that plays, in the order they were added.
+    List<Ref<Controller<T>>> waiting;
+};
+
+template <class T>
+BaseAnimatedProperty<T>::BaseAnimatedProperty(const T& value, const Ref<IPropertyBacking<T>>& backing) : m_value(value)
+{
+    if (!backing)
+        return;
+
+    MakeExtras().backing = backing;
+    backing->Set(value);
+    backing->SetChangeCallback({this, &BaseAnimatedProperty::FireChanged});
+}
+
+template <class T>
+BaseAnimatedProperty<T>::BaseAnimatedProperty(const BaseAnimatedProperty& other) : BaseAnimatedProperty(other, nullptr)
+{
+}
+
+template <class T>
+BaseAnimatedProperty<T>::BaseAnimatedProperty(const BaseAnimatedProperty& other,
+                                              const Ref<IPropertyBacking<T>>& backing)
+    : BaseAnimatedProperty(other.GetValue(), backing)
+{
+    AddControllersOf(other);
+}
+
+template <class T>
+auto BaseAnimatedProperty<T>::MakeExtras() -> Extras&
+{
+    if (!m_extras)
+        m_extras = new Extras;
+    return *m_extras;
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::DeleteExtras()
+{
+    // Others may hold the backing for longer.
+    if (m_extras->backing)
+        m_extras->backing->SetChangeCallback({});
+    delete m_extras;
+}
+
+template <class T>
+IPropertyBacking<T>* BaseAnimatedProperty<T>::GetBacking() const
+{
+    return m_extras ? m_extras->backing.Get() : nullptr;
+}
+
+template <class T>
+const T& BaseAnimatedProperty<T>::GetValueWithExtras() const
+{
+    return m_extras->backing ? m_extras->backing->Get() : m_value;
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::SetValue(const T& value)
+{
+    if (IPropertyBacking<T>* backing = GetBacking()) {
+        backing->Set(value);
+    } else {
+        m_value = value;
+        FireChanged(m_value);
+    }
+}
+
+template <class T>
+BaseAnimatedProperty<T>& BaseAnimatedProperty<T>::operator=(const T& value)
+{
+    SetValue(value);
+    return *this;
+}
+
+template <class T>
+BaseAnimatedProperty<T>& BaseAnimatedProperty<T>::operator=(const BaseAnimatedProperty& other)
+{
+    SetValue(other.GetValue());
+    return *this;
+}
+
+template <class T>
+T& BaseAnimatedProperty<T>::GetMutable()
+{
+    IPropertyBacking<T>* backing = GetBacking();
+    return backing ? backing->GetMutable() : m_value;
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::CommitMutable(bool changed)
+{
+    if (IPropertyBacking<T>* backing = GetBacking())
+        backing->CommitMutable(changed);
+    else if (changed)
+        FireChanged(m_value);
+}
+
+template <class T>
+auto BaseAnimatedProperty<T>::GetChangedEvent() -> ChangedEvent*
+{
+    return &MakeExtras().changed;
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::FireChanged(const T& value)
+{
+    if (m_changeHandler)
+        m_changeHandler(m_owner, value);
+    if (m_extras)
+        m_extras->changed(value);
+}
+
+template <class T>
+bool BaseAnimatedProperty<T>::AddController(const Ref<Controller<T>>& controller)
+{
+    if (!controller || (m_controller && !MakeExtras().waiting.Add(m_controller)))
+        return false;
+
+    if (!m_controller && m_updateList)
+        m_updateList->AddToUpdateList(this);
+    SetPlaying(controller);
+    return true;
+}
+
+template <class T>
+bool BaseAnimatedProperty<T>::AddControllersOf(const BaseAnimatedProperty& other)
+{
+    if (other.m_extras) {
+        for (const Ref<Controller<T>>& controller : other.m_extras->waiting) {
+            if (!AddController(controller))
+                return false;
+        }
+    }
+    return !other.m_controller || AddController(other.m_controller);
+}
+
+template <class T>
+bool BaseAnimatedProperty<T>::CopyFrom(const BaseAnimatedProperty& other)
+{
+    SetValue(other.GetValue());
+    if (&other == this)
+        return true;
+
+    if (m_controller && !other.m_controller && m_updateList)
+        m_updateList->RemoveFromUpdateList(this);
+    if (m_extras)
+        m_extras->waiting.Clear();
+    SetPlaying(nullptr);
+    return AddControllersOf(other);
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::SetPlaying(Ref<Controller<T>> controller)
+{
+    const Controller<T>* playing = controller.Get();
+    m_playsSamples = playing && typeid(*playing) == typeid(SampleController<T>) && !GetBacking();
+    m_controller = std::move(controller);
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::SetUpdateList(IPropertyUpdateList* list)
+{
+    if (m_controller && m_updateList)
+        m_updateList->RemoveFromUpdateList(this);
+    m_updateList = list;
+    if (m_controller && m_updateList)
+        m_updateList->AddToUpdateList(this);
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::Advance(const RealFloat& elapsed, const RealFloat& frame)
+{
+    if (!m_playsSamples) [[unlikely]]
+        AdvanceInGeneral(elapsed, frame);
+    else if (static_cast<const SampleController<T>&>(*m_controller).Sample(frame, m_value))
+        FireChanged(m_value);
+
+    // A listener may have changed the controllers meanwhile.
+    if (!m_playsSamples) [[unlikely]]
+        DropIfFinished();
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::AdvanceInGeneral(const RealFloat& elapsed, const RealFloat& frame)
+{
+    CommitMutable(m_controller->Evaluate(elapsed, frame, GetMutable()));
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::DropIfFinished()
+{
+    if (!m_controller || !m_controller->IsFinished())
+        return;
+
+    if (m_extras && !m_extras->waiting.IsEmpty()) {
+        SetPlaying(std::move(m_extras->waiting.GetLast()));
+        m_extras->waiting.RemoveLast();
+        return;
+    }
+
+    SetPlaying(nullptr);
+    if (m_updateList)
+        m_updateList->RemoveFromUpdateList(this);
+}
+
+template <class T>
+bool BaseAnimatedProperty<T>::Load(Deserializer& reader)
+{
+    if (const ScopedNode controller(reader, "Controller"_id); controller)
+        return LoadController(reader);
+
+    const bool read = reader.ReadAttribute(detail::ValueId, GetMutable());
+    CommitMutable(read);
+    return read;
+}
+
+template <class T>
+bool BaseAnimatedProperty<T>::LoadController(Deserializer& reader)
+{
+    const Ref<Controller<T>> controller(new SampleController<T>);
+    return controller->Load(reader) && AddController(controller);
+}
+
+template <class T>
+bool BaseAnimatedProperty<T>::Save(Serializer& writer)
+{
+    if (!m_controller)
+        return writer.WriteAttribute(detail::ValueId, GetValue());
+
+    const bool hasWaiting = m_extras && !m_extras->waiting.IsEmpty();
+    return (hasWaiting ? m_extras->waiting[0] : m_controller)->Save(writer);
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::Emit(MemoryTracer* tracer)
+{
+    const auto emit = [tracer](const Ref<Controller<T>>& controller) {
+        tracer->EmitAllocation(sizeof(controller));
+        controller->Emit(tracer);
+    };
+
+    if (m_extras) {
+        for (const Ref<Controller<T>>& controller : m_extras->waiting)
+            emit(controller);
+    }
+    if (m_controller)
+        emit(m_controller);
+}
+
+template class BaseAnimatedProperty<bool>;
+template class BaseAnimatedProperty<RealFloat>;
+template class BaseAnimatedProperty<SizeT<int>>;
+template class BaseAnimatedProperty<Size>;
+template class BaseAnimatedProperty<Vector2>;
+template class BaseAnimatedProperty<Vector3>;
+template class BaseAnimatedProperty<Color>;
+template class BaseAnimatedProperty<Rectangle>;
+template class BaseAnimatedProperty<Quaternion>;
+template class BaseAnimatedProperty<String>;
+
+void StringAnimatedProperty::Emit(MemoryTracer* tracer)
+{
+    BaseAnimatedProperty::Emit(tracer);
+    detail::EmitPropertyBytes(tracer, GetValue().GetLength() * sizeof(char16_t));
+}
+
+} // namespace lumora::zandel

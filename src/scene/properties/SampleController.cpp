@@ -1,0 +1,239 @@
+#include "scene/properties/Sampling.h"
+
+#include <lumora/foundation/diagnostics/MemoryTracer.h>
+#include <lumora/scene/content/Serializer.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+/// Set in the attribute "Size" when it counts chunks rather than samples.
+constexpr uint32_t ChunkedFlag = 0x80000000;
+
+/// The sizes that decide between samples and chunks. A text counts as 16 bytes, whatever it takes.
+template <class T>
+constexpr size_t SampleSize = sampling::IsText<T> ? 16 : sizeof(T);
+template <class T>
+constexpr size_t ChunkSize = sampling::ChunkValueOffset + zandelNode::Pad(SampleSize<T>);
+
+using TextChunk = SampleController<String>::SampleChunk;
+
+bool ReadText(Deserializer& reader, String& sample)
+{
+    return reader.ReadAttribute("item"_id, sample);
+}
+
+bool ReadText(Deserializer& reader, TextChunk& chunk)
+{
+    const ScopedNode node(reader, "chunk"_id);
+    return node && reader.ReadAttribute("StartFrame"_id, chunk.start) &&
+           reader.ReadAttribute("numberOfFrames"_id, chunk.count) && ReadText(reader, chunk.value);
+}
+
+bool WriteText(Serializer& writer, const String& sample)
+{
+    return writer.WriteAttribute("item"_id, sample);
+}
+
+bool WriteText(Serializer& writer, const TextChunk& chunk)
+{
+    ScopedTag tag(writer, "chunk"_id);
+    return tag && writer.WriteAttribute("StartFrame"_id, chunk.start) &&
+           writer.WriteAttribute("numberOfFrames"_id, chunk.count) && WriteText(writer, chunk.value) && tag.Close();
+}
+
+/// Texts have no fixed size, so each sample or chunk is a "Samples" tag of its own.
+template <class Item>
+bool ReadTexts(Deserializer& reader, uint32_t count, List<Item>& items)
+{
+    if (reader.GetNodeCount("Samples"_id) != count || !items.Resize(count))
+        return false;
+
+    ChildNodes stored(reader, "Samples"_id);
+    for (Item& item : items) {
+        if (!stored.Next() || !ReadText(reader, item))
+            return false;
+    }
+    return true;
+}
+
+template <class Item>
+bool WriteTexts(Serializer& writer, const List<Item>& items)
+{
+    for (const Item& item : items) {
+        ScopedTag tag(writer, "Samples"_id);
+        if (!tag || !WriteText(writer, item) || !tag.Close())
+            return false;
+    }
+    return true;
+}
+
+template <class Chunk, class T>
+bool FindRuns(const List<T>& samples, List<Chunk>& chunks)
+{
+    for (uint32_t i = 0; i < samples.GetCount(); ++i) {
+        if (i != 0 && sampling::AreSame(samples[i], chunks.GetLast().value))
+            ++chunks.GetLast().count;
+        else if (!chunks.Add({i, 1, samples[i]}))
+            return false;
+    }
+
+    // Chunks are stored as their bytes, padding and all.
+    if constexpr (std::is_same_v<T, bool>) {
+        constexpr size_t Used = sampling::ChunkValueOffset + sizeof(bool);
+        for (Chunk& chunk : chunks)
+            std::memset(reinterpret_cast<unsigned char*>(&chunk) + Used, 0, sizeof(Chunk) - Used);
+    }
+    return true;
+}
+
+} // namespace
+
+template <class T>
+SampleController<T>::SampleController()
+{
+    static_assert(offsetof(SampleChunk, value) == sampling::ChunkValueOffset);
+    static_assert(sampling::IsText<T> || sizeof(SampleChunk) == ChunkSize<T>);
+}
+
+template <class T>
+SampleController<T>::~SampleController() = default;
+
+template <class T>
+bool SampleController<T>::SetSamples(uint32_t startFrame, const T* samples, uint32_t count)
+{
+    Reset();
+    m_startFrame = startFrame;
+    m_rawPending = false;
+    return count < ChunkedFlag && m_samples.Assign(samples, count) && Play(m_samples.GetData(), count, false);
+}
+
+template <class T>
+bool SampleController<T>::Evaluate(const RealFloat&, const RealFloat& frame, T& value)
+{
+    return Sample(frame, value);
+}
+
+template <class T>
+bool SampleController<T>::Load(Deserializer& reader)
+{
+    Reset();
+    m_source = &reader;
+
+    uint32_t size;
+    return reader.ReadAttribute("StartFrame"_id, m_startFrame) && reader.ReadAttribute("Size"_id, size) &&
+           LoadSamples(reader, size & ~ChunkedFlag, (size & ChunkedFlag) != 0);
+}
+
+template <class T>
+bool SampleController<T>::LoadSamples(Deserializer& reader, uint32_t count, bool chunked)
+{
+    if constexpr (sampling::IsText<T>) {
+        return chunked ? ReadTexts(reader, count, m_chunks) && Play(m_chunks.GetData(), count, true)
+                       : ReadTexts(reader, count, m_samples) && Play(m_samples.GetData(), count, false);
+    } else {
+        ByteArray stored;
+        return reader.ReadAttribute("Samples"_id, stored) &&
+               count <= stored.size / (chunked ? ChunkSize<T> : SampleSize<T>)&&Play(stored.data, count, chunked);
+    }
+}
+
+/// Plays `count` samples or chunks from now on; false for chunks of more frames than can be counted.
+template <class T>
+bool SampleController<T>::Play(const void* data, uint32_t count, bool chunked)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    uint64_t frameCount = chunked ? 0 : count;
+    for (uint32_t i = 0; chunked && i < count; ++i)
+        frameCount += ReadStored<uint32_t>(bytes + i * sizeof(SampleChunk) + sampling::ChunkCountOffset);
+    if (frameCount > UINT32_MAX)
+        return false;
+
+    m_raw = bytes;
+    m_frameCount = static_cast<uint32_t>(frameCount);
+    m_chunkCount = chunked ? count : 0;
+    m_chunked = chunked;
+    return true;
+}
+
+template <class T>
+void SampleController<T>::Reset()
+{
+    Play(nullptr, 0, false);
+    m_rawPending = true;
+    m_samples.Clear();
+    m_chunks.Clear();
+}
+
+template <class T>
+bool SampleController<T>::Save(Serializer& writer)
+{
+    if (!m_chunked && m_rawPending)
+        Unpack();
+    if (!m_chunked)
+        ChunkIfSmaller();
+
+    ScopedTag tag(writer, "Controller"_id, "Sample"_id);
+    return tag && writer.WriteAttribute("StartFrame"_id, m_startFrame) &&
+           writer.WriteAttribute("Size"_id, m_chunked ? m_chunkCount | ChunkedFlag : m_frameCount) &&
+           SaveSamples(writer) && tag.Close();
+}
+
+/// Copies the samples out of the content and lets go of it. Without the memory for that, they stay where they are.
+template <class T>
+void SampleController<T>::Unpack()
+{
+    if constexpr (!sampling::IsText<T>) {
+        if (!m_samples.Resize(m_frameCount))
+            return;
+        for (uint32_t i = 0; i < m_frameCount; ++i)
+            m_samples[i] = GetSample(i);
+    }
+
+    Play(m_samples.GetData(), m_frameCount, false);
+    m_rawPending = false;
+    m_source.Reset();
+}
+
+template <class T>
+void SampleController<T>::ChunkIfSmaller()
+{
+    List<SampleChunk> chunks;
+    if (!FindRuns(m_samples, chunks) || chunks.GetCount() * ChunkSize<T> >= m_samples.GetCount() * SampleSize<T>)
+        return;
+
+    m_chunks = std::move(chunks);
+    Play(m_chunks.GetData(), m_chunks.GetCount(), true);
+    m_samples.Clear();
+}
+
+template <class T>
+bool SampleController<T>::SaveSamples(Serializer& writer) const
+{
+    if constexpr (sampling::IsText<T>) {
+        return m_chunked ? WriteTexts(writer, m_chunks) : WriteTexts(writer, m_samples);
+    } else {
+        const size_t size = m_chunked ? m_chunkCount * ChunkSize<T> : m_frameCount * SampleSize<T>;
+        return size == 0 || writer.WriteAttribute("Samples"_id, m_raw, size);
+    }
+}
+
+template <class T>
+void SampleController<T>::Emit(MemoryTracer* tracer)
+{
+    tracer->EmitAllocation(sizeof(*this), MemoryType::Node);
+    tracer->EmitAllocation(m_rawPending ? 0 : m_samples.GetCount() * SampleSize<T>, MemoryType::Node);
+}
+
+template class SampleController<bool>;
+template class SampleController<RealFloat>;
+template class SampleController<SizeT<int>>;
+template class SampleController<Size>;
+template class SampleController<Vector2>;
+template class SampleController<Vector3>;
+template class SampleController<Color>;
+template class SampleController<Rectangle>;
+template class SampleController<Quaternion>;
+template class SampleController<String>;
+
+} // namespace lumora::zandel

@@ -1,0 +1,41 @@
+#include <lumora/scene/content/Host.h>
+
+#include "zandel/Engine.h"
+
+namespace lumora::zandel {
+
+namespace {
+
+std::atomic<IHostInterface*> s_host = nullptr;
+
+} // namespace
+
+IHostInterface* GetHostInterface()
+{
+    return s_host.load(std::memory_order_acquire);
+}
+
+void SetHostInterface(IHostInterface* host)
+{
+    s_host.store(host, std::memory_order_release);
+}
+
+bool QueryHost(HostQuery::Enum query)
+{
+    IHostInterface* host = GetHostInterface();
+    return host && host->Query(query);
+}
+
+std::atomic<int32_t> Dirty::m_lDirty = 0;
+
+void Dirty::SetDirty()
+{
+    int32_t clear = 0;
+    if (!m_lDirty.compare_exchange_strong(clear, 1))
+        return;
+
+    if (IHostInterface* host = GetHostInterface())
+        host->RequestRedraw();
+}
+
+} // namespace lumora::zandel

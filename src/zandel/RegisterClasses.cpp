@@ -1,0 +1,62 @@
+#include "zandel/Engine.h"
+
+#include <lumora/render/textures/Texture.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+template <class T>
+void Register(IClassFactory& factory, const char16_t* name)
+{
+    factory.AddType(new ClassContainerT<T>(name));
+}
+
+} // namespace
+
+void RegisterClasses(IClassFactory& factory)
+{
+    // Register<Timeline>(factory, u"Timeline");
+    // Register<TransformNode>(factory, u"TransformNode");
+    // Register<Null>(factory, u"Null");
+    // Register<Camera>(factory, u"Camera");
+    // Register<AmbientLight>(factory, u"AmbientLight");
+    // Register<ParallelLight>(factory, u"ParallelLight");
+    // Register<Sprite>(factory, u"Sprite");
+    // Register<Text>(factory, u"Text");
+    // Register<BitmapFont>(factory, u"Font");
+    Register<Texture>(factory, u"Texture");
+    // Register<Material>(factory, u"Material");
+    // Register<Sound>(factory, u"Sound");
+    // Register<SoundClip>(factory, u"SoundClip");
+    // Register<LayerBlendEffect>(factory, u"LayerBlendEffect");
+    // Register<ColorBlendEffect>(factory, u"ColorBlendEffect");
+    // Register<LinearWipeEffect>(factory, u"LinearWipeEffect");
+    // Register<AntiAliasWipeEffect>(factory, u"AntiAliasWipeEffect");
+    // Register<StaticMesh>(factory, u"StaticMesh");
+    // Register<StaticMeshInstance>(factory, u"StaticMeshInstance");
+    // Register<SkeletalMesh>(factory, u"SkeletalMesh");
+    // Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
+    // Register<FontTTFData>(factory, u"FontTTFData");
+    // Register<NinePatchSprite>(factory, u"NinePatchSprite");
+    // Register<LinkNode>(factory, u"LinkNode");
+    // Register<MaterialConfig>(factory, u"MaterialConfig");
+
+    // The plain material blocks, from "MaterialBlock_BinaryOp1Int" to "MaterialBlock_FloatToInt".
+
+    // Register<ShaderPolicyManager>(factory, u"ShaderPolicyManager");
+    // Register<VertexData>(factory, u"VertexData");
+    // Register<TextRenderObject>(factory, u"TextRenderObject");
+    // Register<SpriteRenderObject>(factory, u"SpriteRenderObject");
+
+    // The typed material blocks, from "MaterialBlock_PerVertexVariable<int>" to "MaterialBlock_ShadowMap".
+
+    // Register<Skeleton>(factory, u"Skeleton");
+    // Register<SkeletalAnimation>(factory, u"SkeletalAnimation");
+    // Register<ParticleEmitter>(factory, u"ParticleEmitter");
+    // Register<ParticleSystem>(factory, u"ParticleSystem");
+    // Register<ParticleSystemInstance>(factory, u"ParticleSystemInstance");
+    // Register<NinePatchInfo>(factory, u"NinePatchInfo");
+}
+
+} // namespace lumora::zandel

@@ -1,0 +1,301 @@
+#include "support/AllocationCounter.h"
+#include "support/ContentBytes.h"
+#include "support/TempFolder.h"
+#include "support/TraceCapture.h"
+
+#include <lumora/foundation/io/MemoryStream.h>
+#include <lumora/foundation/math/Vector.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace lumora::zandel {
+namespace {
+
+using namespace test;
+using namespace test::content;
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+const unsigned char* Data(const Bytes& bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.data());
+}
+
+/// Saves a root that holds one number.
+bool SaveNumber(const std::string& path, int number, bool checkExisting = false, unsigned int revision = 0)
+{
+    Serializer writer;
+    return writer.PushTag("Root"_id) && writer.WriteAttribute("Number"_id, number) && writer.PopTag() &&
+           writer.Save(String::FromUtf8(path), checkExisting, revision);
+}
+
+Bytes NumberFile(int number, uint32_t stamp = 18, uint32_t revision = 1)
+{
+    return File(Tag("Root", Attribute("Number", Raw(number))), stamp, revision);
+}
+
+TEST(Serializer, WritesTheFileByteForByte)
+{
+    const TempFolder folder;
+    Serializer writer;
+    ASSERT_TRUE(writer.PushTag(0x11, 0x22));
+    ASSERT_TRUE(writer.WriteAttribute(0x33, Data("hello"), 5));
+    ASSERT_TRUE(writer.WriteAttribute(0x44, String(u"ab")));
+    ASSERT_TRUE(writer.PushTag(0x55) && writer.PopTag() && writer.PopTag());
+    // Left open, so it is no part of the file.
+    ASSERT_TRUE(writer.PushTag(0x66));
+    ASSERT_TRUE(writer.Save(String::FromUtf8(folder.GetPath("a.zdl")), false, 0));
+
+    const Bytes expected = "\x21\x6C\x64\x7A\x12\0\0\0\x01\0\0\0"
+                           "\x41\x03\0\0\x11\0\0\0"
+                           "\x42\0\0\0\xE7\x30\x8D\x7C\x22\0\0\0"
+                           "\x52\0\0\0\x33\0\0\0hello\0\0\0"
+                           "\x62\0\0\0\x44\0\0\0a\0b\0\0\0\0\0"
+                           "\x01\0\0\0\x55\0\0\0"s;
+    EXPECT_EQ(folder.Read("a.zdl"), expected);
+}
+
+TEST(Serializer, StringsKeepNullAndEmptyApartAndWindowsGetTheirTerminator)
+{
+    const std::pair<String, Bytes> cases[] = {
+        {String(), ""}, {String::Empty(), Utf16(u"")}, {String(u"abc").Left(2), Utf16(u"ab")}};
+    for (const auto& item : cases) {
+        const Bytes stored = Attribute("Text", item.second);
+        String text = item.first;
+        const auto write = [&](Serializer& writer) { return writer.WriteAttribute("Text"_id, text); };
+        EXPECT_EQ(Saved(write), stored);
+
+        text = u"old";
+        ASSERT_TRUE(OpenRecords(stored)->ReadAttribute("Text"_id, text));
+        EXPECT_EQ(Saved(write), stored);
+    }
+}
+
+TEST(Serializer, RefusesWhatTheFormatCannotHold)
+{
+    Serializer writer;
+    EXPECT_FALSE(writer.WriteAttribute(1, 5));
+    EXPECT_FALSE(writer.WriteAttribute(1, String(u"a")));
+    EXPECT_FALSE(writer.PopTag());
+
+    ASSERT_TRUE(writer.PushTag(1));
+    const std::vector<unsigned char> large(0x10000000);
+    EXPECT_FALSE(writer.WriteAttribute(2, large.data(), large.size()));
+    ASSERT_TRUE(writer.WriteAttribute(2, large.data(), large.size() - 8));
+    EXPECT_FALSE(writer.PopTag());
+
+    const TempFolder folder;
+    EXPECT_FALSE(writer.Save(String::FromUtf8(folder.GetPath("a")), false, 0));
+    EXPECT_FALSE(folder.Exists("a"));
+
+    while (writer.PushTag(1)) {
+    }
+    EXPECT_EQ(writer.GetDepth(), MaxContentDepth);
+}
+
+TEST(Serializer, CountsRevisionsAndRefusesAFileThatSomeoneElseSaved)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1, 18, 5));
+    EXPECT_FALSE(SaveNumber(path, 2, true, 4));
+    EXPECT_EQ(folder.Read("a"), NumberFile(1, 18, 5));
+    EXPECT_TRUE(SaveNumber(path, 2, true, 5));
+    EXPECT_EQ(folder.Read("a"), NumberFile(2, 18, 6));
+    EXPECT_TRUE(SaveNumber(path, 3));
+    EXPECT_EQ(folder.Read("a"), NumberFile(3, 18, 1));
+
+    for (const Bytes& withoutRevision : {NumberFile(1, 3), NumberFile(1, 19, 5), Tag("Root"), ""s}) {
+        folder.Write("a", withoutRevision);
+        EXPECT_TRUE(SaveNumber(path, 4, true, 77));
+        EXPECT_EQ(folder.Read("a"), NumberFile(4));
+    }
+    EXPECT_TRUE(SaveNumber(folder.GetPath("new"), 5, true, 77));
+    EXPECT_EQ(folder.Read("new"), NumberFile(5));
+}
+
+TEST(Serializer, SavingOverAMappedFileKeepsItsReaderItsLinksAndItsPermissions)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    const fs::perms permissions = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(path, permissions);
+    fs::create_symlink(path, folder.GetPath("link"));
+    const auto reader = MakeRef<Deserializer>();
+    ASSERT_TRUE(reader->Load(String::FromUtf8(path)));
+
+    ASSERT_TRUE(SaveNumber(folder.GetPath("link"), 2));
+
+    int number = 0;
+    EXPECT_TRUE(reader->ReadAttribute("Number"_id, number));
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(folder.Read("a"), NumberFile(2));
+    EXPECT_EQ(fs::status(path).permissions(), permissions);
+}
+
+TEST(Serializer, AFailedSaveLeavesTheOldFileAndNothingElse)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+
+    rlimit normal;
+    getrlimit(RLIMIT_FSIZE, &normal);
+    const rlimit tiny = {16, normal.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    const bool saved = SaveNumber(path, 2);
+    setrlimit(RLIMIT_FSIZE, &normal);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(SaveNumber(folder.GetPath("missing/a"), 2));
+    EXPECT_FALSE(SaveNumber(folder.GetPath(), 2));
+    EXPECT_EQ(folder.Read("a"), NumberFile(1));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.GetPath()), {}), 1);
+}
+
+TEST(Deserializer, ReadsEveryKindOfHeaderAtAnyAddress)
+{
+    const struct {
+        Bytes file;
+        uint32_t stamp, revision;
+    } cases[] = {{NumberFile(7, 18, 9), 18, 9},
+                 {Tag("Root", Attribute("Number", Raw(7))), 0, 0},
+                 {NumberFile(7, 4, 2) + "trailing", 4, 2},
+                 {NumberFile(7, 3), 3, 0}};
+
+    const auto reader = MakeRef<Deserializer>();
+    for (const auto& item : cases) {
+        const Bytes shifted = "x" + item.file;
+        ASSERT_TRUE(reader->Load(Data(shifted) + 1, item.file.size()));
+        EXPECT_EQ(reader->GetContentVersionStamp(), item.stamp);
+        EXPECT_EQ(reader->GetRevision(), item.revision);
+        EXPECT_EQ(reader->GetDepth(), 1u);
+        int number = 0;
+        EXPECT_TRUE(reader->ReadAttribute("Number"_id, number));
+        EXPECT_EQ(number, 7);
+    }
+
+    EXPECT_FALSE(reader->Load(Data("short"), 5));
+    int number;
+    EXPECT_FALSE(reader->ReadAttribute("Number"_id, number));
+}
+
+TEST(Deserializer, SaysWhyItRefuses)
+{
+    TraceCapture traces(false);
+    const auto reader = MakeRef<Deserializer>();
+    EXPECT_FALSE(OpenFile(File("")));
+    EXPECT_FALSE(reader->Load(nullptr, 100));
+    EXPECT_FALSE(reader->Load(String()));
+    EXPECT_FALSE(reader->Load(u"/no/such/file"));
+    EXPECT_EQ(traces.GetText(), "");
+
+    EXPECT_FALSE(OpenFile(NumberFile(1, 19)));
+    EXPECT_FALSE(OpenFile(File(Raw(0x41, 9))));
+    EXPECT_FALSE(reader->Load(static_cast<AAsset*>(nullptr)));
+    EXPECT_EQ(traces.GetText(), "Unsupported content version stamp 19. (Supported range 0 to 18.)\n"
+                                "Invalid zandelNode (Type:1, Size:4, Tag:9\n"
+                                "AAsset is null.\n");
+
+    const Bytes file = NumberFile(1);
+    for (size_t size = 0; size < file.size(); ++size)
+        EXPECT_FALSE(OpenFile(file.substr(0, size))) << size;
+}
+
+TEST(Deserializer, WalksChildrenInOrderWithoutAllocating)
+{
+    const auto numbered = [](const char* name, int number) { return Tag(name, Attribute("Number", Raw(number))); };
+    const auto reader = Open(Tag(
+        "Root", "Timeline", Attribute("Node", "x") + numbered("Node", 1) + numbered("Mask", 2) + numbered("Node", 3)));
+    const auto digits = [&](ChildNodes&& children) {
+        int all = 0;
+        for (int number; children.Next() && reader->ReadAttribute("Number"_id, number);)
+            all = all * 10 + number;
+        return all;
+    };
+
+    const AllocationCounter allocations;
+    EXPECT_EQ(reader->GetNodeCount(), 3u);
+    EXPECT_EQ(reader->GetNodeCount("Node"_id), 2u);
+    EXPECT_EQ(digits(ChildNodes(*reader, "Node"_id)), 13);
+    EXPECT_EQ(digits(ChildNodes(*reader)), 123);
+    EXPECT_FALSE(reader->PushNode("Type"_id));
+
+    zandelNode* mask = nullptr;
+    ASSERT_TRUE(reader->AdvanceToNode("Mask"_id, mask));
+    reader->PopNode();
+    reader->PopNode();
+    EXPECT_EQ(reader->GetNodeCount(), 3u);
+
+    int number = 0;
+    EXPECT_TRUE(ScopedNode(*reader, mask) && reader->ReadAttribute("Number"_id, number));
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(reader->GetDepth(), 1u);
+    EXPECT_EQ(allocations.GetCount(), 0u);
+}
+
+TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
+{
+    const Bytes overlong = Raw(uint32_t{12 << 4 | 1}, Hash("Bad")) + Tag("Inside");
+    const auto reader = OpenRecords(Tag("Parent", Tag("Good") + overlong) + Tag("Sibling"));
+
+    const ScopedNode parent(*reader, "Parent"_id);
+    EXPECT_EQ(reader->GetNodeCount(), 1u);
+    EXPECT_FALSE(reader->PushNode("Bad"_id));
+    EXPECT_FALSE(reader->PushNode("Inside"_id));
+}
+
+TEST(Deserializer, RefusesToGoDeeperThanItsLimit)
+{
+    Bytes nest;
+    for (uint32_t i = 0; i < MaxContentDepth + 1; ++i)
+        nest = Tag("Node", nest);
+
+    const auto reader = Open(nest);
+    while (reader->PushNode("Node"_id)) {
+    }
+    EXPECT_EQ(reader->GetDepth(), MaxContentDepth);
+    ChildNodes children(*reader);
+    EXPECT_FALSE(children.Next());
+    EXPECT_TRUE(children.WasTooDeep());
+}
+
+TEST(Deserializer, TypedReadersStayInsideThePayload)
+{
+    const auto reader =
+        OpenRecords(Attribute("Empty", "") + Attribute("Byte", "\x80") + Attribute("Two", Raw(1.0f, 2.0f)) +
+                    Attribute("Cut", Utf16(u"a") + Utf16(u"b")) + Attribute("Open", Raw(u'a', u'b') + "c"));
+
+    Vector3 vector(7, 8, 9);
+    EXPECT_FALSE(reader->ReadAttribute("Two"_id, vector));
+    EXPECT_FALSE(reader->ReadAttribute("Missing"_id, vector));
+    EXPECT_EQ(vector, Vector3(7, 8, 9));
+
+    bool flag = false;
+    EXPECT_FALSE(reader->ReadAttribute("Empty"_id, flag));
+    EXPECT_TRUE(reader->ReadAttribute("Byte"_id, flag));
+    EXPECT_EQ(Raw(flag), "\x01");
+
+    String text;
+    EXPECT_TRUE(reader->ReadAttribute("Cut"_id, text) && text == u"a");
+    EXPECT_TRUE(reader->ReadAttribute("Open"_id, text) && text == u"ab");
+
+    ByteArray bytes;
+    bytes.data = new unsigned char[3];
+    bytes.owned = true;
+    EXPECT_TRUE(reader->ReadAttribute("Empty"_id, bytes));
+    EXPECT_TRUE(!bytes.data && bytes.size == 0 && !bytes.owned);
+
+    MemoryStream stream;
+    EXPECT_TRUE(reader->ReadAttribute("Empty"_id, stream));
+    ASSERT_TRUE(reader->ReadAttribute("Two"_id, stream));
+    EXPECT_EQ(stream.GetPosition(), 0u);
+    EXPECT_EQ(Bytes(stream.GetBuffer(), stream.GetBuffer() + stream.GetLength()), Raw(1.0f, 2.0f));
+}
+
+} // namespace
+} // namespace lumora::zandel
