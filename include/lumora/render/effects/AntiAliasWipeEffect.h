@@ -1,0 +1,49 @@
+#pragma once
+
+#include <lumora/render/effects/WipeEffect.h>
+#include <lumora/render/textures/EdgeSoft.h>
+
+namespace lumora::zandel {
+
+/// Softens the chosen edges of a node: its texture is an opaque rectangle that fades out over up to three pixels.
+class ZANDEL_API AntiAliasWipeEffect : public WipeEffect {
+    ZANDEL_REFLECT(AntiAliasWipeEffect, WipeEffect)
+
+public:
+    AntiAliasWipeEffect();
+    AntiAliasWipeEffect(const AntiAliasWipeEffect& other);
+
+    void Emit(MemoryTracer* tracer) override;
+    Ref<Texture> CreateTexture() override;
+    unsigned int GenerateTextureID() override;
+
+    /// Softens the edges of `Boundary` in `Width` x `Height` alpha bytes.
+    void SoftenEdge(unsigned char* pixels) const;
+
+    /// The edges to soften, as `ImageEdge` bits.
+    ExtendedProperty<unsigned int> Boundary;
+    /// How many lines are softened at each of them.
+    ExtendedProperty<int> AADepth;
+    /// The size of the texture.
+    ExtendedProperty<int> Width;
+    ExtendedProperty<int> Height;
+
+protected:
+    void RegisterProperties() override;
+
+private:
+    /// Where the pixels of one edge lie, in bytes.
+    struct Offset {
+        int pixelStep;
+        int lineStep;
+        int firstPixel;
+        int span;
+        /// How many lines the texture has in this direction.
+        int lineCount;
+    };
+
+    bool HasPixels() const;
+    void SoftenLine(unsigned char* pixels, Offset offset) const;
+};
+
+} // namespace lumora::zandel
