@@ -17,7 +17,8 @@ struct AAssetManager {
 };
 
 struct AAsset {
-    std::unique_ptr<unsigned char[]> bytes;
+    std::unique_ptr<unsigned char[]> storage;
+    unsigned char* bytes = nullptr;
     size_t length = 0;
     size_t position = 0;
 };
@@ -33,12 +34,16 @@ AAssetManager* GetManagerOf(const std::string& root)
     return &s_managers.try_emplace(root, AAssetManager{root}).first->second;
 }
 
-AAsset* ReadAsset(std::FILE* file, size_t length)
+AAsset* ReadAsset(std::FILE* file, size_t length, size_t misalignment)
 {
     auto asset = std::make_unique<AAsset>();
-    asset->bytes.reset(new (std::nothrow) unsigned char[length]);
+    asset->storage.reset(new (std::nothrow) unsigned char[misalignment + length]);
+    if (!asset->storage)
+        return nullptr;
+
+    asset->bytes = asset->storage.get() + misalignment;
     asset->length = length;
-    return asset->bytes && std::fread(asset->bytes.get(), 1, length, file) == length ? asset.release() : nullptr;
+    return std::fread(asset->bytes, 1, length, file) == length ? asset.release() : nullptr;
 }
 
 } // namespace
@@ -73,7 +78,7 @@ AAsset* AAssetManager_open(AAssetManager* manager, const char* name, int)
     std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (!file)
         return nullptr;
-    AAsset* asset = ReadAsset(file, static_cast<size_t>(status.st_size));
+    AAsset* asset = ReadAsset(file, static_cast<size_t>(status.st_size), path.ends_with(".unaligned") ? 2 : 0);
     std::fclose(file);
     return asset;
 }
@@ -85,7 +90,7 @@ off_t AAsset_getLength(AAsset* asset)
 
 const void* AAsset_getBuffer(AAsset* asset)
 {
-    return asset->bytes.get();
+    return asset->bytes;
 }
 
 int AAsset_read(AAsset* asset, void* buffer, size_t count)
@@ -93,7 +98,7 @@ int AAsset_read(AAsset* asset, void* buffer, size_t count)
     if (!buffer)
         return -1;
     count = std::min(count, asset->length - asset->position);
-    std::memcpy(buffer, asset->bytes.get() + asset->position, count);
+    std::memcpy(buffer, asset->bytes + asset->position, count);
     asset->position += count;
     return static_cast<int>(count);
 }

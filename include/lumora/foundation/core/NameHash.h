@@ -1,15 +1,9 @@
 #pragma once
 
-#include <lumora/foundation/core/Export.h>
-
 #include <cstddef>
 #include <cstdint>
 
 namespace lumora {
-
-struct UTF16Encoding;
-template <class E>
-class StringEncoded;
 
 /// The 31-bit hash (djb2) by which content names classes, tags, attributes and properties, one character at a time.
 class NameHasher {
@@ -42,9 +36,6 @@ constexpr uint32_t ClassNameHash(const char* name)
 {
     return NameHasher().AddText(name).GetHash();
 }
-
-/// The name hash of a string's code points. An empty string gives 0.
-ZANDEL_API uint32_t GetClassNameHash(const StringEncoded<UTF16Encoding>& name);
 
 inline namespace literals {
 

@@ -224,6 +224,9 @@ using JavaString = StringEncoded<JavaEncoding>;
 template <class E>
 inline constexpr bool IsRelocatable<StringEncoded<E>> = true;
 
+/// The name hash of a string's code points. An empty string gives 0.
+ZANDEL_API uint32_t GetClassNameHash(const String& name);
+
 /// False when the lengths differ; otherwise CompareNoCase decides.
 ZANDEL_API bool EqualsIgnoreCase(const String& a, const String& b);
 
