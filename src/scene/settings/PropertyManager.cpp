@@ -54,11 +54,14 @@ void PropertyManager::Initialize()
 
 void PropertyManager::Build()
 {
-    const ScopedLock lock(m_mutex);
     IPropertySourceBuilder& builder = GetPropertySourceBuilder();
     AddSourcesFrom(builder.GetPropertySources(builder.GetFlushDataPath()));
 
-    const auto context = m_context.Lock();
+    // Java is called without the mutex: an unclaimed exception ends the process from inside the call.
+    const auto context = [&] {
+        const ScopedLock lock(m_mutex);
+        return m_context.Lock();
+    }();
     if (!context.IsValid()) {
         DebugTrace(TraceLevel::Debug,
                    "[PropertyManager] Build, java context not exist, build property sources from temp file\n");
