@@ -68,6 +68,7 @@ const Class android::view::ViewConfiguration("android/view/ViewConfiguration");
 const Class android::widget::TextView_BufferType("android/widget/TextView$BufferType");
 const Class com::qel::lumora::Point3F("com/qel/lumora/Point3F");
 const Class com::qel::lumora::qv::SurfaceTexture("com/qel/lumora/qv/SurfaceTexture");
+const Class com::qel::lumora::zandel::RichTextVisualAttributes("com/qel/lumora/zandel/RichTextVisualAttributes");
 
 template struct ArrayInfoObject<java::lang::Object>;
 const Class ArrayInfoPrimitive<unsigned char>::ArrayClass("[B");

@@ -49,6 +49,8 @@ void CreateVm()
         option("-Djava.class.path=" ZANDEL_JAVA_CLASS_PATH),
         option("-Xcheck:jni"),
         option("vfprintf", reinterpret_cast<void*>(PrintVmMessage)),
+        // The checker's watch on signal handlers runs on into exit, where it reads what libjvm has freed.
+        option("-XX:+AllowUserSignalHandlers"),
         // Many of these processes run side by side, each for a moment.
         option("-Xint"),
         option("-Xmx256m"),

@@ -88,4 +88,8 @@ namespace com::qel::lumora::qv {
 extern ZANDEL_API const jni::Class SurfaceTexture;
 } // namespace com::qel::lumora::qv
 
+namespace com::qel::lumora::zandel {
+extern ZANDEL_API const jni::Class RichTextVisualAttributes;
+} // namespace com::qel::lumora::zandel
+
 } // namespace lumora::jni
