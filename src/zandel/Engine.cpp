@@ -1,5 +1,7 @@
 #include "zandel/Engine.h"
 
+#include "text/layout/TextBoundaries.h"
+
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/platform/Platform.h>
 #include <lumora/scene/content/LibraryManager.h>
@@ -58,6 +60,7 @@ void Shutdown()
     ShutdownThreads();
     ShutdownBackend();
     LibraryManager::Release();
+    TextBoundaries::ReleaseIterators();
     u_cleanup();
     ClassFactory::Release();
     SetHostInterface(nullptr);

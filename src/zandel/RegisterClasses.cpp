@@ -1,6 +1,8 @@
 #include "zandel/Engine.h"
 
 #include <lumora/render/textures/Texture.h>
+#include <lumora/text/fonts/BitmapFont.h>
+#include <lumora/text/fonts/FontTTFData.h>
 
 namespace lumora::zandel {
 
@@ -24,7 +26,7 @@ void RegisterClasses(IClassFactory& factory)
     // Register<ParallelLight>(factory, u"ParallelLight");
     // Register<Sprite>(factory, u"Sprite");
     // Register<Text>(factory, u"Text");
-    // Register<BitmapFont>(factory, u"Font");
+    Register<BitmapFont>(factory, u"Font");
     Register<Texture>(factory, u"Texture");
     // Register<Material>(factory, u"Material");
     // Register<Sound>(factory, u"Sound");
@@ -37,7 +39,7 @@ void RegisterClasses(IClassFactory& factory)
     // Register<StaticMeshInstance>(factory, u"StaticMeshInstance");
     // Register<SkeletalMesh>(factory, u"SkeletalMesh");
     // Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
-    // Register<FontTTFData>(factory, u"FontTTFData");
+    Register<FontTTFData>(factory, u"FontTTFData");
     // Register<NinePatchSprite>(factory, u"NinePatchSprite");
     // Register<LinkNode>(factory, u"LinkNode");
     // Register<MaterialConfig>(factory, u"MaterialConfig");

@@ -4,6 +4,8 @@
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Host.h>
 #include <lumora/scene/content/Serializer.h>
+#include <lumora/text/fonts/FontLibrary.h>
+#include <lumora/text/fonts/FontTTFData.h>
 
 namespace lumora::zandel {
 
@@ -28,10 +30,8 @@ public:
 struct LibraryManager::LibrarySet {
     TextureLibrary textures;
 
-    EmptyLibrary<"FontLibrary"_id> fonts;
-    EmptyLibrary<"FontTTFLibrary"_id> fontFiles;
-    /// Held by whoever uses `fonts`.
-    Mutex fontAccess;
+    FontLibrary fonts;
+    FontTTFLibrary fontFiles;
 
     EmptyLibrary<"SoundClipLibrary"_id> soundClips;
 
@@ -46,6 +46,7 @@ struct LibraryManager::LibrarySet {
 
     bool Load(Deserializer& reader, bool prepare, bool reload);
     bool LoadFonts(Deserializer& reader, bool prepare, bool reload);
+    bool LoadFontFiles(Deserializer& reader, bool prepare, bool reload);
     bool LoadStaticMeshes(Deserializer& reader, bool prepare, bool reload);
     bool Save(Serializer& writer);
     void Clear();
@@ -56,7 +57,7 @@ struct LibraryManager::LibrarySet {
     bool ForEach(std::initializer_list<ILibrary*> libraries, Action action)
     {
         for (ILibrary* library : libraries) {
-            const ScopedLock lock(library == &fonts ? &fontAccess : nullptr);
+            const ScopedLock lock(library == &fonts ? &fonts.GetAccessMutex() : nullptr);
             if (!action(*library))
                 return false;
         }
@@ -75,7 +76,7 @@ bool LibraryManager::LibrarySet::Load(Deserializer& reader, bool prepare, bool r
         return false;
     if (stamp >= ContentStamp::StaticMeshLibrary && !hasMeshLibrary && !LoadStaticMeshes(reader, prepare, reload))
         return false;
-    if (!fontFiles.Load(reader, prepare, reload) || !soundClips.Load(reader, prepare, reload))
+    if (!LoadFontFiles(reader, prepare, reload) || !soundClips.Load(reader, prepare, reload))
         return false;
 
     // Content may do without these four, and the first three are never loaded again in place.
@@ -91,8 +92,19 @@ bool LibraryManager::LibrarySet::Load(Deserializer& reader, bool prepare, bool r
 
 bool LibraryManager::LibrarySet::LoadFonts(Deserializer& reader, bool prepare, bool reload)
 {
-    const ScopedLock lock(fontAccess);
+    const ScopedLock noLayout(Font::GetLayoutMutex()), access(fonts.GetAccessMutex());
     return fonts.Load(reader, prepare, reload);
+}
+
+/// The files are stored behind the fonts that are made from them.
+bool LibraryManager::LibrarySet::LoadFontFiles(Deserializer& reader, bool prepare, bool reload)
+{
+    const ScopedLock noLayout(Font::GetLayoutMutex()), access(fonts.GetAccessMutex());
+    if (!fontFiles.Load(reader, prepare, reload))
+        return false;
+    if (prepare)
+        fonts.PrepareMissingFaces();
+    return true;
 }
 
 /// Before there were skinned meshes, the static ones had a library of their own.
@@ -158,6 +170,17 @@ LibraryManager::LibrarySet& LibraryManager::GetCurrentSet()
 TextureLibrary* LibraryManager::GetCurrentTextureLibrary()
 {
     return &GetCurrentSet().textures;
+}
+
+LockedFontLibrary LibraryManager::GetCurrentFontLibrary()
+{
+    FontLibrary& fonts = GetCurrentSet().fonts;
+    return {&fonts, fonts.GetAccessMutex()};
+}
+
+FontTTFLibrary* LibraryManager::GetCurrentFontTTFLibrary()
+{
+    return &GetCurrentSet().fontFiles;
 }
 
 bool LibraryManager::LoadLibraries(Deserializer& reader, bool prepare, bool reload)
