@@ -40,7 +40,12 @@ constexpr uint32_t ClassNameHash(const char* name)
 inline namespace literals {
 
 /// "Timeline"_id is the name hash, as a compile-time constant.
+#if defined(__clang__) && __clang_major__ < 15
+// This compiler leaves a consteval literal in a template unevaluated, and then fails to link.
+constexpr uint32_t operator""_id(const char* name, size_t)
+#else
 consteval uint32_t operator""_id(const char* name, size_t)
+#endif
 {
     return ClassNameHash(name);
 }
