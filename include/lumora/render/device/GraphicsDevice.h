@@ -55,17 +55,17 @@ public:
                             const String& cachePath);
     virtual bool ResetWindow(void* window);
     virtual bool ResetSize(const SizeT<int>& size);
-    virtual SizeT<int> GetSize() const;
-    virtual String GetCachePath();
+    virtual SizeT<int> GetSize() const { return m_size; }
+    virtual String GetCachePath() { return m_cachePath; }
     /// How many four-component uniforms a vertex program can use.
-    virtual unsigned GetMaxVertexUniformVectors();
-    virtual void SetClearColor(const Color& color);
-    virtual Color GetClearColor();
+    virtual unsigned GetMaxVertexUniformVectors() { return 0; }
+    virtual void SetClearColor(const Color& color) { m_clearColor = color; }
+    virtual Color GetClearColor() { return m_clearColor; }
     /// Called when a frame begins, and by `EndScene(true)`.
-    virtual void Clear();
-    virtual void ForceClear();
+    virtual void Clear() {}
+    virtual void ForceClear() {}
     /// Hands a viewport to the GPU. It does not change `GetViewport()`.
-    virtual void ApplyViewport(const RectangleT<int>& viewport);
+    virtual void ApplyViewport(const RectangleT<int>& /*viewport*/) {}
 
     // Hit tests and render modes
 
@@ -78,32 +78,37 @@ public:
     virtual void SetRenderMode();
     /// From now on `Node::Render` hit-tests `point` and appends to `hits`, which stays the caller's.
     virtual void SetSelectionMode(const Vector2& point, List<SelectionPoint>* hits);
-    virtual Vector2 GetSelectionPoint();
+    virtual Vector2 GetSelectionPoint() { return m_selectionPoint; }
     virtual void PushSelected(Node* node, const Vector2& point, const RealFloat& depth);
     virtual void SetShadowMapMode();
 
     // What only a back-end can do
 
     /// The references hold until the camera changes.
-    virtual const Matrix4& GetProjectionMatrix();
-    virtual const Matrix4& GetViewMatrix();
-    virtual Camera* GetActiveCamera();
+    virtual const Matrix4& GetProjectionMatrix() { return Matrix4::Identity; }
+    virtual const Matrix4& GetViewMatrix() { return Matrix4::Identity; }
+    virtual Camera* GetActiveCamera() { return nullptr; }
     /// A back-end that batches stores the flag in `m_batchingEnabled`.
-    virtual void EnableBatching(bool enable);
-    virtual void BeginFrame();
+    virtual void EnableBatching(bool /*enable*/) {}
+    virtual void BeginFrame() {}
     /// Called when a frame ends. An override calls `EndFrame`, as this one does.
     virtual void Present();
-    virtual void Finish();
-    virtual bool ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum mode);
-    virtual void SetDepthTestEnabled(bool enabled);
-    virtual void SetDepthWriteEnabled(bool enabled);
-    virtual void SetStencilWriteEnabled(bool enabled);
-    virtual void SetBlendingEnabled(bool enabled);
-    virtual EffectResource* GetEffectResource(unsigned classHash);
+    virtual void Finish() {}
+    virtual bool ReadPixels(const RectangleT<int>& /*area*/, Texture** /*texture*/, ReadPixelsMode::Enum /*mode*/)
+    {
+        return false;
+    }
+    virtual void SetDepthTestEnabled(bool enabled) { m_depthTestEnabled = enabled; }
+    virtual void SetDepthWriteEnabled(bool enabled) { m_depthWriteEnabled = enabled; }
+    virtual void SetStencilWriteEnabled(bool enabled) { m_stencilWriteEnabled = enabled; }
+    virtual void SetBlendingEnabled(bool enabled) { m_blendingEnabled = enabled; }
+    virtual EffectResource* GetEffectResource(unsigned /*classHash*/) { return nullptr; }
     /// Draws the frozen timelines and snapshots that are waiting. For the host to call between frames.
-    virtual void ProcessPendingRendering(PendingRenderingMode::Enum mode);
-    virtual void DrawDebugLine(const Vector3& start, const Vector3& end, const Matrix4& matrix, const Color& color,
-                               const RealFloat& width);
+    virtual void ProcessPendingRendering(PendingRenderingMode::Enum /*mode*/) {}
+    virtual void DrawDebugLine(const Vector3& /*start*/, const Vector3& /*end*/, const Matrix4& /*matrix*/,
+                               const Color& /*color*/, const RealFloat& /*width*/)
+    {
+    }
 
     // The stacks of the scene walk
 
@@ -134,19 +139,19 @@ public:
 
     /// Draws a mask's shape into the stencil or takes it out again. The calls nest properly, but the last chain of a
     /// scene is never left.
-    virtual void DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type);
-    virtual void PushCamera(Camera* camera);
-    virtual void PushCamera2D(const RealFloat& width, const RealFloat& height);
-    virtual void PopCamera();
-    virtual void PushCameraDepth(bool twoDimension);
-    virtual void PopCameraDepth(bool twoDimension);
-    virtual void SetCameraDepth(bool twoDimension);
+    virtual void DrawMask(Mask* /*mask*/, DrawParams& /*params*/, MaskDrawType::Enum /*type*/) {}
+    virtual void PushCamera(Camera* /*camera*/) {}
+    virtual void PushCamera2D(const RealFloat& /*width*/, const RealFloat& /*height*/) {}
+    virtual void PopCamera() {}
+    virtual void PushCameraDepth(bool /*twoDimension*/) {}
+    virtual void PopCameraDepth(bool /*twoDimension*/) {}
+    virtual void SetCameraDepth(bool /*twoDimension*/) {}
     /// Lets go of the frame's lights.
     virtual void EndFrame(bool present);
     /// Submits batched draws: after a pass, and before the masks change.
-    virtual void Flush();
+    virtual void Flush() {}
     /// True when the shape lies outside the viewport. Only asked while `IsViewportCullingEnable()`.
-    virtual bool IsViewportCulling(const Matrix4& world, const List<Vector3>& corners);
+    virtual bool IsViewportCulling(const Matrix4& /*world*/, const List<Vector3>& /*corners*/) { return false; }
 
     // Drawing a scene
 

@@ -23,23 +23,26 @@ class ZANDEL_API Effect : public Referenced, public ITraceable {
     ZANDEL_REFLECT_ROOT(Effect)
 
 public:
+    /// The tag in which an effect of any class is stored.
+    static constexpr uint32_t TagId = "Effect"_id;
+
     Effect();
     /// Copies nothing: the copy has no node and is not initialised.
     Effect(const Effect& other);
     ~Effect() override;
 
     /// The class of the resource that `Init` asks the device for.
-    virtual unsigned GetResourceTypeHash() const;
+    virtual unsigned GetResourceTypeHash() const { return "EffectResource"_id; }
     /// Called by the first `Update`.
     virtual bool Init(GraphicsDevice& device);
     virtual void Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous);
-    virtual void PreRender(GraphicsDevice& device);
-    virtual void PostRender(GraphicsDevice& device);
-    virtual void UpdateMaterialProperty(MaterialProperty& material);
+    virtual void PreRender(GraphicsDevice& /*device*/) {}
+    virtual void PostRender(GraphicsDevice& /*device*/) {}
+    virtual void UpdateMaterialProperty(MaterialProperty& /*material*/) {}
     /// The same for a node that draws through a render object in place of a material.
-    virtual void UpdateMaterialProperty(TransformNode* node);
-    virtual void Push(GraphicsDevice& device);
-    virtual void Pop(GraphicsDevice& device);
+    virtual void UpdateMaterialProperty(TransformNode* /*node*/) {}
+    virtual void Push(GraphicsDevice& /*device*/) {}
+    virtual void Pop(GraphicsDevice& /*device*/) {}
     void Emit(MemoryTracer* tracer) override;
 
     bool Save(Serializer& writer);
@@ -52,13 +55,15 @@ public:
     PropertyList& GetPropertyList() { return m_propertyList; }
 
 protected:
-    virtual void RegisterProperties();
+    virtual void RegisterProperties() {}
     /// `resource` is null on the null device.
-    virtual bool InternalInit(EffectResource* resource);
+    virtual bool InternalInit(EffectResource* /*resource*/) { return true; }
     /// Runs once the properties are loaded; false keeps the effect off its node.
-    virtual bool InternalLoad();
-    virtual void InternalUpdate(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
-                                bool synchronous);
+    virtual bool InternalLoad() { return true; }
+    virtual void InternalUpdate(GraphicsDevice& /*device*/, const RealFloat& /*elapsed*/, const RealFloat& /*frame*/,
+                                bool /*synchronous*/)
+    {
+    }
 
     PropertyList m_propertyList;
 

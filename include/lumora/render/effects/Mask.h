@@ -19,6 +19,9 @@ struct MaskType {
 /// Clones of a node share its masks. Render thread only.
 class ZANDEL_API Mask : public Referenced, public ITraceable {
 public:
+    /// The tag in which a mask is stored.
+    static constexpr uint32_t TagId = "Mask"_id;
+
     Mask();
     Mask(const Mask& other);
     ~Mask() override;

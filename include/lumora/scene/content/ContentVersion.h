@@ -14,6 +14,7 @@ struct ContentStamp {
         Revision = 4,
         StaticMeshLibrary = 4,
         MeshLibrary = 6,
+        CameraPivot = 7,
         TextureOpacity = 17,
         NinePatchInfoLibrary = 18,
     };

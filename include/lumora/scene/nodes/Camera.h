@@ -22,8 +22,8 @@ public:
     void Emit(MemoryTracer* tracer) override;
 
     /// The identity, unless a subclass knows better.
-    virtual const Matrix4& GetViewMatrix() const;
-    virtual const Matrix4& GetProjectionMatrix() const;
+    virtual const Matrix4& GetViewMatrix() const { return Matrix4::Identity; }
+    virtual const Matrix4& GetProjectionMatrix() const { return Matrix4::Identity; }
 
     /// Puts a perspective camera `distance` in front of a screen whose top left corner is the origin, so that the
     /// screen just fills the view. `VerticalFOV` comes out negative.
@@ -48,6 +48,7 @@ protected:
 
 private:
     void RegisterCameraProperties();
+    void FitToScreen(float width, float height);
 };
 
 } // namespace lumora::zandel

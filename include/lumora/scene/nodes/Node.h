@@ -41,6 +41,8 @@ public:
     using NodeEvent = event<void(Node*)>;
     using LayoutEvent = event<void(const Vector3&)>;
 
+    /// The tag in which a node of any class is stored.
+    static constexpr uint32_t TagId = "Node"_id;
     /// As `InFrame` or `Duration`: the node's life is not limited.
     static constexpr float Unlimited = -1.0f;
     /// As `Layer` or `LayerParent`: none.
@@ -84,14 +86,17 @@ public:
     // The frame
 
     /// Both as of the last update, with those of the ancestors merged in.
-    virtual const Matrix4& GetWorldMatrix() const;
-    virtual RealFloat GetOpacity() const;
+    virtual const Matrix4& GetWorldMatrix() const { return Matrix4::Identity; }
+    virtual RealFloat GetOpacity() const { return 1.0f; }
     /// Updates a root by `elapsed` seconds; every timeline below it runs on its own clock.
     virtual void Update(GraphicsDevice& device, const RealFloat& elapsed);
     /// `frame` is the parent timeline's; with `synchronous`, timelines that are `Synchronous` follow it.
-    virtual void Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous);
+    virtual void Update(GraphicsDevice& /*device*/, const RealFloat& /*elapsed*/, const RealFloat& /*frame*/,
+                        bool /*synchronous*/)
+    {
+    }
     /// This node's share, without its children, of the device's render mode: in selection mode, its hit test.
-    virtual void Render(GraphicsDevice& device);
+    virtual void Render(GraphicsDevice& /*device*/) {}
     /// Queues the node's draws. A host goes through `GraphicsDevice::DrawSetup`.
     virtual void DrawSetup(GraphicsDevice& device);
     /// Replays one queued draw. The base only applies the draw's viewport.
@@ -111,23 +116,25 @@ public:
 
     // Layout
 
-    virtual Vector3 GetLayoutSize() const;
-    virtual Vector3 GetLayoutSizeOffset() const;
+    virtual Vector3 GetLayoutSize() const { return {}; }
+    virtual Vector3 GetLayoutSizeOffset() const { return {}; }
     /// What the class does about a new size offset. Hosts call `SetLayoutSizeOffset`.
-    virtual void SetLayoutSizeOffsetOverride(const Vector3& offset);
-    virtual Vector3 GetLayoutPosition() const;
-    virtual Vector3 GetLayoutPositionOffset() const;
-    virtual void SetLayoutPositionOffset(const Vector3& offset);
+    virtual void SetLayoutSizeOffsetOverride(const Vector3& /*offset*/) {}
+    virtual Vector3 GetLayoutPosition() const { return {}; }
+    virtual Vector3 GetLayoutPositionOffset() const { return {}; }
+    virtual void SetLayoutPositionOffset(const Vector3& /*offset*/) {}
 
 protected:
     /// Registers the properties of all classes of the node. Each constructor has already registered those of its own.
     virtual void RegisterProperties();
-    virtual void InternalUpdate(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
-                                bool synchronous);
-    virtual void InternalRender(GraphicsDevice& device);
-    virtual void InternalSelect(GraphicsDevice& device);
-    virtual bool InternalSave(Serializer& writer);
-    virtual bool InternalLoad(Deserializer& reader);
+    virtual void InternalUpdate(GraphicsDevice& /*device*/, const RealFloat& /*elapsed*/, const RealFloat& /*frame*/,
+                                bool /*synchronous*/)
+    {
+    }
+    virtual void InternalRender(GraphicsDevice& /*device*/) {}
+    virtual void InternalSelect(GraphicsDevice& /*device*/) {}
+    virtual bool InternalSave(Serializer& /*writer*/) { return true; }
+    virtual bool InternalLoad(Deserializer& /*reader*/) { return true; }
 
 public:
     /// Whether the node lives at its parent timeline's current frame; false without such a parent.
@@ -186,8 +193,11 @@ protected:
 private:
     friend class Timeline;
 
-    void RegisterNodeProperties();
     bool Insert(Node* child, unsigned index);
+    void LeaveParent();
+    /// Whether the child at index `layer` has that layer, as the children of authored content do.
+    bool HasLayerAtItsIndex(int layer) const;
+    bool SaveChildren(Serializer& writer);
     bool SaveUserData(Serializer& writer);
     bool LoadUserData(Deserializer& reader);
     bool LoadUserDataEntry(Deserializer& reader, unsigned type, unsigned chunkId);

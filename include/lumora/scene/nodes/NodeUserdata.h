@@ -18,17 +18,19 @@ class Node;
 /// has to be registered with the class factory under the name whose hash `GetType` answers.
 class ZANDEL_API NodeUserdata : public Referenced, public ITraceable {
 public:
+    static constexpr uint32_t NoType = "None"_id;
+
     ~NodeUserdata() override;
 
     /// What tells the entries of a chain apart.
-    virtual uint32_t GetClassHash() const;
+    virtual uint32_t GetClassHash() const { return NoType; }
     /// What content records; the class hash unless overridden.
-    virtual uint32_t GetType() const;
-    virtual bool Save(MemoryStream& stream, Node* node);
+    virtual uint32_t GetType() const { return GetClassHash(); }
+    virtual bool Save(MemoryStream& /*stream*/, Node* /*node*/) { return true; }
     /// The stream points into the content: copy what is to be kept.
-    virtual bool Load(MemoryStream& stream, Node* node);
-    virtual bool Reload(Node* node);
-    void Emit(MemoryTracer* tracer) override;
+    virtual bool Load(MemoryStream& /*stream*/, Node* /*node*/) { return true; }
+    virtual bool Reload(Node* /*node*/) { return true; }
+    void Emit(MemoryTracer* /*tracer*/) override {}
 
     Ref<NodeUserdata> next;
 };

@@ -2,7 +2,7 @@
 
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Size.h>
-#include <lumora/material/graph/BlenderAlgorithm.h>
+#include <lumora/material/graph/MaterialValues.h>
 #include <lumora/scene/nodes/Node.h>
 #include <lumora/scene/properties/AnimatedProperty.h>
 
@@ -22,6 +22,7 @@ class ZANDEL_API TransformNode : public Node {
 public:
     /// A merged opacity below this needs blending.
     static constexpr float OpaqueThreshold = 0.999f;
+    static constexpr BlenderAlgorithm::Enum DefaultOverlayMode{8};
 
     TransformNode();
     /// Shares the controllers and masks and clones the effects. What a layout did to `other` is not copied.
@@ -36,22 +37,22 @@ public:
     void Render(GraphicsDevice& device) override;
     void Emit(MemoryTracer* tracer) override;
 
-    Vector3 GetLayoutSizeOffset() const override;
+    Vector3 GetLayoutSizeOffset() const override { return m_layoutSizeOffset; }
     void SetLayoutSizeOffsetOverride(const Vector3& offset) override;
-    Vector3 GetLayoutPosition() const override;
-    Vector3 GetLayoutPositionOffset() const override;
+    Vector3 GetLayoutPosition() const override { return Position.GetValue(); }
+    Vector3 GetLayoutPositionOffset() const override { return m_layoutPositionOffset; }
     void SetLayoutPositionOffset(const Vector3& offset) override;
 
     /// Moves or stretches each child, by its `LayoutAlignment`, for a change of this node's size.
     virtual void SetLayoutSizeOffsetOnChildren(const Vector3& offset);
     /// Adds a clone of `effect`.
     virtual void AddEffect(Effect* effect);
-    virtual void AdjustRenderFlagByCullingState();
+    virtual void AdjustRenderFlagByCullingState() {}
     /// Shares `mask`, unless the node already has it.
     virtual void AddMask(Ref<Mask> mask);
     virtual void RemoveMask(Ref<Mask> mask);
     virtual void RemoveAllMasks();
-    virtual bool HasColorAttribute() const;
+    virtual bool HasColorAttribute() const { return false; }
     /// Brings the local matrix up to date.
     virtual void CalculateTransform(GraphicsDevice& device);
     /// Tests the rectangle from the origin to `size`, clipped by the masks, against the device's selection point.
@@ -59,7 +60,7 @@ public:
     virtual bool IsSelect(GraphicsDevice& device, const SizeT<int>& size, Vector2& hit, RealFloat& depth);
     /// Whether a point of the node's space is inside its masks and those of the nodes it hangs under.
     virtual bool MaskSelectDetect(const Vector3& point);
-    virtual Vector3 GetLayoutScale() const;
+    virtual Vector3 GetLayoutScale() const { return m_layoutScale; }
     /// The scale that takes the layout size to the effective one; 1 on an axis without size.
     virtual Vector3 CalculateLayoutScale() const;
 
@@ -153,14 +154,14 @@ private:
     void UpdateMasks(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous);
     void UpdateHighlight(GraphicsDevice& device) const;
     bool IsVisibleInParent() const;
-    bool IsInsideOwnMasks(const Vector3& point);
+    bool IsInsideOwnMasks(const Vector3& point) const;
     bool LoadMasks(Deserializer& reader);
     bool LoadEffects(Deserializer& reader);
 
     Vector3 m_layoutSizeOffset;
     RealFloat m_zOffset;
     Color m_overlayColor = Color::White;
-    BlenderAlgorithm::Enum m_overlayMode = BlenderAlgorithm::Enum(8);
+    BlenderAlgorithm::Enum m_overlayMode = DefaultOverlayMode;
 };
 
 } // namespace lumora::zandel

@@ -92,11 +92,11 @@ public:
 
     virtual void Play();
     virtual void Stop();
-    virtual RealFloat GetFrame() const;
+    virtual RealFloat GetFrame() const { return m_frame; }
     virtual void SetFrame(const RealFloat& frame);
     /// Holds the clock back for this many frames.
-    virtual void SetFrameDelay(const RealFloat& frames);
-    virtual Interpolate::Function GetTimeMapFunction() const;
+    virtual void SetFrameDelay(const RealFloat& frames) { m_frameDelay = frames; }
+    virtual Interpolate::Function GetTimeMapFunction() const { return m_timeMapFunction; }
     /// Eases the mapped frame over a stretch of frames. The children still see the current frame.
     virtual void SetTimeMapFunction(Interpolate::Function function, const RealFloat& start, const RealFloat& length);
     /// Updates a root over `TimelineInFrame` and `TimelineDuration`; the `Synchronous` timelines below follow it.
@@ -234,12 +234,15 @@ private:
     void LinkUpdateTree();
     void CollectCameraAndLights();
 
-    void DrawCentralized(GraphicsDevice& device, Camera& camera);
-    void DrawInterleaved(GraphicsDevice& device);
-    void StartLeafWalk(Timeline& row, unsigned index);
+    void Centralize(GraphicsDevice& device, Camera& camera);
+    void StartLeafWalks(GraphicsDevice& device);
+    void InterleaveLeaves(GraphicsDevice& device);
 
     template <class Function>
     bool LoadChildren(Deserializer& reader, Function adopt);
+    bool LoadInPlace(Deserializer& reader);
+    /// The timeline among `linked` that takes the place of `child`, else `child` itself.
+    static Node* FindLinkTarget(Node& child, const List<Ref<Timeline>>& linked);
 
     static List<AttachDetachInfo>& s_pendingAttachDetach;
 

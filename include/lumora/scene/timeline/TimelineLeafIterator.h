@@ -27,9 +27,12 @@ public:
     /// Moves to the next leaf; false when there is none.
     bool Advance();
     bool IsValid() const;
+    /// Null when the walk is over.
     Node* Get() const;
 
-    /// Whether a timeline's leaves take part in a walk.
+    /// The node as a timeline into which a walk descends; null for a leaf.
+    static Timeline* AsBranch(Node* node);
+    /// Whether such a timeline's leaves take part in a walk.
     static bool IsShown(const Timeline& timeline);
 
 private:
