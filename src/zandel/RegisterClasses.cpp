@@ -1,5 +1,6 @@
 #include "zandel/Engine.h"
 
+#include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/text/fonts/BitmapFont.h>
 #include <lumora/text/fonts/FontTTFData.h>
@@ -58,7 +59,7 @@ void RegisterClasses(IClassFactory& factory)
     // Register<ParticleEmitter>(factory, u"ParticleEmitter");
     // Register<ParticleSystem>(factory, u"ParticleSystem");
     // Register<ParticleSystemInstance>(factory, u"ParticleSystemInstance");
-    // Register<NinePatchInfo>(factory, u"NinePatchInfo");
+    Register<NinePatchInfo>(factory, u"NinePatchInfo");
 }
 
 } // namespace lumora::zandel

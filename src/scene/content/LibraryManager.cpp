@@ -1,5 +1,6 @@
 #include <lumora/scene/content/LibraryManager.h>
 
+#include <lumora/render/textures/NinePatchInfoLibrary.h>
 #include <lumora/render/textures/TextureLibrary.h>
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Host.h>
@@ -42,7 +43,7 @@ struct LibraryManager::LibrarySet {
     EmptyLibrary<"SkeletonLibrary"_id> skeletons;
     EmptyLibrary<"SkeletalAnimationLibrary"_id> skeletalAnimations;
 
-    EmptyLibrary<"NinePatchInfoLibrary"_id> ninePatches;
+    NinePatchInfoLibrary ninePatches;
 
     bool Load(Deserializer& reader, bool prepare, bool reload);
     bool LoadFonts(Deserializer& reader, bool prepare, bool reload);
@@ -181,6 +182,11 @@ LockedFontLibrary LibraryManager::GetCurrentFontLibrary()
 FontTTFLibrary* LibraryManager::GetCurrentFontTTFLibrary()
 {
     return &GetCurrentSet().fontFiles;
+}
+
+NinePatchInfoLibrary* LibraryManager::GetCurrentNinePatchInfoLibrary()
+{
+    return &GetCurrentSet().ninePatches;
 }
 
 bool LibraryManager::LoadLibraries(Deserializer& reader, bool prepare, bool reload)

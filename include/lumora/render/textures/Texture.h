@@ -3,11 +3,14 @@
 #include <lumora/foundation/core/Ref.h>
 #include <lumora/foundation/core/Referenced.h>
 #include <lumora/foundation/core/ScopedPointer.h>
+#include <lumora/foundation/jni/Forward.h>
 #include <lumora/foundation/math/Matrix.h>
 #include <lumora/render/textures/TextureFormat.h>
 #include <lumora/scene/properties/BinaryProperty.h>
 #include <lumora/scene/properties/ListProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+
+struct AndroidBitmapInfo;
 
 namespace lumora::zandel {
 
@@ -23,11 +26,30 @@ extern ZANDEL_API const String STREAMING_TEXTURE_NAME;
 /// The sizes, the levels and the pixels come from content and need not agree with each other.
 class ZANDEL_API Texture : public Referenced, public ITraceable {
 public:
+    using JavaBitmap = jni::Object<jni::android::graphics::Bitmap>;
+    using JavaBitmapConfig = jni::Object<jni::android::graphics::Bitmap_Config>;
+    using JavaDrawable = jni::Object<jni::android::graphics::drawable::Drawable>;
+    using JavaNinePatchDrawable = jni::Object<jni::android::graphics::drawable::NinePatchDrawable>;
+
     Texture();
     ~Texture() override;
 
     /// Makes an object of the class registered as "Texture" and initialises it; empty when there is no such class.
     static Ref<Texture> CreateTexture(int width, int height, int format, const void* pixels, int pitch);
+
+    /// The same from an Android image, whose pixels are copied; empty when it has none that a texture can hold.
+    static Ref<Texture> CreateTextureFromJavaBitmap(const JavaBitmap& bitmap);
+    static Ref<Texture> CreateTextureFromJavaDrawable(const JavaDrawable& drawable);
+    static Ref<Texture> CreateTextureFromJavaNinePatchDrawable(const JavaNinePatchDrawable& drawable);
+
+    /// A bitmap drawable's own bitmap. Any other drawable is drawn into a new one of its intrinsic size; if its bounds
+    /// do not start at the origin, they are set to that size and stay so.
+    static JavaBitmap GetBitmapFromDrawable(const JavaDrawable& drawable);
+    static JavaBitmap GetBitmapFromNinePatchDrawable(const JavaNinePatchDrawable& drawable);
+    /// `None` for a configuration that no format matches.
+    static TextureFormat::Enum BitmapConfigToTextureFormat(const JavaBitmapConfig& config);
+    /// ARGB_8888 for a format that no configuration matches.
+    static JavaBitmapConfig TextureFormatToBitmapConfig(TextureFormat::Enum format);
 
     /// -1 for a format that has none.
     static int GetBytesPerPixel(int format);
@@ -62,11 +84,24 @@ public:
     virtual void Replace(int width, int height, TextureFormat::Enum format, const void* pixels, int pitch);
     /// The library has loaded this texture again in place.
     virtual void OnReloaded();
+
+    /// `Replace` with the locked pixels of a bitmap. False, with nothing changed, for a format that textures lack.
+    virtual bool ReplaceFromAndroidBitmap(const void* pixels, const AndroidBitmapInfo& info);
+    /// Hooks for a back-end that can hand its surfaces to Java; here they answer empty handles.
+    virtual jni::Object<jni::android::graphics::SurfaceTexture> PromoteToSurface();
+    virtual JavaBitmap CreateJavaBitmapFromPromotedTexture(int surface);
+    /// A new bitmap with the rows in reverse order; empty when no bitmap can hold the pixels as they are.
+    virtual JavaBitmap CreateJavaBitmapFromTexture();
+
     /// A back-end gives up its copy.
     virtual void ReleaseDeviceResources() {}
     /// Makes this one level copied from `pixels`, whose rows lie `pitch` bytes apart. Null pixels give a texture that
     /// has only a size and a format.
     virtual void Initialize(int width, int height, TextureFormat::Enum format, const void* pixels, int pitch);
+
+    /// Copies an Android image in, and sets `Premultiply` when it has alpha. A failure leaves the texture as it was.
+    bool ReplaceFromJavaBitmap(const JavaBitmap& bitmap);
+    bool ReplaceFromJavaDrawable(const JavaDrawable& drawable);
 
     uint32_t GetID() const { return ID; }
     bool IsCompressed() const;
@@ -131,6 +166,8 @@ private:
     class PlainPixels;
 
     static constexpr int32_t CompactOnSave = -1;
+
+    static Ref<Texture> RenderTextureFromJavaDrawable(const JavaDrawable& drawable);
 
     void RegisterProperties();
     bool CopyIn(const unsigned char* pixels, int pitch);

@@ -40,6 +40,7 @@ public:
 
 private:
     bool LoadPackageStyleSheet();
+    bool CollectStyles(List<Ref<Style>>& styles, const Style::Type* onlyType) const;
 
     static const jni::Class ResourceAccessWrapper;
     static StyleSelector* m_pInstance;

@@ -1,0 +1,78 @@
+#include <lumora/render/textures/NinePatchInfo.h>
+
+#include <lumora/foundation/math/Saturate.h>
+#include <lumora/render/textures/NinePatchInfoLibrary.h>
+#include <lumora/scene/content/LibraryDefinitions.h>
+
+namespace lumora::zandel {
+
+template class Library<NinePatchInfo, uint32_t>;
+
+namespace {
+
+void AddLittleEndian(NameHasher& hasher, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        hasher.Add(static_cast<unsigned char>(value >> shift));
+}
+
+void AddPairs(NameHasher& hasher, const List<Vector2T<int>>& pairs)
+{
+    for (const Vector2T<int>& pair : pairs) {
+        AddLittleEndian(hasher, static_cast<uint32_t>(pair.x));
+        AddLittleEndian(hasher, static_cast<uint32_t>(pair.y));
+    }
+}
+
+} // namespace
+
+NinePatchInfo::NinePatchInfo()
+{
+    RegisterNinePatchProperties();
+}
+
+NinePatchInfo::NinePatchInfo(const NinePatchInfo& other)
+    : Referenced(), NinePatchPairX(other.NinePatchPairX), NintPatchPairY(other.NintPatchPairY),
+      ContentMargin(other.ContentMargin)
+{
+    RegisterNinePatchProperties();
+}
+
+NinePatchInfo::~NinePatchInfo() = default;
+
+void NinePatchInfo::RegisterNinePatchProperties()
+{
+    m_properties.Register("ID"_id, &ID);
+    m_properties.Register("NinePatchPairX"_id, &NinePatchPairX);
+    m_properties.Register("NintPatchPairY"_id, &NintPatchPairY);
+    m_properties.Register("ContentMargin"_id, &ContentMargin);
+}
+
+bool NinePatchInfo::Save(Serializer& writer)
+{
+    ScopedTag tag(writer, zandelNodeHashValue::Type, s_ClassNameHash);
+    return tag && m_properties.Save(writer) && tag.Close();
+}
+
+bool NinePatchInfo::Load(Deserializer& reader)
+{
+    if (m_properties.Load(reader))
+        return true;
+
+    Trace(TraceLevel::Error, "NinePatchInfo::Load(): Property list load failure.\n");
+    return false;
+}
+
+unsigned int NinePatchInfo::GetHash() const
+{
+    NameHasher hasher;
+    AddPairs(hasher, NinePatchPairX);
+    AddPairs(hasher, NintPatchPairY);
+
+    const Rectangle& margin = ContentMargin;
+    for (const float distance : {margin.left, margin.top, margin.right, margin.bottom})
+        AddLittleEndian(hasher, SaturateCast<uint32_t>(distance));
+    return hasher.GetHash();
+}
+
+} // namespace lumora::zandel
