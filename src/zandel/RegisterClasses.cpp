@@ -2,6 +2,10 @@
 
 #include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
+#include <lumora/scene/nodes/Camera.h>
+#include <lumora/scene/nodes/Light.h>
+#include <lumora/scene/nodes/Null.h>
+#include <lumora/scene/timeline/Timeline.h>
 #include <lumora/text/fonts/BitmapFont.h>
 #include <lumora/text/fonts/FontTTFData.h>
 
@@ -19,12 +23,12 @@ void Register(IClassFactory& factory, const char16_t* name)
 
 void RegisterClasses(IClassFactory& factory)
 {
-    // Register<Timeline>(factory, u"Timeline");
-    // Register<TransformNode>(factory, u"TransformNode");
-    // Register<Null>(factory, u"Null");
-    // Register<Camera>(factory, u"Camera");
-    // Register<AmbientLight>(factory, u"AmbientLight");
-    // Register<ParallelLight>(factory, u"ParallelLight");
+    Register<Timeline>(factory, u"Timeline");
+    Register<TransformNode>(factory, u"TransformNode");
+    Register<Null>(factory, u"Null");
+    Register<Camera>(factory, u"Camera");
+    Register<AmbientLight>(factory, u"AmbientLight");
+    Register<ParallelLight>(factory, u"ParallelLight");
     // Register<Sprite>(factory, u"Sprite");
     // Register<Text>(factory, u"Text");
     Register<BitmapFont>(factory, u"Font");

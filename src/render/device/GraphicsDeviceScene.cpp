@@ -1,0 +1,141 @@
+// Setting a scene up, sorting it by depth, and replaying it.
+
+#include <lumora/render/device/GraphicsDevice.h>
+
+#include <lumora/render/device/DrawPasses.h>
+#include <lumora/render/device/RadixSort.h>
+#include <lumora/scene/timeline/Timeline.h>
+
+#include <bit>
+
+namespace lumora::zandel {
+
+void GraphicsDevice::BeginScene()
+{
+    m_nextDrawIndex = 0;
+    m_sceneCounter = 0;
+    m_transparentList.Clear();
+    m_opaqueList.Clear();
+    m_maskList.Clear();
+}
+
+void GraphicsDevice::EndScene(bool clear)
+{
+    if (clear)
+        Clear();
+
+    const RectangleT<int> viewport = m_viewport;
+    ApplyViewport(viewport);
+
+    if (m_drawMode == DeviceDrawMode::BackToFront) {
+        BackToFrontPass(m_opaqueList, m_transparentList).Draw(*this);
+    } else if (m_drawMode == DeviceDrawMode::OpaqueThenTransparent) {
+        const unsigned total = m_opaqueList.GetCount() + m_transparentList.GetCount();
+        OpaquePass(m_opaqueList).Draw(*this, total);
+        TransparentPass(m_transparentList).Draw(*this, total);
+    }
+
+    SetViewport(viewport);
+}
+
+void GraphicsDevice::DrawSetup(Node* node)
+{
+    if (!node || !node->RenderEnabled())
+        return;
+
+    PushHighlighting(node);
+    if (node->Is(NodeKind::Renderable))
+        SetUpRenderable(static_cast<TransformNode&>(*node));
+    else if (node->Is(NodeKind::Timeline))
+        SetUpTimeline(static_cast<Timeline&>(*node));
+    PopHighlighting(node);
+}
+
+void GraphicsDevice::SetUpRenderable(TransformNode& node)
+{
+    if (m_sortLevel == 0)
+        node.DrawSetup(*this);
+    else
+        QueueByDepth(node);
+}
+
+void GraphicsDevice::SetUpTimeline(Timeline& timeline)
+{
+    const bool sorts = timeline.DepthSort;
+    if (m_sortLevel == 0) {
+        if (sorts)
+            SetUpDepthSorted(timeline);
+        else
+            timeline.DrawSetup(*this);
+    } else if (sorts || m_sortLevel == 1 || timeline.HasMask()) {
+        QueueByDepth(timeline);
+    } else {
+        // Its children join the open sort.
+        --m_sortLevel;
+        timeline.DrawSetup(*this);
+        ++m_sortLevel;
+    }
+}
+
+void GraphicsDevice::SetUpDepthSorted(Timeline& timeline)
+{
+    const unsigned mark = m_sortNodes.GetCount();
+    m_sortLevel = static_cast<unsigned>(timeline.DepthSortLevel.GetValue());
+    timeline.DrawSetup(*this);
+    m_sortLevel = 0;
+
+    timeline.PreDrawChildren(*this);
+    FlushDepthSorting(mark);
+    timeline.PostDrawChildren(*this);
+}
+
+void GraphicsDevice::QueueByDepth(TransformNode& node)
+{
+    const Node* parent = node.GetParent();
+    if (node.TwoDimension && parent && !parent->Is(NodeKind::Transform))
+        return;
+
+    const float z = (GetViewMatrix() * (node.GetWorldMatrix() * -node.PivotPosition.GetValue())).z;
+    if (!(z < 0.0f))
+        return;
+
+    // The inverted bits of a negative number ascend with it, so the farthest node sorts first.
+    const unsigned count = m_sortNodes.GetCount() + 1;
+    if (m_sortNodes.Reserve(count) && m_sortKeys.Reserve(count)) {
+        m_sortNodes.Add(&node);
+        m_sortKeys.Add(std::bit_cast<float>(~std::bit_cast<uint32_t>(z)));
+    }
+}
+
+void GraphicsDevice::SortAndDraw(unsigned mark)
+{
+    const unsigned end = m_sortNodes.GetCount();
+    if (mark >= end)
+        return;
+
+    const unsigned count = end - mark;
+    if (m_scratchNodes.Assign(&m_sortNodes[mark], count) && m_scratchKeys.Resize(count) &&
+        m_scratchIndices.Resize(2 * count)) {
+        unsigned* order = m_scratchIndices.GetData();
+        for (unsigned i = 0; i < count; ++i)
+            order[i] = i;
+        RadixSortF_8(&m_sortKeys[mark], m_scratchKeys.GetData(), order, order + count, count);
+        for (unsigned i = 0; i < count; ++i)
+            m_sortNodes[mark + i] = m_scratchNodes[order[i]];
+    }
+
+    // By index: a sorted timeline among these appends its own nodes, which may move the list.
+    for (unsigned i = mark; i < end; ++i)
+        DrawSetup(m_sortNodes[i]);
+}
+
+void GraphicsDevice::FlushDepthSorting(unsigned mark)
+{
+    SortAndDraw(mark);
+    if (mark < m_sortNodes.GetCount()) {
+        m_sortNodes.Resize(mark);
+        m_sortKeys.Resize(mark);
+    }
+}
+
+} // namespace lumora::zandel

@@ -1,0 +1,305 @@
+#include <lumora/scene/nodes/Node.h>
+
+#include <lumora/foundation/diagnostics/MemoryTracer.h>
+#include <lumora/foundation/math/Saturate.h>
+#include <lumora/render/device/GraphicsDevice.h>
+#include <lumora/scene/content/Host.h>
+#include <lumora/scene/nodes/INodeVisitor.h>
+#include <lumora/scene/timeline/Timeline.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+constexpr auto LayoutWidthTag = TagType::Enum(4);
+constexpr auto LayoutHeightTag = TagType::Enum(5);
+
+/// What a subtree adds to the count of each of its ancestors.
+int CountAnimationNodes(const Node& root)
+{
+    const bool isOne = root.Is(NodeKind::Timeline) && root.IsKindOf("AnimationNode"_id);
+    return static_cast<int>(root.GetNumberDescendantAnimationNodes()) + isOne;
+}
+
+} // namespace
+
+// Never destroyed: nodes that die at exit still unsubscribe from them.
+Node::NodeEvent& Node::BeginNodeSerialization = *new NodeEvent;
+Node::NodeEvent& Node::EndNodeSerialization = *new NodeEvent;
+Node::NodeEvent& Node::NodeAttached = *new NodeEvent;
+
+Node::Node()
+{
+    Node::RegisterProperties();
+}
+
+Node::Node(const Node& other)
+    : Referenced(other), Enabled(other.Enabled), Duration(other.Duration), InFrame(other.InFrame), Name(other.Name),
+      Layer(other.Layer), LayerParent(other.LayerParent), Guid(other.Guid), LayoutAlignment(other.LayoutAlignment),
+      m_userData(other.m_userData)
+{
+    Node::RegisterProperties();
+}
+
+Node::~Node()
+{
+    SafeReleaseAll();
+}
+
+void Node::RegisterProperties()
+{
+    m_propertyList.Register("Name"_id, &Name);
+    m_propertyList.Register("Enabled"_id, &Enabled);
+    m_propertyList.Register("InFrame"_id, &InFrame);
+    m_propertyList.Register("Duration"_id, &Duration);
+    m_propertyList.Register("Layer"_id, &Layer);
+    m_propertyList.Register("LayerParent"_id, &LayerParent);
+    m_propertyList.Register("Guid"_id, &Guid);
+    m_propertyList.Register("LayoutAlignment"_id, &LayoutAlignment);
+}
+
+void Node::CopyNode(const Node& other)
+{
+    Name = other.Name;
+    Enabled = other.Enabled;
+    InFrame = other.InFrame;
+    Duration = other.Duration;
+    Layer = other.Layer;
+    LayerParent = other.LayerParent;
+    Guid = other.Guid;
+    LayoutAlignment = other.LayoutAlignment;
+    m_userData = other.m_userData;
+    m_renderEnabled = false;
+    m_isLayerParent = other.m_isLayerParent;
+}
+
+Ref<Node> Node::CloneTree()
+{
+    Ref<Node> clone = Clone();
+    CloneChildrenInto(*clone);
+    return clone;
+}
+
+void Node::CloneChildrenInto(Node& clone) const
+{
+    for (unsigned i = 0; i < m_children.GetCount(); ++i)
+        clone.Attach(m_children[i]->CloneTree().Get());
+}
+
+void Node::Accept(INodeVisitor& visitor)
+{
+    visitor.Visit(this);
+    AcceptChildren(visitor);
+}
+
+void Node::AcceptChildren(INodeVisitor& visitor)
+{
+    // By index, here and wherever the host's code runs in between: it may change the list.
+    for (unsigned i = 0; i < m_children.GetCount(); ++i)
+        m_children[i]->Accept(visitor);
+}
+
+void Node::Reset()
+{
+    for (unsigned i = 0; i < m_children.GetCount(); ++i)
+        m_children[i]->Reset();
+}
+
+bool Node::Attach(Node* child)
+{
+    return Insert(child, m_children.GetCount());
+}
+
+bool Node::AttachBefore(Node* existing, Node* child)
+{
+    const int index = m_children.IndexOf(existing);
+    return index >= 0 && Insert(child, index);
+}
+
+bool Node::AttachAfter(Node* existing, Node* child)
+{
+    const int index = m_children.IndexOf(existing);
+    return index >= 0 && Insert(child, index + 1);
+}
+
+bool Node::Insert(Node* child, unsigned index)
+{
+    if (!child || !m_children.Insert(index, child))
+        return false;
+
+    child->m_parent = this;
+    child->AddRef();
+    UpdateNumberDescedantAnimationNodes(static_cast<char>(CountAnimationNodes(*child)));
+
+    // A subscriber may detach the child again, as a link node does with itself.
+    if (NodeAttached.HasSubscribers())
+        NodeAttached(Ref<Node>(child).Get());
+    return true;
+}
+
+bool Node::Detach(Node* child)
+{
+    if (!child)
+        return false;
+
+    if (m_children.Remove(child)) {
+        UpdateNumberDescedantAnimationNodes(static_cast<char>(-CountAnimationNodes(*child)));
+        child->LeaveParent();
+    }
+    return true;
+}
+
+bool Node::DetachAll()
+{
+    SafeReleaseAll();
+    return true;
+}
+
+void Node::SafeReleaseAll()
+{
+    UpdateNumberDescedantAnimationNodes(static_cast<char>(-m_descendantAnimationNodes));
+    const List<Node*> children = std::move(m_children);
+    for (Node* child : children)
+        child->LeaveParent();
+}
+
+void Node::LeaveParent()
+{
+    m_parent = nullptr;
+    // A node that dies now does the same for those of its children that outlive it.
+    if (!IsUnique())
+        ResetRenderEnabled();
+    Release();
+}
+
+void Node::ResetRenderEnabled()
+{
+    m_renderEnabled = false;
+    for (Node* child : m_children)
+        child->ResetRenderEnabled();
+}
+
+void Node::UpdateNumberDescedantAnimationNodes(char delta)
+{
+    if (delta == 0)
+        return;
+    for (Node* node = this; node; node = node->m_parent)
+        node->m_descendantAnimationNodes += static_cast<uint8_t>(delta);
+}
+
+bool Node::SendToFront()
+{
+    return m_parent && m_parent->SendChildToFront(this);
+}
+
+bool Node::SendToBack()
+{
+    return m_parent && m_parent->SendChildToBack(this);
+}
+
+bool Node::SendChildToFront(const Ref<Node>& child)
+{
+    if (!m_children.IsEmpty() && child != m_children[0]) {
+        Node* front = m_children[0];
+        Detach(child.Get());
+        AttachBefore(front, child.Get());
+    }
+    return true;
+}
+
+bool Node::SendChildToBack(const Ref<Node>& child)
+{
+    if (!m_children.IsEmpty() && child != m_children.GetLast()) {
+        Node* back = m_children.GetLast();
+        Detach(child.Get());
+        AttachAfter(back, child.Get());
+    }
+    return true;
+}
+
+bool Node::GetParents(Node* ancestor, List<Ref<Node>>& chain)
+{
+    List<Ref<Node>> nodes;
+    for (Node* node = this; node && nodes.Emplace(node); node = node->m_parent) {
+        if (node == ancestor) {
+            chain = std::move(nodes);
+            return true;
+        }
+    }
+    return false;
+}
+
+Node* Node::GetImmediateParent() const
+{
+    const int layer = LayerParent;
+    if (layer == NoLayer || !m_parent)
+        return m_parent;
+    if (m_parent->HasLayerAtItsIndex(layer))
+        return m_parent->m_children[layer];
+
+    for (Node* sibling : m_parent->m_children) {
+        if (sibling->Layer.GetValue() == layer)
+            return sibling;
+    }
+    return nullptr;
+}
+
+bool Node::HasLayerAtItsIndex(int layer) const
+{
+    return static_cast<unsigned>(layer) < m_children.GetCount() && m_children[layer]->Layer.GetValue() == layer;
+}
+
+bool Node::InDuration() const
+{
+    return m_parent && m_parent->Is(NodeKind::Timeline) && InDuration(static_cast<Timeline*>(m_parent)->GetFrame());
+}
+
+bool Node::InDuration(const RealFloat& frame) const
+{
+    const float duration = Duration.GetValue();
+    return duration == Unlimited || (InFrame.GetValue() <= frame && frame < InFrame.GetValue() + duration);
+}
+
+void Node::Update(GraphicsDevice& device, const RealFloat& elapsed)
+{
+    Update(device, elapsed, 0.0f, false);
+}
+
+void Node::DrawSetup(GraphicsDevice& device)
+{
+    if (!m_renderEnabled)
+        return;
+    for (unsigned i = m_children.GetCount(); i-- > 0;)
+        device.DrawSetup(m_children[i]);
+}
+
+void Node::Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum)
+{
+    if (params.viewport != device.GetViewport())
+        device.ApplyViewport(params.viewport);
+}
+
+void Node::SetLayoutSizeOffset(const Vector3& offset)
+{
+    SetLayoutSizeOffsetOverride(offset);
+    LayoutSizeOffsetChanged(offset);
+    Dirty::SetDirty();
+}
+
+void Node::Emit(MemoryTracer* tracer)
+{
+    const Vector3 size = GetEffectiveLayoutSize();
+    tracer->EmitTag(SaturateCast<int>(size.x), LayoutWidthTag);
+    tracer->EmitTag(SaturateCast<int>(size.y), LayoutHeightTag);
+    tracer->EmitTag(Name.GetValue(), TagType::Name);
+    tracer->EmitType(MemoryType::Node);
+    tracer->EmitAllocation(GetClassSize(), MemoryType::Node);
+    tracer->EmitAllocation(m_children.GetCount() * sizeof(Node*), MemoryType::Node);
+    if (m_userData)
+        m_userData->Emit(tracer);
+    for (Node* child : m_children)
+        tracer->EmitObject(child);
+    m_propertyList.Emit(tracer);
+}
+
+} // namespace lumora::zandel

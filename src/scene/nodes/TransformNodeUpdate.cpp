@@ -1,0 +1,157 @@
+// What a transform node does in every frame.
+
+#include <lumora/scene/nodes/TransformNode.h>
+
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/render/device/GraphicsDevice.h>
+#include <lumora/render/effects/Effect.h>
+#include <lumora/render/effects/Mask.h>
+#include <lumora/scene/timeline/Timeline.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+/// Stands in for a merged opacity of 0 above animation nodes, which have to be updated to finish their fade.
+constexpr float KeepAliveOpacity = 0.01f;
+
+/// Calls `function` with each child of `parent` that is a transform node.
+template <class Function>
+void ForEachTransformChild(const Node& parent, Function function)
+{
+    for (Node* child : parent.GetChildren()) {
+        if (child->Is(NodeKind::Transform))
+            function(static_cast<TransformNode&>(*child));
+    }
+}
+
+} // namespace
+
+void TransformNode::Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous)
+{
+    SetRenderEnabled(false);
+    if (!Enabled || !InDuration(frame))
+        return;
+
+    const RealFloat localFrame = ToLocalFrame(frame);
+    Opacity.Update(elapsed, localFrame);
+    // The layer children of a hidden node still follow its transform.
+    if ((!Visible || Opacity.GetValue() == 0.0f) && !IsLayerParent())
+        return;
+
+    m_propertyList.Update(elapsed, localFrame);
+    SetRenderEnabled(true);
+    InternalUpdate(device, elapsed, localFrame, synchronous);
+}
+
+void TransformNode::InternalUpdate(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
+                                   bool synchronous)
+{
+    CalculateTransform(device);
+    m_worldMatrix = device.MergeTransformMatrix(m_localMatrix);
+    m_mergedOpacity = device.MergeOpacity(Opacity.GetValue());
+
+    if (HasMask()) [[unlikely]]
+        UpdateMasks(device, elapsed, frame, synchronous);
+    for (unsigned i = 0; i < m_effects.GetCount(); ++i)
+        m_effects[i]->Update(device, elapsed, frame, synchronous);
+    UpdateHighlight(device);
+
+    if (m_mergedOpacity == 0.0f && GetNumberDescendantAnimationNodes() != 0)
+        m_mergedOpacity = KeepAliveOpacity;
+    if (m_mergedOpacity == 0.0f || !IsVisibleInParent())
+        SetRenderEnabled(false);
+}
+
+void TransformNode::CalculateTransform(GraphicsDevice&)
+{
+    if (!m_transformDirty)
+        return;
+
+    const Vector3 translation = GetLayoutPosition() + GetLayoutPositionOffset();
+    const Vector3& scale = Scale.GetValue();
+    const Vector3& pivot = PivotPosition.GetValue();
+    const Quaternion& rotation = Rotation.GetValue();
+    const Matrix4 turn = rotation.IsIdentity() ? Matrix4::Identity : Matrix4::FromRotation(rotation);
+
+    // The product of the five factors, with the terms left out that their zeros cancel.
+    const simd::Columns axes(turn.Data());
+    const simd::Float4 origin = {translation.x, translation.y, translation.z, 1.0f};
+    float* local = m_localMatrix.Data();
+    simd::Store(axes.x * float(scale.x * m_layoutScale.x), local);
+    simd::Store(axes.y * float(scale.y * m_layoutScale.y), local + 4);
+    simd::Store(axes.z * float(scale.z * m_layoutScale.z), local + 8);
+    simd::Store(axes.x * float(scale.x * pivot.x) + axes.y * float(scale.y * pivot.y) +
+                    axes.z * float(scale.z * pivot.z) + origin,
+                local + 12);
+    m_transformDirty = false;
+}
+
+void TransformNode::UpdateMasks(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
+                                bool synchronous)
+{
+    RealFloat maskFrame = frame;
+    const Node* parent = GetParent();
+    if (parent && parent->Is(NodeKind::Timeline)) {
+        maskFrame = static_cast<const Timeline*>(parent)->GetFrame();
+    } else if (parent) {
+        DebugTrace(TraceLevel::Debug,
+                   "Unexpected parent node not a timeline when determining TransformNode %s's parent\n",
+                   Name.GetValue());
+    }
+
+    for (const Ref<Mask>& mask : m_masks)
+        mask->Update(device, elapsed, maskFrame, synchronous);
+}
+
+void TransformNode::UpdateHighlight(GraphicsDevice& device) const
+{
+    const Color& color = Highlight.GetValue();
+    if (color.alpha != 0.0f) {
+        device.SetHighlightedNode(this);
+        device.SetHighlightColor(color);
+    } else if (device.GetHighlightedNode() == this) {
+        device.SetHighlightedNode(nullptr);
+    }
+}
+
+bool TransformNode::IsVisibleInParent() const
+{
+    return Visible && (!GetParent() || GetParent()->RenderEnabled());
+}
+
+void TransformNode::Render(GraphicsDevice& device)
+{
+    if (!RenderEnabled())
+        return;
+
+    switch (device.GetRenderMode()) {
+    case RenderMode::Selection:
+        return InternalSelect(device);
+    case RenderMode::Render:
+    case RenderMode::ShadowMap:
+        return InternalRender(device);
+    }
+}
+
+void TransformNode::MergeOpacity(const RealFloat& parentOpacity)
+{
+    m_mergedOpacity = Opacity.GetValue() * parentOpacity;
+    UpdateChildrenOpacity();
+}
+
+void TransformNode::UpdateChildrenOpacity()
+{
+    ForEachTransformChild(*this, [this](TransformNode& child) { child.MergeOpacity(m_mergedOpacity); });
+}
+
+void TransformNode::AdjustRenderFlag(const bool& force, bool cull)
+{
+    const bool hasOpacity = m_mergedOpacity != 0.0f || GetNumberDescendantAnimationNodes() != 0;
+    SetRenderEnabled(force || (Enabled && InDuration() && hasOpacity && IsVisibleInParent()));
+    if (cull)
+        AdjustRenderFlagByCullingState();
+    ForEachTransformChild(*this, [cull](TransformNode& child) { child.AdjustRenderFlag(false, cull); });
+}
+
+} // namespace lumora::zandel
