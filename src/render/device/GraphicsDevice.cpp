@@ -5,7 +5,7 @@
 #include <lumora/foundation/core/ClassFactory.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/diagnostics/Trace.h>
-#include <lumora/render/effects/Effect.h>
+#include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/scene/nodes/Light.h>
 
 #include <cmath>
@@ -72,6 +72,9 @@ void GraphicsDevice::Emit(MemoryTracer* tracer)
     EmitElements(tracer, m_transforms);
     EmitElements(tracer, m_ambientColors);
     EmitElements(tracer, m_dirLights);
+    EmitElements(tracer, m_colorBlends);
+    for (const Ref<ColorBlendEffect>& blend : m_colorBlends)
+        tracer->EmitObject(blend.Get());
     if (m_selection)
         EmitElements(tracer, *m_selection);
     EmitElements(tracer, m_depthTests);

@@ -2,6 +2,7 @@
 
 #include <lumora/render/device/GraphicsDevice.h>
 
+#include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/render/effects/Mask.h>
 #include <lumora/scene/nodes/Light.h>
 
@@ -95,6 +96,21 @@ void GraphicsDevice::PopDirLight()
 ParallelLight* GraphicsDevice::GetActiveDirLight() const
 {
     return m_dirLights.IsEmpty() ? nullptr : m_dirLights.GetLast().Get();
+}
+
+void GraphicsDevice::PushColorBlend(const Ref<ColorBlendEffect>& blend)
+{
+    m_colorBlends.Add(blend);
+}
+
+void GraphicsDevice::PopColorBlend()
+{
+    Pop(m_colorBlends);
+}
+
+Ref<ColorBlendEffect> GraphicsDevice::GetActiveColorBlend() const
+{
+    return m_colorBlends.IsEmpty() ? nullptr : m_colorBlends.GetLast().Get();
 }
 
 void GraphicsDevice::PushDepthTest(bool enabled)

@@ -14,6 +14,7 @@ namespace lumora::zandel {
 
 class AmbientLight;
 class Camera;
+class ColorBlendEffect;
 class EffectResource;
 class ParallelLight;
 class Texture;
@@ -135,6 +136,11 @@ public:
     virtual void PopDirLight();
     virtual ParallelLight* GetActiveDirLight() const;
 
+    virtual void PushColorBlend(const Ref<ColorBlendEffect>& blend);
+    virtual void PopColorBlend();
+    /// The one pushed last; empty when there is none.
+    virtual Ref<ColorBlendEffect> GetActiveColorBlend() const;
+
     // Masks, cameras and batches
 
     /// Draws a mask's shape into the stencil or takes it out again. The calls nest properly, but the last chain of a
@@ -195,6 +201,7 @@ public:
     const List<Ref<ParallelLight>>& GetFrameLights() const { return m_frameLights; }
     unsigned GetAmbientLightStackSize() const { return m_ambientColors.GetCount(); }
     unsigned GetDirLightStackSize() const { return m_dirLights.GetCount(); }
+    unsigned GetColorBlendStackSize() const { return m_colorBlends.GetCount(); }
 
     /// The node is only ever compared, never followed.
     void SetHighlightedNode(const Node* node) { m_highlightedNode = node; }
@@ -299,6 +306,7 @@ private:
     List<Matrix4> m_transforms;
     List<Color> m_ambientColors;
     List<Ref<ParallelLight>> m_dirLights;
+    List<Ref<ColorBlendEffect>> m_colorBlends;
     List<bool> m_depthTests;
     List<Ref<ParallelLight>> m_frameLights;
 

@@ -12,8 +12,9 @@ class Texture;
 /// The texture lives in the texture library, under an ID made from the effect's parameters, so equal effects share
 /// it and it is saved with the content. Only `Initialize` makes pixels: neither loading nor animating a parameter does.
 ///
-///     const Ref<LinearWipeEffect> wipe = new LinearWipeEffect;
-///     sprite->AddEffect(wipe.Get());
+///     LinearWipeEffect model;
+///     sprite->AddEffect(&model);  // the node keeps a copy
+///     const Ref<LinearWipeEffect> wipe = zandel_cast<LinearWipeEffect>(sprite->GetEffects().GetLast());
 ///     wipe->Completion = 50.0f;
 ///     wipe->Initialize();
 class ZANDEL_API WipeEffect : public Effect {
