@@ -1,5 +1,8 @@
 #include "zandel/Engine.h"
 
+#include "material/blocks/BlockRegistry.h"
+
+#include <lumora/material/graph/Material.h>
 #include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/Camera.h>
@@ -33,7 +36,7 @@ void RegisterClasses(IClassFactory& factory)
     // Register<Text>(factory, u"Text");
     Register<BitmapFont>(factory, u"Font");
     Register<Texture>(factory, u"Texture");
-    // Register<Material>(factory, u"Material");
+    Register<Material>(factory, u"Material");
     // Register<Sound>(factory, u"Sound");
     // Register<SoundClip>(factory, u"SoundClip");
     // Register<LayerBlendEffect>(factory, u"LayerBlendEffect");
@@ -47,16 +50,15 @@ void RegisterClasses(IClassFactory& factory)
     Register<FontTTFData>(factory, u"FontTTFData");
     // Register<NinePatchSprite>(factory, u"NinePatchSprite");
     // Register<LinkNode>(factory, u"LinkNode");
-    // Register<MaterialConfig>(factory, u"MaterialConfig");
-
-    // The plain material blocks, from "MaterialBlock_BinaryOp1Int" to "MaterialBlock_FloatToInt".
+    Register<MaterialConfig>(factory, u"MaterialConfig");
+    RegisterPlainMaterialBlocks(factory);
 
     // Register<ShaderPolicyManager>(factory, u"ShaderPolicyManager");
     // Register<VertexData>(factory, u"VertexData");
     // Register<TextRenderObject>(factory, u"TextRenderObject");
     // Register<SpriteRenderObject>(factory, u"SpriteRenderObject");
 
-    // The typed material blocks, from "MaterialBlock_PerVertexVariable<int>" to "MaterialBlock_ShadowMap".
+    RegisterTypedMaterialBlocks(factory);
 
     // Register<Skeleton>(factory, u"Skeleton");
     // Register<SkeletalAnimation>(factory, u"SkeletalAnimation");

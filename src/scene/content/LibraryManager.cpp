@@ -1,5 +1,6 @@
 #include <lumora/scene/content/LibraryManager.h>
 
+#include <lumora/material/library/MaterialLibrary.h>
 #include <lumora/render/textures/NinePatchInfoLibrary.h>
 #include <lumora/render/textures/TextureLibrary.h>
 #include <lumora/scene/content/Deserializer.h>
@@ -36,7 +37,7 @@ struct LibraryManager::LibrarySet {
 
     EmptyLibrary<"SoundClipLibrary"_id> soundClips;
 
-    EmptyLibrary<"MaterialLibrary"_id> materials;
+    MaterialLibrary materials;
 
     EmptyLibrary<"MeshLibrary"_id> meshes;
 
@@ -182,6 +183,16 @@ LockedFontLibrary LibraryManager::GetCurrentFontLibrary()
 FontTTFLibrary* LibraryManager::GetCurrentFontTTFLibrary()
 {
     return &GetCurrentSet().fontFiles;
+}
+
+MaterialLibrary* LibraryManager::GetCurrentMaterialLibrary()
+{
+    return &GetCurrentSet().materials;
+}
+
+MaterialLibrary* LibraryManager::GetMaterialLibrary(bool secondSet)
+{
+    return &m_sets[secondSet].materials;
 }
 
 NinePatchInfoLibrary* LibraryManager::GetCurrentNinePatchInfoLibrary()

@@ -183,7 +183,7 @@ private:
     }
 
     void DropConfigIfEnabled(uint32_t configOffset);
-    void CopyValues(const MaterialProperty& source, MaterialPropertyMode::Enum mode);
+    void AssignValues(const MaterialProperty& source);
     bool LoadBlockValue(Deserializer& reader);
     /// The configuration's lists for `SharedConfig`, else the material's.
     const List<MaterialBlock*>& GetInstanceValueBlocks() const;

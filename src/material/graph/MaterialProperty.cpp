@@ -1,0 +1,372 @@
+#include <lumora/material/graph/MaterialProperty.h>
+
+#include "material/blocks/BlockRegistry.h"
+
+#include <lumora/foundation/core/AddressKey.h>
+#include <lumora/foundation/diagnostics/MemoryTracer.h>
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/material/blocks/ShadingBlocks.h>
+#include <lumora/material/blocks/VariableBlocks.h>
+#include <lumora/material/library/MaterialLibrary.h>
+#include <lumora/scene/content/LibraryManager.h>
+
+#include <algorithm>
+
+namespace lumora::zandel {
+
+namespace {
+
+constexpr uint32_t ValuesTag = "MaterialProperties"_id;
+constexpr uint32_t BlockTag = "MaterialBlock"_id;
+
+/// The premultiplied flag moves a switch, and the switch may select another texture and so move the flag back.
+/// A sensible graph settles after one round; content can describe one that never does.
+constexpr int MaxConfigUpdateRounds = 4;
+
+Ref<Material> FindMaterial(uint32_t id)
+{
+    return LibraryManager::Instance()->GetCurrentMaterialLibrary()->Find(id);
+}
+
+bool SaveBlockValue(Serializer& writer, const MaterialBlock& block, const unsigned char* values)
+{
+    ScopedTag tag(writer, BlockTag, block.GetTypeHash());
+    return tag && writer.WriteAttribute(zandelNodeHashValue::ID, block.GetNameHash()) &&
+           block.SaveInstance(values, writer) && tag.Close();
+}
+
+} // namespace
+
+MaterialProperty::MaterialProperty(const MaterialProperty& other) : MaterialProperty(other, other.m_mode) {}
+
+MaterialProperty::MaterialProperty(const MaterialProperty& other, MaterialPropertyMode::Enum mode)
+{
+    Set(other, mode);
+}
+
+MaterialProperty::~MaterialProperty()
+{
+    Fini();
+}
+
+// Binding
+
+bool MaterialProperty::Init(MaterialPropertyMode::Enum mode, const MaterialProperty* source)
+{
+    if (!m_material || m_initialized)
+        return true;
+
+    const bool sharesConfig = mode == MaterialPropertyMode::SharedConfig;
+    const bool sourceFits =
+        source ? source->GetMaterial() == m_material.Get() && (!sharesConfig || source->m_config) : !sharesConfig;
+    if (!sourceFits || !m_material->IsInitialized() ||
+        !m_values.Resize(static_cast<int>(m_material->GetInstanceSize()), ResizeMode::Exact, true))
+        return false;
+
+    if (source && !sharesConfig)
+        m_material->CopyInstanceValues(m_values.GetWritableData(), source->m_values.GetData());
+    else
+        m_material->ConstructInstanceValues(m_values.GetWritableData());
+    m_initialized = true;
+    m_mode = mode;
+
+    if (source) {
+        m_config = source->m_config;
+        m_blendMode = source->m_blendMode;
+    }
+    if (sharesConfig)
+        AssignValues(*source);
+    return true;
+}
+
+bool MaterialProperty::Fini()
+{
+    if (m_initialized)
+        m_material->DestroyInstanceValues(GetInstanceData());
+
+    m_config.Reset();
+    m_initialized = false;
+    m_inRender = false;
+    m_mode = MaterialPropertyMode::OwnConfig;
+    return true;
+}
+
+bool MaterialProperty::Reset()
+{
+    m_materialID = 0;
+    return Fini();
+}
+
+bool MaterialProperty::Set(const MaterialProperty& other, MaterialPropertyMode::Enum mode)
+{
+    m_materialID = other.m_materialID;
+    m_blendMode = other.m_blendMode;
+    if (!other.m_initialized)
+        return Fini();
+
+    const bool sharesConfig = mode == MaterialPropertyMode::SharedConfig;
+    if (&other == this) {
+        if (sharesConfig && !m_config)
+            return false;
+        m_mode = mode;
+        return true;
+    }
+
+    if (GetMaterial() == other.GetMaterial() && m_mode == mode && (!sharesConfig || m_config == other.m_config)) {
+        AssignValues(other);
+        m_config = other.m_config;
+        return true;
+    }
+
+    Fini();
+    m_material = other.m_material;
+    return Init(mode, &other);
+}
+
+void MaterialProperty::AssignValues(const MaterialProperty& source)
+{
+    unsigned char* values = GetInstanceData();
+    for (const MaterialBlock* block : GetInstanceValueBlocks())
+        block->AssignInstanceValue(values, source.m_values.GetData());
+}
+
+bool MaterialProperty::SetMaterial(const Ref<Material>& material)
+{
+    if (!material)
+        return Reset();
+
+    m_materialID = material->GetID();
+    if (m_initialized && m_material->GetID() == m_materialID)
+        return true;
+
+    Fini();
+    m_material = material;
+    return Init(MaterialPropertyMode::OwnConfig, nullptr);
+}
+
+bool MaterialProperty::SetMaterial(unsigned int id)
+{
+    return SetMaterial(FindMaterial(id));
+}
+
+unsigned char* MaterialProperty::GetInstanceData()
+{
+    if (!m_initialized)
+        return nullptr;
+
+    unsigned char* values = m_values.GetWritableData();
+    const MaterialProperty* owner = this;
+    std::memcpy(values, &owner, sizeof(owner));
+    return values;
+}
+
+const List<MaterialBlock*>& MaterialProperty::GetInstanceValueBlocks() const
+{
+    return m_mode == MaterialPropertyMode::SharedConfig && m_config ? m_config->GetInstanceValueBlocks()
+                                                                    : m_material->GetInstanceValueBlocks();
+}
+
+const List<MaterialBlock*>& MaterialProperty::GetRenderCallbackBlocks() const
+{
+    return m_mode == MaterialPropertyMode::SharedConfig && m_config ? m_config->GetRenderCallbackBlocks()
+                                                                    : m_material->GetRenderCallbackBlocks();
+}
+
+bool MaterialProperty::operator==(const MaterialProperty& other) const
+{
+    if (m_materialID != other.m_materialID || m_initialized != other.m_initialized)
+        return false;
+    if (!m_initialized)
+        return true;
+    if (!m_material->HasSameInstanceLayout(*other.m_material) ||
+        (m_mode == MaterialPropertyMode::SharedConfig && m_config != other.m_config))
+        return false;
+
+    return std::ranges::all_of(GetInstanceValueBlocks(), [&](const MaterialBlock* block) {
+        return block->IsInstanceValueEqual(m_values.GetData(), other.m_values.GetData());
+    });
+}
+
+// Content
+
+bool MaterialProperty::Load(Deserializer& reader)
+{
+    if (!reader.ReadAttribute(detail::ValueId, m_materialID))
+        return false;
+    if (m_materialID == 0) {
+        DebugTrace(TraceLevel::Warning, "Material instance loaded with no material\n");
+        return true;
+    }
+
+    const Ref<Material> material = FindMaterial(m_materialID);
+    if (!material || !SetMaterial(material))
+        return false;
+
+    const ScopedNode values(reader, ValuesTag);
+    if (!values)
+        return true;
+
+    // The values to come may select another configuration.
+    m_config.Reset();
+    for (ChildNodes child(reader, BlockTag); child.Next();) {
+        if (!LoadBlockValue(reader))
+            return false;
+    }
+    return true;
+}
+
+bool MaterialProperty::LoadBlockValue(Deserializer& reader)
+{
+    uint32_t type = 0;
+    uint32_t nameHash = 0;
+    if (!reader.ReadAttribute(zandelNodeHashValue::Type, type) ||
+        !reader.ReadAttribute(zandelNodeHashValue::ID, nameHash))
+        return false;
+
+    const MaterialBlock* block = m_material->FindBlockByName(nameHash);
+    if (!block || !(block->IsKindOf(type) || block->IsKindOf(FindStoredBlockClass(type))))
+        return true;
+    return block->LoadInstance(GetInstanceData(), reader);
+}
+
+bool MaterialProperty::Serialize(Serializer& writer) const
+{
+    if (!writer.WriteAttribute(detail::ValueId, m_materialID))
+        return false;
+    if (!m_initialized || std::ranges::none_of(m_material->GetBlocks(), &MaterialBlock::PersistentProperties))
+        return true;
+
+    const auto saveIfPersistent = [&](const MaterialBlock* block) {
+        return !block->PersistentProperties || SaveBlockValue(writer, *block, m_values.GetData());
+    };
+    ScopedTag tag(writer, ValuesTag);
+    return tag && std::ranges::all_of(m_material->GetBlocks(), saveIfPersistent) && tag.Close();
+}
+
+void MaterialProperty::Emit(MemoryTracer* tracer)
+{
+    tracer->EmitAllocation(sizeof(MaterialProperty) + m_values.GetCount(), MemoryType::Material);
+    if (m_initialized) {
+        for (const MaterialBlock* block : GetInstanceValueBlocks())
+            block->EmitInstanceValue(tracer, m_values.GetData());
+    }
+    tracer->EmitObject(m_material.Get());
+}
+
+// Drawing
+
+void MaterialProperty::PreRender(GraphicsDevice&)
+{
+    if (!m_initialized) {
+        Trace(TraceLevel::Error, "Rendering without a material\n");
+        return;
+    }
+
+    const unsigned char* records = m_config ? m_config->GetRecords() : nullptr;
+    for (MaterialBlock* block : GetRenderCallbackBlocks())
+        block->PreRender(GetInstanceData(), records);
+    m_inRender = true;
+    EnsureConfig();
+}
+
+void MaterialProperty::PostRender(GraphicsDevice&)
+{
+    if (m_initialized) {
+        for (MaterialBlock* block : GetRenderCallbackBlocks())
+            block->PostRender(GetInstanceData());
+    }
+    m_inRender = false;
+}
+
+void MaterialProperty::EnsureConfig()
+{
+    for (int round = 0; m_initialized && !m_config && round <= MaxConfigUpdateRounds; ++round) {
+        m_config = m_material->GetConfigFor(m_values.GetData());
+        if (round < MaxConfigUpdateRounds)
+            ApplyConfigUpdates();
+    }
+}
+
+void MaterialProperty::ApplyConfigUpdates()
+{
+    if (!m_config)
+        return;
+
+    const bool premultiplied = m_config->IsPremultiplied();
+    SetSwitch(GetStandardBlocks().OpacityPremultiplyEnabler, premultiplied);
+    for (const MaterialBlock* blender : m_material->m_blenders) {
+        SetConfigurable(MaterialSlot<BlenderValue>(static_cast<const MaterialBlock_Blender*>(blender)),
+                        &BlenderValue::premultiplied, premultiplied);
+    }
+}
+
+void MaterialProperty::DropConfigIfEnabled(uint32_t configOffset)
+{
+    if (m_config && reinterpret_cast<const MaterialBlock::Config*>(m_config->GetRecords() + configOffset)->enabled)
+        m_config.Reset();
+}
+
+bool MaterialProperty::SetBlenderAlgorithm(unsigned int nameHash, BlenderAlgorithm::Enum algorithm)
+{
+    return SetBlenderAlgorithm(FindSlot<MaterialBlock_Blender>(nameHash), algorithm);
+}
+
+// Textures
+
+bool MaterialProperty::SetTexture(MaterialSlot<TextureValue> slot, const Ref<Texture>& texture)
+{
+    if (!slot)
+        return false;
+
+    At(slot).id = texture ? texture->GetID() : 0;
+    At(slot).texture = texture;
+    return true;
+}
+
+bool MaterialProperty::SetTextureID(MaterialSlot<TextureValue> slot, uint32_t id)
+{
+    if (!slot)
+        return false;
+
+    At(slot) = {id, nullptr};
+    return true;
+}
+
+bool MaterialProperty::HasTexture(unsigned int nameHash) const
+{
+    return HasTexture(FindSlot<MaterialBlock_TextureVariable>(nameHash));
+}
+
+Texture* MaterialProperty::GetTexture(unsigned int nameHash) const
+{
+    return GetTexture(FindSlot<MaterialBlock_TextureVariable>(nameHash));
+}
+
+bool MaterialProperty::SetTexture(unsigned int nameHash, const Ref<Texture>& texture)
+{
+    return SetTexture(FindSlot<MaterialBlock_TextureVariable>(nameHash), texture);
+}
+
+void MaterialProperty::ReloadTexture(unsigned int nameHash)
+{
+    if (const auto* block = m_initialized ? m_material->FindBlock<MaterialBlock_TextureVariable>(nameHash) : nullptr)
+        block->ReloadTexture(GetInstanceData());
+}
+
+Ref<Texture> MaterialProperty::FindTargetTexture(unsigned int key) const
+{
+    if (!m_initialized)
+        return nullptr;
+
+    for (const MaterialBlock* block : GetInstanceValueBlocks()) {
+        if (!block->IsKindOf(MaterialBlock_TextureVariable::s_ClassNameHash))
+            continue;
+
+        const Ref<Texture>& texture = block->GetInstanceValue<TextureValue>(m_values.GetData()).texture;
+        if (texture && AddressKey(texture.Get()) == key)
+            return texture;
+    }
+    return nullptr;
+}
+
+} // namespace lumora::zandel
