@@ -7,7 +7,9 @@
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/Camera.h>
 #include <lumora/scene/nodes/Light.h>
+#include <lumora/scene/nodes/LinkNode.h>
 #include <lumora/scene/nodes/Null.h>
+#include <lumora/scene/nodes/Sound.h>
 #include <lumora/scene/timeline/Timeline.h>
 #include <lumora/text/fonts/BitmapFont.h>
 #include <lumora/text/fonts/FontTTFData.h>
@@ -37,8 +39,8 @@ void RegisterClasses(IClassFactory& factory)
     Register<BitmapFont>(factory, u"Font");
     Register<Texture>(factory, u"Texture");
     Register<Material>(factory, u"Material");
-    // Register<Sound>(factory, u"Sound");
-    // Register<SoundClip>(factory, u"SoundClip");
+    Register<Sound>(factory, u"Sound");
+    Register<SoundClip>(factory, u"SoundClip");
     // Register<LayerBlendEffect>(factory, u"LayerBlendEffect");
     // Register<ColorBlendEffect>(factory, u"ColorBlendEffect");
     // Register<LinearWipeEffect>(factory, u"LinearWipeEffect");
@@ -49,7 +51,7 @@ void RegisterClasses(IClassFactory& factory)
     // Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
     Register<FontTTFData>(factory, u"FontTTFData");
     // Register<NinePatchSprite>(factory, u"NinePatchSprite");
-    // Register<LinkNode>(factory, u"LinkNode");
+    Register<LinkNode>(factory, u"LinkNode");
     Register<MaterialConfig>(factory, u"MaterialConfig");
     RegisterPlainMaterialBlocks(factory);
 

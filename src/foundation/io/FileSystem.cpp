@@ -29,6 +29,11 @@ bool IsDirectory(const String& path)
     return stat(ToSystemPath(path), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool IsSameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 class OpenFile {
 public:
     OpenFile(const String& path, int flags) : m_descriptor(open(ToSystemPath(path), flags | O_CLOEXEC, CopyPermissions))
@@ -74,6 +79,12 @@ bool FileExists(const String& path)
     return stat(ToSystemPath(path), &status) == 0;
 }
 
+bool IsSameFile(const String& first, const String& second)
+{
+    struct stat a, b;
+    return stat(ToSystemPath(first), &a) == 0 && stat(ToSystemPath(second), &b) == 0 && IsSameFile(a, b);
+}
+
 bool DeleteFile(const String& path)
 {
     return unlink(ToSystemPath(path)) == 0;
@@ -115,7 +126,7 @@ bool CopyFile(const String& source, const String& destination, bool failIfExists
         return false;
     struct stat to;
     const bool exists = stat(ToSystemPath(destination), &to) == 0;
-    if (exists && (failIfExists || (to.st_dev == from.st_dev && to.st_ino == from.st_ino)))
+    if (exists && (failIfExists || IsSameFile(from, to)))
         return false;
 
     OpenFile output(destination, O_WRONLY | O_CREAT | O_TRUNC);

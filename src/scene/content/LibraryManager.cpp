@@ -6,6 +6,7 @@
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Host.h>
 #include <lumora/scene/content/Serializer.h>
+#include <lumora/scene/nodes/SoundClip.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/fonts/FontTTFData.h>
 
@@ -35,7 +36,7 @@ struct LibraryManager::LibrarySet {
     FontLibrary fonts;
     FontTTFLibrary fontFiles;
 
-    EmptyLibrary<"SoundClipLibrary"_id> soundClips;
+    SoundClipLibrary soundClips;
 
     MaterialLibrary materials;
 
@@ -178,6 +179,11 @@ LockedFontLibrary LibraryManager::GetCurrentFontLibrary()
 {
     FontLibrary& fonts = GetCurrentSet().fonts;
     return {&fonts, fonts.GetAccessMutex()};
+}
+
+SoundClipLibrary* LibraryManager::GetCurrentSoundClipLibrary()
+{
+    return &GetCurrentSet().soundClips;
 }
 
 FontTTFLibrary* LibraryManager::GetCurrentFontTTFLibrary()

@@ -8,6 +8,8 @@ namespace lumora {
 
 /// True for a folder too.
 ZANDEL_API bool FileExists(const String& path);
+/// Whether both paths lead to one file that exists.
+ZANDEL_API bool IsSameFile(const String& first, const String& second);
 ZANDEL_API bool DeleteFile(const String& path);
 /// False when the folder is already there.
 ZANDEL_API bool CreateDirectory(const String& path);

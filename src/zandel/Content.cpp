@@ -1,0 +1,225 @@
+// The entry points that move timelines and libraries between files and memory.
+
+#include <lumora/foundation/core/ClassFactory.h>
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/foundation/io/Path.h>
+#include <lumora/scene/content/Layout.h>
+#include <lumora/scene/content/LibraryManager.h>
+#include <lumora/zandel.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+constexpr uint32_t RootTagId = "Root"_id;
+constexpr uint32_t NodesTagId = "Nodes"_id;
+
+/// What an entry point traces when the content is not a file.
+struct FallbackTraces {
+    const char* noAssetManager;
+    const char* tryingAssets;
+    void (*traceMissingAsset)(const String& name);
+};
+
+constexpr FallbackTraces LoadTimelineTraces = {
+    "zandel::LoadTimeline, assetManager is NULL\n",
+    "Fallback to read timeline from asset.\n",
+    [](const String& name) {
+        DebugTrace(TraceLevel::Warning, "LoadTimeline: Fail to load timeline %s from asset.\n", name);
+    },
+};
+
+constexpr FallbackTraces ReloadTimelineTraces = {
+    "zandel::ReloadTimeline, assetManager is NULL\n",
+    "Fallback to read timeline from asset.\n",
+    [](const String& name) {
+        Trace(TraceLevel::Error, "ReloadTimeline: Fail to load timeline %s from asset.\n", name);
+    },
+};
+
+constexpr FallbackTraces LoadLibrariesTraces = {
+    "zandel::LoadLibraries, assetManager is NULL\n",
+    "Fallback to read libraries from asset.\n",
+    [](const String&) { Trace(TraceLevel::Error, "Fail to load libraries from asset.\n"); },
+};
+
+/// A host's path, as the name of an asset and as that of a file.
+struct ContentPath {
+    explicit ContentPath(const String& path) : native(ConvertNativeFilePath(path)), absolute(RelativeToAbsolute(native))
+    {
+    }
+
+    String native;
+    String absolute;
+};
+
+/// A reader on the file or, failing that, on the asset; empty when neither can be read.
+Ref<Deserializer> OpenContent(const ContentPath& path, const JavaAssetManager& assets, const FallbackTraces& traces)
+{
+    if (path.native.IsEmpty())
+        return nullptr;
+
+    Ref<Deserializer> reader = MakeRef<Deserializer>();
+    if (reader->Load(path.absolute))
+        return reader;
+
+    if (!assets.IsValid()) {
+        DebugTrace(TraceLevel::Debug, traces.noAssetManager);
+        return nullptr;
+    }
+
+    DebugTrace(TraceLevel::Debug, traces.tryingAssets);
+    AAsset* asset = OpenAssetFile(assets, path.native);
+    if (!asset) {
+        traces.traceMissingAsset(path.native);
+        return nullptr;
+    }
+    return reader->Load(asset) ? reader : nullptr;
+}
+
+/// The timeline may also lie right under the root, without "Nodes" around it.
+bool EnterTimeline(Deserializer& reader)
+{
+    reader.PushNode(NodesTagId);
+    if (reader.PushNode(Node::TagId))
+        return true;
+
+    Trace(TraceLevel::Error, "The content holds no timeline.\n");
+    return false;
+}
+
+bool HoldsTimeline(Deserializer& reader)
+{
+    const uint32_t depth = reader.GetDepth();
+    const bool entered = EnterTimeline(reader);
+    reader.PopToDepth(depth);
+    return entered;
+}
+
+List<Ref<Timeline>> GetChildTimelines(const Timeline& parent)
+{
+    List<Ref<Timeline>> timelines;
+    for (Node* child : parent.GetChildren()) {
+        if (Timeline* timeline = zandel_cast<Timeline>(child))
+            timelines.Emplace(timeline);
+    }
+    return timelines;
+}
+
+bool WriteLibraries(Serializer& writer)
+{
+    ScopedTag root(writer, RootTagId);
+    return root && LibraryManager::Instance()->SaveLibraries(writer) && root.Close();
+}
+
+template <class Write>
+bool SaveContent(const String& path, Write write)
+{
+    Serializer writer;
+    if (!writer.Initialize(path) || !write(writer) || !writer.Save(path, false, 0))
+        return false;
+
+    LibraryManager::Instance()->ClearCurrentLibraries();
+    return true;
+}
+
+} // namespace
+
+Ref<Timeline> LoadTimeline(Deserializer& reader, bool prepare)
+{
+    // A scene that lacks some of its resources is still worth showing.
+    LibraryManager::Instance()->LoadLibraries(reader, prepare, false);
+    if (!EnterTimeline(reader))
+        return nullptr;
+
+    const Ref<Timeline> timeline = ClassFactory::Instance()->Create<Timeline>(Timeline::s_ClassNameHash);
+    return timeline && timeline->Load(reader) ? timeline : nullptr;
+}
+
+Ref<Timeline> LoadTimeline(const String& path, JavaAssetManager assets, bool prepare, bool loadLayout)
+{
+    const ContentPath content(path);
+    const Ref<Deserializer> reader = OpenContent(content, assets, LoadTimelineTraces);
+    if (!reader)
+        return nullptr;
+
+    Ref<Timeline> timeline = LoadTimeline(*reader, prepare);
+    if (timeline && loadLayout)
+        LoadLayout(std::move(assets), content.absolute, timeline.Get());
+    return timeline;
+}
+
+bool ReloadTimeline(Ref<Timeline>& timeline, Deserializer& reader, bool prepare, Node* parent,
+                    List<Ref<Timeline>>& children)
+{
+    // Reloading the libraries changes resources that are on show, so it waits until the timeline has been found.
+    if (!timeline || !HoldsTimeline(reader))
+        return false;
+
+    LibraryManager::Instance()->LoadLibraries(reader, prepare, true);
+    return EnterTimeline(reader) && timeline->Reload(reader, parent, children);
+}
+
+bool ReloadTimeline(Ref<Timeline>& timeline, const String& path, JavaAssetManager assets, bool prepare, bool loadLayout)
+{
+    if (!timeline)
+        return false;
+
+    const ContentPath content(path);
+    const Ref<Deserializer> reader = OpenContent(content, assets, ReloadTimelineTraces);
+    if (!reader || !HoldsTimeline(*reader))
+        return false;
+
+    List<Ref<Timeline>> children = GetChildTimelines(*timeline);
+    timeline->DetachAll();
+    timeline->Markers.GetValue().Clear();
+    LibraryManager::Instance()->GarbageCollection(true);
+    if (!ReloadTimeline(timeline, *reader, prepare, timeline->GetParent(), children))
+        return false;
+
+    if (loadLayout)
+        LoadLayout(std::move(assets), content.absolute, timeline.Get());
+    return true;
+}
+
+bool LoadLibraries(const unsigned char* data, unsigned int size, bool prepare)
+{
+    const auto reader = MakeRef<Deserializer>();
+    return reader->Load(data, size) && LibraryManager::Instance()->LoadLibraries(*reader, prepare, false);
+}
+
+bool LoadLibraries(const String& path, JavaAssetManager assets, bool prepare)
+{
+    const Ref<Deserializer> reader = OpenContent(ContentPath(path), assets, LoadLibrariesTraces);
+    return reader && LibraryManager::Instance()->LoadLibraries(*reader, prepare, false);
+}
+
+void ClearLibraries()
+{
+    LibraryManager::Release();
+}
+
+bool SaveTimeline(Serializer& writer, Timeline* timeline)
+{
+    if (!timeline)
+        return false;
+
+    ScopedTag root(writer, RootTagId);
+    if (!root || !LibraryManager::Instance()->SaveLibraries(writer))
+        return false;
+
+    ScopedTag nodes(writer, NodesTagId);
+    return nodes && timeline->Save(writer) && nodes.Close() && root.Close();
+}
+
+bool SaveTimeline(const String& path, Timeline* timeline)
+{
+    return SaveContent(path, [timeline](Serializer& writer) { return SaveTimeline(writer, timeline); });
+}
+
+bool SaveLibraries(const String& path)
+{
+    return SaveContent(path, WriteLibraries);
+}
+
+} // namespace lumora::zandel
