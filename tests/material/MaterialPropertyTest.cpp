@@ -124,6 +124,9 @@ TEST_F(MaterialInstance, LoadSkipsStrangeEntriesAndFailsOnBrokenOnes)
     EXPECT_FALSE(Load(Textured(Entry("Blender", "ApplyHighlight", {}))));
     EXPECT_FALSE(Load(Textured(Tag("MaterialBlock", "MaterialBlock_Blender", {}))));
     EXPECT_FALSE(Load(Textured(Tag("MaterialBlock", Attribute("ID", Raw(1))))));
+
+    EXPECT_TRUE(Load(Attribute("Value", Raw(0))));
+    EXPECT_EQ(SavedBy(instance), Attribute("Value", Raw(0)));
 }
 
 TEST_F(MaterialInstance, HoldsFindsAndReloadsTextures)

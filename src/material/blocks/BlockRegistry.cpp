@@ -83,7 +83,7 @@ constexpr bool IsOverInt(const Registration& registration)
 /// Older tools saved the templates over int as "...<Int>".
 constexpr uint32_t GetCapitalisedHash(const MaterialBlockClass& blockClass)
 {
-    const std::string_view name = blockClass.GetRegisteredName();
+    const std::string_view name = blockClass.GetClassName();
     NameHasher hasher;
     for (const char character : name.substr(0, name.find('<')))
         hasher.Add(static_cast<unsigned char>(character));

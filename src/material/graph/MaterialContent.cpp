@@ -57,17 +57,17 @@ public:
         return true;
     }
 
-    /// The output that feeds the result input of that name; null on failure.
-    MaterialOutput* ReadResult(const char* name)
+    /// The output that feeds the result input stored under that tag; null on failure.
+    MaterialOutput* ReadResult(uint32_t tagId, const char* missingPeerMessage)
     {
-        const ScopedNode node(m_reader, ClassNameHash(name));
+        const ScopedNode node(m_reader, tagId);
         Connection connection;
         if (!node || !ReadConnection(connection))
             return nullptr;
 
         const LoadedBlock* peer = Find(connection.peerId);
         if (!peer) {
-            Trace(TraceLevel::Error, "Material::Load - Can't find peer block for %s\n", name);
+            Trace(TraceLevel::Error, missingPeerMessage);
             return nullptr;
         }
         return peer->block->GetOutput(connection.outputId);
@@ -176,8 +176,10 @@ bool Material::Load(Deserializer& reader)
     if (!m_properties.Load(reader) || !graph.ReadBlocks())
         return false;
 
-    MaterialOutput* position = graph.ReadResult("Position_In");
-    MaterialOutput* color = position ? graph.ReadResult("Color_In") : nullptr;
+    MaterialOutput* position = graph.ReadResult("Position_In"_id, "Material::Load - Can't find peer block for Position_In\n");
+    if (!position)
+        return false;
+    MaterialOutput* color = graph.ReadResult("Color_In"_id, "Material::Load - Can't find peer block for Color_In\n");
     if (!color)
         return false;
 

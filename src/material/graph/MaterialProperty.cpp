@@ -233,7 +233,9 @@ bool MaterialProperty::Serialize(Serializer& writer) const
 {
     if (!writer.WriteAttribute(detail::ValueId, m_materialID))
         return false;
-    if (!m_initialized || std::ranges::none_of(m_material->GetBlocks(), &MaterialBlock::PersistentProperties))
+
+    // Content that names no material, or an unknown one, leaves the earlier one bound. Its values are not that ID's.
+    if (!m_initialized || m_material->GetID() != m_materialID || std::ranges::none_of(m_material->GetBlocks(), &MaterialBlock::PersistentProperties))
         return true;
 
     const auto saveIfPersistent = [&](const MaterialBlock* block) {

@@ -132,14 +132,13 @@ Vec4 SmoothEdges(const Vec4& color)
               Join(Dot(pixel, Varying<Vector3>(u"E0Frag", u"E0")), Dot(pixel, Varying<Vector3>(u"E1Frag", u"E1")),
                    Dot(pixel, Varying<Vector3>(u"E2Frag", u"E2")), Dot(pixel, Varying<Vector3>(u"E3Frag", u"E3"))));
 
+    const Vec2 xUV = Local(u"xUV", Join(Local(u"xAlpha", Min(X(distances), Z(distances))), Literal(0.5f)));
+    const Vec2 yUV = Local(u"yUV", Join(Local(u"yAlpha", Min(Y(distances), W(distances))), Literal(0.5f)));
+
     const Sampler distribution = Global<Texture>(u"Distribution");
-    const auto coverage = [&](const String& axis, const Real& toOneEdge, const Real& toOpposite) {
-        const Real nearest = Local(axis + u"Alpha", Min(toOneEdge, toOpposite));
-        const Vec2 uv = Local(axis + u"UV", Join(nearest, Literal(0.5f)));
-        return Alpha(Local(axis + u"Dist", Sample(axis + u"Sampler", distribution, uv)));
-    };
-    const Real covered = coverage(u"x", X(distances), Z(distances)) * coverage(u"y", Y(distances), W(distances));
-    return Join(Rgb(color), covered * Alpha(color));
+    const Vec4 xCoverage = Local(u"xDist", Sample(u"xSampler", distribution, xUV));
+    const Vec4 yCoverage = Local(u"yDist", Sample(u"ySampler", distribution, yUV));
+    return Join(Rgb(color), Alpha(xCoverage) * Alpha(yCoverage) * Alpha(color));
 }
 
 /// Tints the colour and lights it from behind. Only the diffuse term turns the normal round.
