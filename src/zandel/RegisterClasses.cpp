@@ -3,6 +3,10 @@
 #include "material/blocks/BlockRegistry.h"
 
 #include <lumora/material/graph/Material.h>
+#include <lumora/render/effects/AntiAliasWipeEffect.h>
+#include <lumora/render/effects/ColorBlendEffect.h>
+#include <lumora/render/effects/LayerBlendEffect.h>
+#include <lumora/render/effects/LinearWipeEffect.h>
 #include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/Camera.h>
@@ -41,10 +45,10 @@ void RegisterClasses(IClassFactory& factory)
     Register<Material>(factory, u"Material");
     Register<Sound>(factory, u"Sound");
     Register<SoundClip>(factory, u"SoundClip");
-    // Register<LayerBlendEffect>(factory, u"LayerBlendEffect");
-    // Register<ColorBlendEffect>(factory, u"ColorBlendEffect");
-    // Register<LinearWipeEffect>(factory, u"LinearWipeEffect");
-    // Register<AntiAliasWipeEffect>(factory, u"AntiAliasWipeEffect");
+    Register<LayerBlendEffect>(factory, u"LayerBlendEffect");
+    Register<ColorBlendEffect>(factory, u"ColorBlendEffect");
+    Register<LinearWipeEffect>(factory, u"LinearWipeEffect");
+    Register<AntiAliasWipeEffect>(factory, u"AntiAliasWipeEffect");
     // Register<StaticMesh>(factory, u"StaticMesh");
     // Register<StaticMeshInstance>(factory, u"StaticMeshInstance");
     // Register<SkeletalMesh>(factory, u"SkeletalMesh");

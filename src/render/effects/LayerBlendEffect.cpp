@@ -1,0 +1,28 @@
+#include <lumora/render/effects/LayerBlendEffect.h>
+
+#include <lumora/material/graph/MaterialProperty.h>
+
+namespace lumora::zandel {
+
+LayerBlendEffect::LayerBlendEffect()
+{
+    LayerBlendEffect::RegisterProperties();
+}
+
+LayerBlendEffect::LayerBlendEffect(const LayerBlendEffect& other) : Effect(other), BlendMode(other.BlendMode)
+{
+    LayerBlendEffect::RegisterProperties();
+}
+
+void LayerBlendEffect::RegisterProperties()
+{
+    m_propertyList.Register("BlendMode"_id, &BlendMode);
+}
+
+void LayerBlendEffect::UpdateMaterialProperty(MaterialProperty& material)
+{
+    material.SetSwitch(material.GetStandardBlocks().LayerBlendPremultiplyAlphaEnabler, !material.IsPremultiplied());
+    material.SetBlendMode(static_cast<uint32_t>(BlendMode.GetValue()));
+}
+
+} // namespace lumora::zandel
