@@ -7,6 +7,8 @@
 #include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/effects/LinearWipeEffect.h>
+#include <lumora/render/sprites/NinePatchSprite.h>
+#include <lumora/render/sprites/Sprite.h>
 #include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/Camera.h>
@@ -38,7 +40,7 @@ void RegisterClasses(IClassFactory& factory)
     Register<Camera>(factory, u"Camera");
     Register<AmbientLight>(factory, u"AmbientLight");
     Register<ParallelLight>(factory, u"ParallelLight");
-    // Register<Sprite>(factory, u"Sprite");
+    Register<Sprite>(factory, u"Sprite");
     // Register<Text>(factory, u"Text");
     Register<BitmapFont>(factory, u"Font");
     Register<Texture>(factory, u"Texture");
@@ -54,15 +56,15 @@ void RegisterClasses(IClassFactory& factory)
     // Register<SkeletalMesh>(factory, u"SkeletalMesh");
     // Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
     Register<FontTTFData>(factory, u"FontTTFData");
-    // Register<NinePatchSprite>(factory, u"NinePatchSprite");
+    Register<NinePatchSprite>(factory, u"NinePatchSprite");
     Register<LinkNode>(factory, u"LinkNode");
     Register<MaterialConfig>(factory, u"MaterialConfig");
     RegisterPlainMaterialBlocks(factory);
 
-    // Register<ShaderPolicyManager>(factory, u"ShaderPolicyManager");
-    // Register<VertexData>(factory, u"VertexData");
-    // Register<TextRenderObject>(factory, u"TextRenderObject");
-    // Register<SpriteRenderObject>(factory, u"SpriteRenderObject");
+    Register<ShaderPolicyManager>(factory, u"ShaderPolicyManager");
+    Register<VertexData>(factory, u"VertexData");
+    Register<TextRenderObject>(factory, u"TextRenderObject");
+    Register<SpriteRenderObject>(factory, u"SpriteRenderObject");
 
     RegisterTypedMaterialBlocks(factory);
 

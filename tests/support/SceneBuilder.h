@@ -4,6 +4,7 @@
 
 #include <lumora/render/effects/Effect.h>
 #include <lumora/render/effects/Mask.h>
+#include <lumora/render/sprites/RenderableNode.h>
 #include <lumora/scene/properties/SampleController.h>
 #include <lumora/scene/timeline/Timeline.h>
 
@@ -56,27 +57,19 @@ inline void Record(zandel::GraphicsDevice& device, const char* name, const zande
         recorder->Record(name + (" " + NameOf(node)));
 }
 
-/// The least that a device takes for a renderable node. It records "Update", "DrawSetup" and "Draw" with its name.
-class ProbeNode : public zandel::TransformNode {
-    ZANDEL_REFLECT(ProbeNode, zandel::TransformNode)
+/// A renderable node without geometry or material. It records "Update", "DrawSetup" and "Draw" with its name.
+class ProbeNode : public zandel::RenderableNode {
+    ZANDEL_REFLECT(ProbeNode, zandel::RenderableNode)
 
 public:
-    ProbeNode() { AddKind(zandel::NodeKind::Renderable); }
-    ProbeNode(const ProbeNode& other) : TransformNode(other) { AddKind(zandel::NodeKind::Renderable); }
+    zandel::DrawPass::Enum GetDrawPasses() const override { return passes; }
 
     void DrawSetup(zandel::GraphicsDevice& device) override
     {
         Record(device, "DrawSetup", *this);
         if (onDrawSetup)
             onDrawSetup();
-
-        const unsigned index = device.GetNextDrawIndex();
-        device.PushMasks(GetMasks(), GetWorldMatrix());
-        if (passes & zandel::DrawPass::Transparent)
-            device.GetTransparentDrawList().PushDraw(this, index).viewport = device.GetViewport();
-        if (passes & zandel::DrawPass::Opaque)
-            device.GetOpaqueDrawList().PushDraw(this, index).viewport = device.GetViewport();
-        device.PopMasks(GetMasks());
+        RenderableNode::DrawSetup(device);
     }
 
     void Draw(zandel::GraphicsDevice& device, const zandel::DrawParams& params, zandel::DrawPass::Enum pass) override
@@ -97,7 +90,7 @@ protected:
     void InternalUpdate(zandel::GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
                         bool synchronous) override
     {
-        TransformNode::InternalUpdate(device, elapsed, frame, synchronous);
+        RenderableNode::InternalUpdate(device, elapsed, frame, synchronous);
         Record(device, "Update", *this);
         lastFrame = frame;
         if (onUpdate)

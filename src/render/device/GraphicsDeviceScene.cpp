@@ -4,6 +4,7 @@
 
 #include <lumora/render/device/DrawPasses.h>
 #include <lumora/render/device/RadixSort.h>
+#include <lumora/render/sprites/RenderableNode.h>
 #include <lumora/scene/timeline/Timeline.h>
 
 #include <bit>
@@ -45,14 +46,17 @@ void GraphicsDevice::DrawSetup(Node* node)
 
     PushHighlighting(node);
     if (node->Is(NodeKind::Renderable))
-        SetUpRenderable(static_cast<TransformNode&>(*node));
+        SetUpRenderable(static_cast<RenderableNode&>(*node));
     else if (node->Is(NodeKind::Timeline))
         SetUpTimeline(static_cast<Timeline&>(*node));
     PopHighlighting(node);
 }
 
-void GraphicsDevice::SetUpRenderable(TransformNode& node)
+void GraphicsDevice::SetUpRenderable(RenderableNode& node)
 {
+    if (m_renderMode == RenderMode::ShadowMap && !node.CastsShadows.GetValue())
+        return;
+
     if (m_sortLevel == 0)
         node.DrawSetup(*this);
     else

@@ -35,6 +35,11 @@ void PropertyManager::ShutdownPropertyManager()
         manager->Release();
 }
 
+bool PropertyManager::HasOnlyDefaults()
+{
+    return s_pPropertyManager && !s_pPropertyManager->m_hasSources;
+}
+
 PropertyManager::~PropertyManager()
 {
     Flush();
@@ -84,6 +89,7 @@ void PropertyManager::AddPropertySource(const Ref<IPropertySource>& source)
     const ScopedLock lock(m_mutex);
     if (source)
         m_sources.Add(source);
+    m_hasSources = !m_sources.IsEmpty();
 }
 
 void PropertyManager::RemovePropertySource(const Ref<IPropertySource>& source)
@@ -92,6 +98,7 @@ void PropertyManager::RemovePropertySource(const Ref<IPropertySource>& source)
     if (m_sources.Contains(source)) {
         source->Flush();
         m_sources.Remove(source);
+        m_hasSources = !m_sources.IsEmpty();
     }
 }
 
@@ -99,6 +106,7 @@ void PropertyManager::RemoveAllPropertySources()
 {
     const ScopedLock lock(m_mutex);
     m_sources.Clear();
+    m_hasSources = false;
 }
 
 String PropertyManager::GetPropertyInternal(const String& key, const String& defaultValue)

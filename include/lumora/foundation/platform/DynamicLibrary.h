@@ -16,6 +16,8 @@ public:
     /// already be registered.
     bool Load(const String& name);
     void Unload();
+    /// Lets go of the library without closing it.
+    void Forget() { m_handle = nullptr; }
     bool IsLoaded() const { return m_handle; }
 
     /// An `extern "C"` entry of the library itself, not of one that it depends on; null when there is none.

@@ -17,6 +17,7 @@ class Camera;
 class ColorBlendEffect;
 class EffectResource;
 class ParallelLight;
+class RenderableNode;
 class Texture;
 class Timeline;
 class TransformNode;
@@ -274,7 +275,7 @@ private:
             m_highlighting = on;
     }
 
-    void SetUpRenderable(TransformNode& node);
+    void SetUpRenderable(RenderableNode& node);
     void SetUpTimeline(Timeline& timeline);
     void SetUpDepthSorted(Timeline& timeline);
     void QueueByDepth(TransformNode& node);

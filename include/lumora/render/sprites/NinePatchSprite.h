@@ -127,6 +127,7 @@ private:
     Vector2 GetAxisScales() const;
     bool ResizeMesh(unsigned int vertexCount, unsigned int quadCount);
     void IndexRegions(unsigned int columns, unsigned int rows);
+    void PlaceTiles(const List<TileSegmentInfo>& columns, const List<TileSegmentInfo>& rows, const Rectangle& image);
     void IndexTiles(const List<TileSegmentInfo>& columns, const List<TileSegmentInfo>& rows,
                     unsigned int regionsAcross);
 

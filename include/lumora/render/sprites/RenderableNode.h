@@ -104,7 +104,6 @@ private:
     void RegisterRenderableNodeProperties();
     void UpdateRenderObjectColors(GraphicsDevice& device);
     Matrix4 GetWorldInverse() const;
-    void ApplyLights(GraphicsDevice& device, MaterialProperty& material, const ParallelLight* light) const;
     void ApplyAmbientLight(GraphicsDevice& device, MaterialProperty& material) const;
     void ApplyParallelLight(MaterialProperty& material, const ParallelLight* light) const;
     void ApplyEffects(GraphicsDevice& device, MaterialProperty& material) const;

@@ -11,11 +11,16 @@ struct ContentStamp {
     enum Enum : uint32_t {
         FontLibrary = 2,
         TopDownTextures = 3,
+        SpriteVertices = 3,
         Revision = 4,
         StaticMeshLibrary = 4,
+        PackedSpriteVertices = 5,
         MeshLibrary = 6,
         CameraPivot = 7,
+        MaterialInstances = 8,
+        SpriteVertexLists = 14,
         TextureOpacity = 17,
+        OpaqueRegions = 17,
         NinePatchInfoLibrary = 18,
     };
 };

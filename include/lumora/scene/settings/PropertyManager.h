@@ -5,6 +5,8 @@
 #include <lumora/foundation/threading/Mutex.h>
 #include <lumora/scene/settings/IPropertySource.h>
 
+#include <atomic>
+
 namespace lumora::zandel {
 
 /// The settings of the engine, its back-end and its host: texts under text keys, taken from the first source that has
@@ -23,6 +25,8 @@ public:
     static void ShutdownPropertyManager();
     /// A settings document that holds the defaults, for the host to write out.
     static Utf8String GetDefaultXml();
+    /// True when the manager exists and has no source. It takes no lock: for those who would read a setting per node.
+    static bool HasOnlyDefaults();
 
     ~PropertyManager() override;
 
@@ -111,6 +115,7 @@ private:
 
     Mutex m_mutex;
     List<Ref<IPropertySource>> m_sources;
+    std::atomic<bool> m_hasSources = false;
     jni::WeakRef<jni::Object<jni::android::content::Context>> m_context;
 };
 

@@ -1,0 +1,310 @@
+// How a sprite fits its texture into its rectangle.
+
+#include <lumora/render/sprites/Sprite.h>
+
+#include "render/sprites/SpriteSupport.h"
+
+#include <lumora/scene/content/Host.h>
+
+namespace lumora::zandel {
+
+namespace {
+
+constexpr Rectangle WholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
+
+bool HasArea(const SizeT<int>& size)
+{
+    return size.width != 0 && size.height != 0;
+}
+
+bool HasImage(const Texture* texture)
+{
+    return texture && texture->SourceWidth > 0 && texture->SourceHeight > 0;
+}
+
+Size ToReal(const SizeT<int>& size)
+{
+    return {static_cast<float>(size.width), static_cast<float>(size.height)};
+}
+
+Size GetImageSize(const Texture& texture)
+{
+    return ToReal({texture.SourceWidth, texture.SourceHeight});
+}
+
+/// `from` has an area.
+void Rescale(SpriteVertexList& vertices, const SizeT<int>& from, const SizeT<int>& to)
+{
+    const float x = ToReal(to).width / ToReal(from).width;
+    const float y = ToReal(to).height / ToReal(from).height;
+    for (Vector3& position : vertices.Positions) {
+        position.x *= x;
+        position.y *= y;
+    }
+}
+
+} // namespace
+
+void Sprite::SetDefaultGeometry()
+{
+    constexpr Vector2 Corners[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    constexpr unsigned int CornerCount = sizeof(Corners) / sizeof(Corners[0]);
+    if (!Vertices.Resize(CornerCount))
+        return;
+
+    const auto [width, height] = ToReal(Size);
+    for (unsigned int i = 0; i < CornerCount; ++i)
+        Vertices.Set(i, {Corners[i].x * width, Corners[i].y * height, 0.0f}, Corners[i], SpriteNormal);
+
+    TakeVerticesAsSource();
+    m_hasFlatDefaultGeometry = !HasArea(Size);
+    UpdateRenderCache();
+    CalculateGeometry();
+    Dirty::SetDirty();
+}
+
+void Sprite::UpdateGeometry()
+{
+    if (Vertices.IsEmpty()) {
+        SetDefaultGeometry();
+        return;
+    }
+
+    RestoreSourceVertices();
+    UpdateRenderCache();
+    CalculateGeometry();
+}
+
+void Sprite::TakeVerticesAsSource()
+{
+    m_sourceVertices = Vertices;
+    m_sourceSize = HasArea(m_builtSize) ? m_builtSize : SizeT<int>();
+    m_hasFlatDefaultGeometry = false;
+}
+
+void Sprite::RestoreSourceVertices()
+{
+    if (m_sourceVertices.IsEmpty())
+        return;
+
+    Vertices = m_sourceVertices;
+    if (IsCollapsed())
+        Rescale(Vertices, m_sourceSize, m_builtSize);
+}
+
+/// Whether the size has lost its area, while the source keeps the last that it had.
+bool Sprite::IsCollapsed() const
+{
+    return !HasArea(m_builtSize) && HasArea(m_sourceSize);
+}
+
+bool Sprite::CanFit(const Texture* texture) const
+{
+    return HasImage(texture) && m_builtSize.width > 0 && m_builtSize.height > 0;
+}
+
+void Sprite::CalculateGeometry()
+{
+    const Texture* texture = GetDiffuseMap(MaterialInstance);
+    if (!CanFit(texture))
+        return;
+
+    Rectangle uv = GetTextureCoordinates(*texture);
+    if (texture->IsFlipped())
+        std::swap(uv.top, uv.bottom);
+    const auto [scale, offset] = ChooseTransformer(*texture);
+    const float du = uv.GetWidth() / ToReal(m_builtSize).width;
+    const float dv = uv.GetHeight() / ToReal(m_builtSize).height;
+
+    // The image is laid over the whole rectangle first, and then moves with the polygon.
+    for (unsigned int i = 0; i < Vertices.GetCount(); ++i) {
+        Vector3& position = Vertices.Positions[i];
+        Vertices.UVs[i] = {uv.left + position.x * du, uv.top + position.y * dv};
+        position.x = offset.x + position.x * scale.x;
+        position.y = offset.y + position.y * scale.y;
+    }
+
+    UpdateRenderCache();
+    OnGeometryChanged();
+}
+
+void Sprite::OnGeometryChanged() {}
+
+void Sprite::OnChangeSize(const SizeT<int>& size)
+{
+    if (size == m_builtSize)
+        return;
+
+    const bool regainsArea = HasArea(size) && (IsCollapsed() || m_hasFlatDefaultGeometry);
+    ScaleGeometry(size);
+    OnGeometryChanged();
+    m_builtSize = size;
+
+    if (regainsArea && m_hasFlatDefaultGeometry)
+        SetDefaultGeometry();
+    else if (regainsArea)
+        UpdateGeometry();
+}
+
+/// Vertices that were there before the first size stay as they are.
+void Sprite::ScaleGeometry(const SizeT<int>& size)
+{
+    if (HasArea(m_builtSize)) {
+        Rescale(Vertices, m_builtSize, size);
+        UpdateRenderCache();
+    }
+
+    if (HasArea(size)) {
+        if (HasArea(m_sourceSize))
+            Rescale(m_sourceVertices, m_sourceSize, size);
+        m_sourceSize = size;
+    }
+}
+
+void Sprite::OnChangeScale(const Vector3&)
+{
+    // This takes the place of the base class's handler.
+    m_transformDirty = true;
+    if (!m_loading)
+        UpdateGeometry();
+}
+
+Vector2 Sprite::GetTextureExtents() const
+{
+    const Texture* texture = GetDiffuseMap(MaterialInstance);
+    return texture ? texture->GetUVExtents() : Vector2(1.0f, 1.0f);
+}
+
+Rectangle Sprite::GetScaleStrechExtents() const
+{
+    const Vector2 extents = GetTextureExtents();
+    return {0.0f, 0.0f, extents.x, extents.y};
+}
+
+Rectangle Sprite::GetScaleRepeatExtents() const
+{
+    const Vector2 extents = GetTextureExtents();
+    return {0.0f, 0.0f, extents.x * Scale.GetValue().x, extents.y * Scale.GetValue().y};
+}
+
+Rectangle Sprite::GetScaleFillExtents() const
+{
+    const Texture* texture = GetDiffuseMap(MaterialInstance);
+    if (!CanFit(texture))
+        return GetScaleStrechExtents();
+
+    const float kx = GetImageSize(*texture).width / ToReal(m_builtSize).width;
+    const float ky = GetImageSize(*texture).height / ToReal(m_builtSize).height;
+    const Vector2 kept = IsWiderThanSprite(*texture) ? Vector2(ky / kx, 1.0f) : Vector2(1.0f, kx / ky);
+    return GetAdjustExtents(kept, GetScaleStrechExtents());
+}
+
+/// Compares the aspect ratios.
+bool Sprite::IsWiderThanSprite(const Texture& texture) const
+{
+    return int64_t(texture.SourceWidth.GetValue()) * m_builtSize.height >
+           int64_t(texture.SourceHeight.GetValue()) * m_builtSize.width;
+}
+
+Rectangle Sprite::GetTextureCoordinates() const
+{
+    const Texture* texture = GetDiffuseMap(MaterialInstance);
+    return HasImage(texture) ? GetTextureCoordinates(*texture) : WholeTexture;
+}
+
+Rectangle Sprite::GetTextureCoordinates(const Texture& texture) const
+{
+    switch (GetScaleType()) {
+    case zandel::ScaleType::Fill:
+        return GetScaleFillExtents();
+    case zandel::ScaleType::FitWidth:
+        return IsWiderThanSprite(texture) ? GetScaleStrechExtents() : GetScaleFillExtents();
+    case zandel::ScaleType::FitHeight:
+        return IsWiderThanSprite(texture) ? GetScaleFillExtents() : GetScaleStrechExtents();
+    case zandel::ScaleType::Repeat:
+        return GetScaleRepeatExtents();
+    case zandel::ScaleType::Fit:
+    case zandel::ScaleType::Stretch:
+    case zandel::ScaleType::MatchCentered:
+    case zandel::ScaleType::Match:
+        return GetScaleStrechExtents();
+    default:
+        return WholeTexture;
+    }
+}
+
+/// 0 at the low edge, 1 at the high one.
+Vector2 Sprite::GetAlignmentFactors() const
+{
+    return {0.5f * static_cast<int>(m_horizontalAlignment), 0.5f * static_cast<int>(m_verticalAlignment)};
+}
+
+Vector2 Sprite::GetAdjustSpan(const Vector2& leftover) const
+{
+    const Vector2 factors = GetAlignmentFactors();
+    return {factors.x * leftover.x, factors.y * leftover.y};
+}
+
+Rectangle Sprite::GetAdjustExtents(const Vector2& scale, Rectangle extents) const
+{
+    const auto [u, v] = GetAlignmentFactors();
+    return {(extents.left - u) * scale.x + u, (extents.top - v) * scale.y + v, (extents.right - u) * scale.x + u,
+            (extents.bottom - v) * scale.y + v};
+}
+
+SpriteTransformer Sprite::GetSpriteTransformerByFit(const Ref<Texture>& texture) const
+{
+    return CanFit(texture.Get()) ? GetFitTransformer(*texture) : SpriteTransformer();
+}
+
+SpriteTransformer Sprite::GetSpriteTransformerByMatch(const Ref<Texture>& texture) const
+{
+    return CanFit(texture.Get()) ? GetMatchTransformer(*texture) : SpriteTransformer();
+}
+
+SpriteTransformer Sprite::GetSpriteTransformer(const Ref<Texture>& texture)
+{
+    return CanFit(texture.Get()) ? ChooseTransformer(*texture) : SpriteTransformer();
+}
+
+SpriteTransformer Sprite::ChooseTransformer(const Texture& texture)
+{
+    switch (GetScaleType()) {
+    case zandel::ScaleType::Fit:
+        return GetFitTransformer(texture);
+    case zandel::ScaleType::FitWidth:
+        return IsWiderThanSprite(texture) ? GetFitTransformer(texture) : SpriteTransformer();
+    case zandel::ScaleType::FitHeight:
+        return IsWiderThanSprite(texture) ? SpriteTransformer() : GetFitTransformer(texture);
+    case zandel::ScaleType::MatchCentered:
+        m_horizontalAlignment = HorizontalAlignment::Center;
+        m_verticalAlignment = VerticalAlignment::Center;
+        return GetMatchTransformer(texture);
+    case zandel::ScaleType::Match:
+        return GetMatchTransformer(texture);
+    default:
+        return {};
+    }
+}
+
+SpriteTransformer Sprite::GetFitTransformer(const Texture& texture) const
+{
+    const auto [width, height] = ToReal(m_builtSize);
+    const auto [imageWidth, imageHeight] = GetImageSize(texture);
+    if (IsWiderThanSprite(texture)) {
+        const float fittedHeight = imageHeight * (width / imageWidth);
+        return {{1.0f, fittedHeight / height}, GetAdjustSpan({0.0f, height - fittedHeight})};
+    }
+
+    const float fittedWidth = imageWidth * (height / imageHeight);
+    return {{fittedWidth / width, 1.0f}, GetAdjustSpan({width - fittedWidth, 0.0f})};
+}
+
+SpriteTransformer Sprite::GetMatchTransformer(const Texture& texture) const
+{
+    const auto [width, height] = ToReal(m_builtSize);
+    const auto [imageWidth, imageHeight] = GetImageSize(texture);
+    return {{imageWidth / width, imageHeight / height}, GetAdjustSpan({width - imageWidth, height - imageHeight})};
+}
+
+} // namespace lumora::zandel
