@@ -6,6 +6,7 @@
 #include <lumora/foundation/platform/Platform.h>
 #include <lumora/scene/content/LibraryManager.h>
 #include <lumora/scene/settings/PropertyManager.h>
+#include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
 #include <unicode/uclean.h>
@@ -43,6 +44,7 @@ bool Initialize(IHostInterface* host)
         DebugTrace(TraceLevel::Info, "Zandel has been initialized in TOOL mode.\n");
 
     RegisterClasses(*ClassFactory::Instance());
+    TextLayoutWorker::Instance().Initialize();
     // Asking for the settings builds them.
     PropertyManager::GetPropertyManager();
 
@@ -73,6 +75,9 @@ bool IsInitialized()
     return g_Initialized;
 }
 
-void ShutdownThreads() {}
+void ShutdownThreads()
+{
+    TextLayoutWorker::Instance().Shutdown();
+}
 
 } // namespace lumora::zandel

@@ -19,6 +19,7 @@
 #include <lumora/scene/timeline/Timeline.h>
 #include <lumora/text/fonts/BitmapFont.h>
 #include <lumora/text/fonts/FontTTFData.h>
+#include <lumora/text/node/Text.h>
 
 namespace lumora::zandel {
 
@@ -41,7 +42,7 @@ void RegisterClasses(IClassFactory& factory)
     Register<AmbientLight>(factory, u"AmbientLight");
     Register<ParallelLight>(factory, u"ParallelLight");
     Register<Sprite>(factory, u"Sprite");
-    // Register<Text>(factory, u"Text");
+    Register<Text>(factory, u"Text");
     Register<BitmapFont>(factory, u"Font");
     Register<Texture>(factory, u"Texture");
     Register<Material>(factory, u"Material");

@@ -9,7 +9,7 @@
 
 namespace lumora::zandel {
 
-AABounds AABounds::Enclosing(const List<Vector3>& points, const Matrix4& transform)
+AABounds AABounds::Enclosing(std::span<const Vector3> points, const Matrix4& transform)
 {
     Vector3 low(FLT_MAX, FLT_MAX, FLT_MAX);
     Vector3 high = -low;

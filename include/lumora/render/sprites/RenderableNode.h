@@ -5,6 +5,8 @@
 #include <lumora/render/sprites/ShaderPolicy.h>
 #include <lumora/scene/nodes/TransformNode.h>
 
+#include <span>
+
 namespace lumora::zandel {
 
 class ParallelLight;
@@ -16,7 +18,7 @@ struct AABounds {
 
     /// The smallest box around the transformed points. Without points it is inside out: from the largest float to its
     /// negative.
-    ZANDEL_API static AABounds Enclosing(const List<Vector3>& points, const Matrix4& transform);
+    ZANDEL_API static AABounds Enclosing(std::span<const Vector3> points, const Matrix4& transform);
 
     bool operator==(const AABounds&) const = default;
 };

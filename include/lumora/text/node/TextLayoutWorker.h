@@ -1,0 +1,72 @@
+#pragma once
+
+#include <lumora/foundation/core/Binary.h>
+#include <lumora/foundation/math/Rectangle.h>
+#include <lumora/foundation/threading/QueueDispatcher.h>
+#include <lumora/foundation/threading/Thread.h>
+#include <lumora/text/layout/LayoutParameters.h>
+
+namespace lumora::zandel {
+
+class ListGlyphLayout;
+class RichTextSpan;
+class Text;
+
+/// Lays texts out on a thread of its own, "TextLayoutThread", and keeps the results until the host takes them:
+///
+///     TextLayoutWorker::Instance().Process_RenderThread(); // once a frame, on the render thread
+///
+/// A burst of changes to one node costs one layout, and asking for one never waits for the layout that is running.
+/// `Initialize` starts the thread when there is a host; in TOOL mode every request is ignored.
+class ZANDEL_API TextLayoutWorker {
+public:
+    static TextLayoutWorker& Instance();
+
+    /// The engine's `Initialize` and `ShutdownThreads` call these. What is still queued at the end is dropped.
+    void Initialize();
+    void Shutdown();
+
+    /// Has the node's `LayoutString` called on the layout thread. The node is held until its result is applied.
+    void EnqueueLayout(const Ref<Text>& text);
+    /// Queues the layout itself, in place of any that is queued for the node.
+    void Layout(const Ref<Text>& text, const Ref<const RichTextSpan>& content, const LayoutParameters& parameters);
+    /// Lays out, and queues the result for the render thread.
+    void LayoutImplementation(const Ref<Text>& text, const Ref<const RichTextSpan>& content,
+                              const LayoutParameters& parameters);
+    /// The soft shadow's coverage, a byte for each pixel, and in `rectangle` its place. Empty without softness.
+    Binary BuildShadowBuffer(const Ref<Text>& text, const Ref<const ListGlyphLayout>& layout, Rectangle& rectangle);
+
+    /// Hands the finished layouts to their nodes.
+    void Process_RenderThread();
+    /// Blocks until the layouts that were asked for so far are ready for `Process_RenderThread`.
+    void WaitForPendingLayouts();
+
+    /// Has the layout thread reclaim the glyphs that no text uses any more.
+    void GarbageCollectionGlyphAtlas();
+    /// Drops all requests and results, and has the layout thread clear every glyph atlas.
+    void ForceClearAllAtlas();
+
+    /// Text nodes count themselves. The atlases are cleared when the last one has gone.
+    void IncreaseTextNode() { ++m_textNodes; }
+    void DecreaseTextNode();
+
+private:
+    struct Request;
+    struct Result;
+
+    TextLayoutWorker() = default;
+
+    bool AcceptsRequests() const;
+    int ThreadFunction();
+    void ClearAllAtlas();
+    void EmptyRequest() {}
+
+    QueueDispatcher m_requests;
+    QueueDispatcher m_results;
+    Ref<Thread> m_thread;
+    ManualResetEvent m_stop;
+    std::atomic<bool> m_running = false;
+    std::atomic<uint32_t> m_textNodes = 0;
+};
+
+} // namespace lumora::zandel
