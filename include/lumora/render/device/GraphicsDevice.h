@@ -96,6 +96,7 @@ public:
     /// Called when a frame ends. An override calls `EndFrame`, as this one does.
     virtual void Present();
     virtual void Finish() {}
+    /// Copies `area` of the surface into a new `Rgba8888` texture, whose one reference is the caller's to release.
     virtual bool ReadPixels(const RectangleT<int>& /*area*/, Texture** /*texture*/, ReadPixelsMode::Enum /*mode*/)
     {
         return false;
