@@ -9,6 +9,9 @@
 #include <lumora/render/effects/LinearWipeEffect.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/render/sprites/Sprite.h>
+#include <lumora/render/meshes/SkeletalAnimation.h>
+#include <lumora/render/meshes/SkeletalMesh.h>
+#include <lumora/render/meshes/StaticMesh.h>
 #include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/Camera.h>
@@ -52,9 +55,9 @@ void RegisterClasses(IClassFactory& factory)
     Register<ColorBlendEffect>(factory, u"ColorBlendEffect");
     Register<LinearWipeEffect>(factory, u"LinearWipeEffect");
     Register<AntiAliasWipeEffect>(factory, u"AntiAliasWipeEffect");
-    // Register<StaticMesh>(factory, u"StaticMesh");
+    Register<StaticMesh>(factory, u"StaticMesh");
     // Register<StaticMeshInstance>(factory, u"StaticMeshInstance");
-    // Register<SkeletalMesh>(factory, u"SkeletalMesh");
+    Register<SkeletalMesh>(factory, u"SkeletalMesh");
     // Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
     Register<FontTTFData>(factory, u"FontTTFData");
     Register<NinePatchSprite>(factory, u"NinePatchSprite");
@@ -69,8 +72,8 @@ void RegisterClasses(IClassFactory& factory)
 
     RegisterTypedMaterialBlocks(factory);
 
-    // Register<Skeleton>(factory, u"Skeleton");
-    // Register<SkeletalAnimation>(factory, u"SkeletalAnimation");
+    Register<Skeleton>(factory, u"Skeleton");
+    Register<SkeletalAnimation>(factory, u"SkeletalAnimation");
     // Register<ParticleEmitter>(factory, u"ParticleEmitter");
     // Register<ParticleSystem>(factory, u"ParticleSystem");
     // Register<ParticleSystemInstance>(factory, u"ParticleSystemInstance");

@@ -1,6 +1,7 @@
 #include <lumora/scene/content/LibraryManager.h>
 
 #include <lumora/material/library/MaterialLibrary.h>
+#include <lumora/render/meshes/MeshLibraries.h>
 #include <lumora/render/textures/NinePatchInfoLibrary.h>
 #include <lumora/render/textures/TextureLibrary.h>
 #include <lumora/scene/content/Deserializer.h>
@@ -40,10 +41,9 @@ struct LibraryManager::LibrarySet {
 
     MaterialLibrary materials;
 
-    EmptyLibrary<"MeshLibrary"_id> meshes;
-
-    EmptyLibrary<"SkeletonLibrary"_id> skeletons;
-    EmptyLibrary<"SkeletalAnimationLibrary"_id> skeletalAnimations;
+    MeshLibrary meshes;
+    SkeletonLibrary skeletons;
+    SkeletalAnimationLibrary skeletalAnimations;
 
     NinePatchInfoLibrary ninePatches;
 
@@ -113,8 +113,13 @@ bool LibraryManager::LibrarySet::LoadFontFiles(Deserializer& reader, bool prepar
 /// Before there were skinned meshes, the static ones had a library of their own.
 bool LibraryManager::LibrarySet::LoadStaticMeshes(Deserializer& reader, bool prepare, bool reload)
 {
-    EmptyLibrary<"StaticMeshLibrary"_id> staticMeshes;
-    return staticMeshes.Load(reader, prepare, reload);
+    StaticMeshLibrary staticMeshes;
+    if (!staticMeshes.Load(reader, prepare, reload))
+        return false;
+
+    for (StaticMesh* mesh : staticMeshes.GetEntries())
+        meshes.Add(mesh, true);
+    return true;
 }
 
 bool LibraryManager::LibrarySet::Save(Serializer& writer)
@@ -199,6 +204,21 @@ MaterialLibrary* LibraryManager::GetCurrentMaterialLibrary()
 MaterialLibrary* LibraryManager::GetMaterialLibrary(bool secondSet)
 {
     return &m_sets[secondSet].materials;
+}
+
+MeshLibrary* LibraryManager::GetCurrentMeshLibrary()
+{
+    return &GetCurrentSet().meshes;
+}
+
+SkeletonLibrary* LibraryManager::GetCurrentSkeletonLibrary()
+{
+    return &GetCurrentSet().skeletons;
+}
+
+SkeletalAnimationLibrary* LibraryManager::GetCurrentSkeletalAnimationLibrary()
+{
+    return &GetCurrentSet().skeletalAnimations;
 }
 
 NinePatchInfoLibrary* LibraryManager::GetCurrentNinePatchInfoLibrary()

@@ -51,7 +51,6 @@ public:
     StringProperty Name;
 
 private:
-    bool SaveBones(Serializer& writer) const;
     bool LoadBones(Deserializer& reader);
     bool LoadPose(Deserializer& reader, uint32_t id, List<Matrix4>& pose) const;
     bool HasKnownParents() const;
