@@ -7,11 +7,11 @@
 #include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/effects/LinearWipeEffect.h>
-#include <lumora/render/sprites/NinePatchSprite.h>
-#include <lumora/render/sprites/Sprite.h>
 #include <lumora/render/meshes/SkeletalAnimation.h>
 #include <lumora/render/meshes/SkeletalMesh.h>
-#include <lumora/render/meshes/StaticMesh.h>
+#include <lumora/render/meshes/StaticMeshInstance.h>
+#include <lumora/render/sprites/NinePatchSprite.h>
+#include <lumora/render/sprites/Sprite.h>
 #include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/Camera.h>
@@ -56,7 +56,7 @@ void RegisterClasses(IClassFactory& factory)
     Register<LinearWipeEffect>(factory, u"LinearWipeEffect");
     Register<AntiAliasWipeEffect>(factory, u"AntiAliasWipeEffect");
     Register<StaticMesh>(factory, u"StaticMesh");
-    // Register<StaticMeshInstance>(factory, u"StaticMeshInstance");
+    Register<StaticMeshInstance>(factory, u"StaticMeshInstance");
     Register<SkeletalMesh>(factory, u"SkeletalMesh");
     // Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
     Register<FontTTFData>(factory, u"FontTTFData");

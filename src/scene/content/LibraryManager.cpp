@@ -6,7 +6,6 @@
 #include <lumora/render/textures/TextureLibrary.h>
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Host.h>
-#include <lumora/scene/content/Serializer.h>
 #include <lumora/scene/nodes/SoundClip.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/fonts/FontTTFData.h>
@@ -16,18 +15,6 @@ namespace lumora::zandel {
 namespace {
 
 constexpr size_t SetCount = 2;
-
-/// The tag of a kind of resource for which the engine has no class: it is required and written, and holds nothing.
-template <uint32_t TagId>
-class EmptyLibrary final : public ILibrary {
-public:
-    void Emit(MemoryTracer*) override {}
-    uint32_t GetTypeHash() const override { return TagId; }
-    bool Save(Serializer& writer) override { return ScopedTag(writer, TagId).Close(); }
-    bool Load(Deserializer& reader, bool, bool) override { return static_cast<bool>(ScopedNode(reader, TagId)); }
-    void Clear() override {}
-    void GarbageCollection(bool) override {}
-};
 
 } // namespace
 
