@@ -1,0 +1,199 @@
+// zandel-play: a small host that loads a timeline, plays it and reports on it. Read it from `Run` upwards.
+
+#include "Options.h"
+#include "Output.h"
+
+#include <lumora/foundation/diagnostics/Debug.h>
+#include <lumora/foundation/io/DevicePath.h>
+#include <lumora/render/device/Graphics.h>
+#include <lumora/text/glyphs/GlyphCache.h>
+#include <lumora/text/node/TextLayoutWorker.h>
+#include <lumora/zandel.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+using namespace lumora;
+using namespace lumora::zandel;
+
+namespace fs = std::filesystem;
+
+namespace player {
+namespace {
+
+enum ExitStatus { Success = 0, Failure = 1, BadArguments = 2 };
+
+/// What went wrong; empty when nothing did.
+using Error = std::string;
+
+/// One context, links are followed, and every frame is drawn whether or not the engine asks for it.
+class Host final : public IHostInterface {
+public:
+    bool Query(int) override { return false; }
+    void RequestRedraw() override {}
+};
+
+/// Holds the engine's traces back until the run is over, so that a run that fails says so in one line.
+class TraceLog {
+public:
+    TraceLog() { Debug::OnTrace.Subscribe(this, &TraceLog::Add); }
+    ~TraceLog() { Debug::OnTrace.Unsubscribe(this, &TraceLog::Add); }
+
+    const std::string& GetText() const { return m_text; }
+
+private:
+    /// A fault that is traced in every frame is not to fill the memory.
+    static constexpr size_t MaxLength = 64 * 1024;
+
+    void Add(TraceLevel::Enum, const char* text)
+    {
+        if (m_text.size() >= MaxLength)
+            return;
+        m_text.append("zandel-play: ").append(text);
+        if (!m_text.ends_with('\n'))
+            m_text += '\n';
+    }
+
+    std::string m_text;
+};
+
+Error CannotWrite(const std::string& what)
+{
+    return "cannot write " + what + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
+}
+
+Error CannotLoad(const std::string& path)
+{
+    std::error_code error;
+    const bool isFile = fs::is_regular_file(ResolveDevicePath(Utf8String(path.c_str())).GetView(), error);
+    const char* reason = isFile ? "it holds no timeline, or is damaged, unreadable or too new" : "it is not a file";
+    return "cannot load " + path + ": " + (error ? error.message() : reason);
+}
+
+/// Respells a path in this machine's own "/data", which the engine would look for below the device root.
+void KeepOutOfDeviceRoot(std::optional<std::string>& path)
+{
+    std::error_code error;
+    const std::string absolute = path ? fs::absolute(*path, error).native() : "";
+    if (ResolveDevicePath(Utf8String(absolute.c_str())).GetView() != absolute)
+        path = "/." + absolute;
+}
+
+/// Unless the user names a device root, takes the one with fonts that the build lays out beside its programs' folder.
+void UseDeviceRootOfBuild(Options& options)
+{
+    constexpr char Variable[] = "ZANDEL_DEVICE_ROOT";
+    std::error_code error;
+    const fs::path root = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "device-root";
+    if (std::getenv(Variable) || !fs::is_directory(root, error))
+        return;
+
+    setenv(Variable, root.c_str(), true);
+    KeepOutOfDeviceRoot(options.file);
+    KeepOutOfDeviceRoot(options.save);
+}
+
+/// Text is laid out on another thread. An application shows it a frame or two later; the player waits for it, so that
+/// every run gives the same picture.
+void FinishTextLayout()
+{
+    TextLayoutWorker::Instance().WaitForPendingLayouts();
+    TextLayoutWorker::Instance().Process_RenderThread();
+    GlyphCache::ProcessAll_RenderThread();
+}
+
+/// Particles queue no draws: they are drawn when their node is rendered, and `Render` does not descend by itself.
+void RenderTree(GraphicsDevice& device, Node& node)
+{
+    if (!node.RenderEnabled())
+        return;
+
+    node.Render(device);
+    for (unsigned i = node.GetChildren().GetCount(); i-- > 0;)
+        RenderTree(device, *node.GetChildren()[i]);
+}
+
+void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)
+{
+    BeginFrame(device);
+    root.Update(device, seconds);
+    FinishTextLayout();
+
+    device.BeginScene();
+    device.DrawSetup(&root);
+    device.EndScene(false);
+    RenderTree(device, root);
+
+    EndFrame(device, 0);
+}
+
+Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& root)
+{
+    if (errno = 0; options.dump && !DumpTree(root, stdout))
+        return CannotWrite("to standard output");
+    if (errno = 0; options.png && !WritePng(device, options.png->c_str()))
+        return CannotWrite(*options.png);
+    if (errno = 0; options.save && !SaveTimeline(String::FromUtf8(*options.save), &root))
+        return CannotWrite(*options.save);
+    return {};
+}
+
+Error Play(const Options& options)
+{
+    const ScopedPointer<GraphicsDevice> device(Graphics::Initialize(false) ? Graphics::CreateDevice() : nullptr);
+    if (!device || !device->Initialize(nullptr, DeviceFormat::Rgba8888, {options.width, options.height}, 0, {}))
+        return "cannot start the graphics back-end (--tool needs none)";
+    device->SetViewport(0, 0, options.width, options.height);
+    device->SetClearColor(Color::Black);
+    device->Clear();
+
+    constexpr bool Prepare = true, ApplyLayout = true;
+    const Ref<Timeline> root = LoadTimeline(String::FromUtf8(*options.file), {}, Prepare, ApplyLayout);
+    if (!root)
+        return CannotLoad(*options.file);
+
+    for (unsigned int frame = 0; frame < options.frames; ++frame)
+        RunFrame(*device, *root, options.step);
+    return WriteOutputs(options, *device, *root);
+}
+
+ExitStatus Run(Options options)
+{
+    if (!options.tool)
+        UseDeviceRootOfBuild(options);
+
+    TraceLog traces;
+    Host host;
+    Initialize(options.tool ? nullptr : &host);
+    // The scene and the device are gone before the engine stops.
+    const Error error = Play(options);
+    Shutdown();
+
+    if (!error.empty()) {
+        std::fprintf(stderr, "zandel-play: %s\n", error.c_str());
+        return Failure;
+    }
+    std::fputs(traces.GetText().c_str(), stderr);
+    return Success;
+}
+
+} // namespace
+} // namespace player
+
+int main(int argc, char** argv)
+{
+    using namespace player;
+
+    Options options;
+    if (const Error error = ParseOptions(argc, argv, options); !error.empty()) {
+        std::fprintf(stderr, "zandel-play: %s\n%s", error.c_str(), Usage);
+        return BadArguments;
+    }
+    if (options.help) {
+        std::printf("%s%s", Usage, Help);
+        return Success;
+    }
+    return Run(options);
+}

@@ -1,0 +1,113 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace player {
+
+const char Usage[] =
+    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--save OUT] [--png OUT] FILE\n";
+
+const char Help[] = R"(
+Loads the timeline in FILE, applies its layout file if it has one, and plays it.
+
+  --tool          run as an authoring tool: on the null device, with links left as they are
+  --frames N      run N frames (default 1); 0 only loads
+  --step SECONDS  the time that passes in each frame (default 1/30)
+  --size WxH      the size of the surface in pixels (default 800x480)
+  --dump          after the last frame, print a line for each node, depth first, with tabs between:
+                  its path, its class, its world x, y and z, its opacity, and 1 if it is drawn or else 0
+  --save OUT      after the last frame, save the timeline with its libraries
+  --png OUT       write the last frame as a PNG image; not with --tool
+  --help          print this
+
+Fonts (/system/fonts) and linked files (/data/designer/chunk) are looked for below the folder ZANDEL_DEVICE_ROOT.
+Without --tool that defaults to the build's device-root.
+
+Exit status: 0 on success, 1 when FILE does not load or an output cannot be written, 2 for bad arguments.
+)";
+
+namespace {
+
+constexpr int MaxSide = 16384;
+
+template <class Number>
+bool ParseNumber(std::string_view text, Number& number)
+{
+    const char* end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, number);
+    return result.ec == std::errc() && result.ptr == end;
+}
+
+bool ParseSide(std::string_view text, int& side)
+{
+    return ParseNumber(text, side) && side > 0 && side <= MaxSide;
+}
+
+bool ParseSize(std::string_view text, Options& options)
+{
+    const size_t x = text.find('x');
+    return x != text.npos && ParseSide(text.substr(0, x), options.width) &&
+           ParseSide(text.substr(x + 1), options.height);
+}
+
+bool SetFlag(std::string_view name, Options& options)
+{
+    if (name == "--help")
+        options.help = true;
+    else if (name == "--tool")
+        options.tool = true;
+    else if (name == "--dump")
+        options.dump = true;
+    else
+        return false;
+    return true;
+}
+
+/// Answers what is wrong. `value` is null at the end of the arguments.
+std::string SetValue(const std::string& name, const char* value, Options& options)
+{
+    bool valid = value != nullptr;
+    if (name == "--frames")
+        valid = valid && ParseNumber(value, options.frames);
+    else if (name == "--step")
+        valid = valid && ParseNumber(value, options.step) && std::isfinite(options.step) && options.step >= 0.0f;
+    else if (name == "--size")
+        valid = valid && ParseSize(value, options);
+    else if (name == "--save")
+        options.save = valid ? value : "";
+    else if (name == "--png")
+        options.png = valid ? value : "";
+    else
+        return "unknown option " + name;
+
+    if (valid)
+        return {};
+    return value ? "bad value for " + name + ": " + value : name + " needs a value";
+}
+
+} // namespace
+
+std::string ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc && !options.help; ++i) {
+        const std::string argument = argv[i];
+        if (!argument.starts_with('-')) {
+            if (options.file)
+                return "more than one FILE";
+            options.file = argument;
+        } else if (!SetFlag(argument, options)) {
+            if (std::string error = SetValue(argument, argv[++i], options); !error.empty())
+                return error;
+        }
+    }
+
+    if (options.help)
+        return {};
+    if (options.tool && options.png)
+        return "--png cannot go with --tool, which draws nothing";
+    return options.file ? "" : "no FILE";
+}
+
+} // namespace player

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace player {
+
+struct Options {
+    bool help = false;
+    bool tool = false;
+    bool dump = false;
+    unsigned int frames = 1;
+    float step = 1.0f / 30.0f;
+    int width = 800;
+    int height = 480;
+    std::optional<std::string> file;
+    std::optional<std::string> save;
+    std::optional<std::string> png;
+};
+
+extern const char Usage[];
+/// What `--help` prints below the usage.
+extern const char Help[];
+
+/// Answers what is wrong with the arguments; empty when nothing is.
+std::string ParseOptions(int argc, char** argv, Options& options);
+
+} // namespace player

@@ -1,0 +1,94 @@
+#include "Output.h"
+
+#include <lumora/render/textures/Texture.h>
+
+#include <png.h>
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace lumora;
+using namespace lumora::zandel;
+
+namespace player {
+
+namespace {
+
+void AppendText(std::string& line, const String& text)
+{
+    line += Utf8String(text.Replace(u"\t", u"\\t").Replace(u"\n", u"\\n").Replace(u"\r", u"\\r")).GetView();
+}
+
+/// With the fewest digits that read back as the same float, and 0 for -0.
+void AppendNumber(std::string& line, float number)
+{
+    char digits[32];
+    line.append(digits, std::to_chars(digits, std::end(digits), number == 0.0f ? 0.0f : number).ptr);
+}
+
+void DumpNode(const Node& node, std::string path, std::FILE* stream)
+{
+    AppendText(path, node.Name);
+
+    std::string line = path + '\t';
+    AppendText(line, node.GetClassName());
+    const Vector3 position = node.GetWorldMatrix().GetTranslation();
+    for (const float number : {position.x, position.y, position.z, node.GetOpacity()})
+        AppendNumber(line += '\t', number);
+    line += node.RenderEnabled() ? "\t1\n" : "\t0\n";
+    std::fwrite(line.data(), 1, line.size(), stream);
+
+    for (const Node* child : node.GetChildren())
+        DumpNode(*child, path + '/', stream);
+}
+
+/// The surface's red, green and blue bytes, from the top row down; empty when the device cannot tell them.
+std::vector<unsigned char> ReadRgb(GraphicsDevice& device)
+{
+    constexpr size_t RgbaSize = 4, RgbSize = 3;
+
+    const SizeT<int> size = device.GetSize();
+    Texture* result = nullptr;
+    device.ReadPixels({0, 0, size.width, size.height}, &result, ReadPixelsMode::Default);
+    const Ref<Texture> texture(result, false);
+    if (!texture || texture->GetFormat() != TextureFormat::Rgba8888 || texture->Height.GetValue() != size.height)
+        return {};
+
+    const size_t count = static_cast<size_t>(size.width) * size.height;
+    std::vector<unsigned char> bytes(count * RgbaSize);
+    if (!texture->CopyOutBuffer(bytes.data(), size.width * RgbaSize, texture->IsFlipped()))
+        return {};
+
+    for (size_t i = 0; i < count; ++i)
+        std::memmove(&bytes[i * RgbSize], &bytes[i * RgbaSize], RgbSize);
+    bytes.resize(count * RgbSize);
+    return bytes;
+}
+
+} // namespace
+
+bool DumpTree(const Node& root, std::FILE* stream)
+{
+    DumpNode(root, "", stream);
+    return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
+bool WritePng(GraphicsDevice& device, const char* path)
+{
+    const std::vector<unsigned char> pixels = ReadRgb(device);
+    std::FILE* file = pixels.empty() ? nullptr : std::fopen(path, "wb");
+    if (!file)
+        return false;
+
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = device.GetSize().width;
+    image.height = device.GetSize().height;
+    image.format = PNG_FORMAT_RGB;
+    const bool written = png_image_write_to_stdio(&image, file, false, pixels.data(), 0, nullptr);
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace player

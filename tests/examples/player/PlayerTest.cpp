@@ -1,0 +1,154 @@
+#include "support/TempFolder.h"
+#include "support/TimelineFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+
+namespace lumora {
+namespace {
+
+using namespace test;
+using namespace test::content;
+
+constexpr char Usage[] =
+    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--save OUT] [--png OUT] FILE\n";
+
+class PlayerTest : public testing::Test {
+protected:
+    PlayerTest()
+    {
+        const Bytes slide = PropertyRecords(
+            "Position", ControllerTag(0, 3, Raw(0.0f, 0.0f, 0.0f, 8.0f, 0.0f, 0.0f, 16.0f, 0.0f, 0.0f)));
+        const Bytes group = PositionTag(10, -20, 0.5f) + PropertyTag("Opacity", Raw(0.5f)) +
+                            NodeTag("Null", u"caf\u00e9", PositionTag(1, 2, 3));
+        WriteScene("scene.zdl", OwnClockTags(9) + NodeTag("Timeline", u"group", group) +
+                                    NodeTag("TransformNode", u"slider", slide) +
+                                    NodeTag("Null", u"off", PropertyTag("Enabled", Raw(false))));
+    }
+
+    void WriteScene(const char* name, const Bytes& records)
+    {
+        folder.Write(name, TimelineFile(NodeTag("Timeline", u"root", records)));
+    }
+
+    /// Runs the player in `folder`, and answers its exit status.
+    int Play(const std::string& arguments)
+    {
+        const int status =
+            std::system(("cd '" + folder.GetPath() + "' && '" ZANDEL_PLAY "' >out 2>err " + arguments).c_str());
+        out = folder.Read("out");
+        err = folder.Read("err");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void ExpectFailure(const std::string& arguments, const std::string& start)
+    {
+        EXPECT_EQ(Play(arguments), 1) << arguments;
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(err.starts_with("zandel-play: " + start)) << err;
+        EXPECT_EQ(std::ranges::count(err, '\n'), 1) << err;
+    }
+
+    const TempFolder folder;
+    std::string out;
+    std::string err;
+};
+
+TEST_F(PlayerTest, DumpsALineForEachNodeAndOtherwiseSaysNothing)
+{
+    EXPECT_EQ(Play("--tool --dump scene.zdl"), 0);
+    EXPECT_EQ(out, "root\tTimeline\t0\t0\t0\t1\t1\n"
+                   "root/group\tTimeline\t10\t-20\t0.5\t0.5\t1\n"
+                   "root/group/café\tNull\t11\t-18\t3.5\t0.5\t1\n"
+                   "root/slider\tTransformNode\t0\t0\t0\t1\t1\n"
+                   "root/off\tNull\t0\t0\t0\t1\t0\n");
+    EXPECT_EQ(err, "");
+
+    EXPECT_EQ(Play("scene.zdl --size 64x32 --tool"), 0);
+    EXPECT_EQ(out + err, "");
+}
+
+TEST_F(PlayerTest, RunsTheFramesWithTheStep)
+{
+    // The first frame starts the clock; each further one adds 30 frames a second.
+    const std::pair<const char*, const char*> cases[] = {
+        {"--frames 0", "0\t0\t0\t1\t0"},          {"--frames 2", "8\t0\t0\t1\t1"},
+        {"--frames 3", "16\t0\t0\t1\t1"},         {"--frames 2 --step 0.0625", "15\t0\t0\t1\t1"},
+        {"--frames 5 --step 0", "0\t0\t0\t1\t1"},
+    };
+    for (const auto& [arguments, columns] : cases) {
+        EXPECT_EQ(Play(std::string("--tool --dump scene.zdl ") + arguments), 0);
+        EXPECT_NE(out.find(std::string("root/slider\tTransformNode\t") + columns + "\n"), out.npos) << arguments << out;
+    }
+}
+
+TEST_F(PlayerTest, KeepsOddNamesOnOneLineAndLinksAsTheyAre)
+{
+    WriteScene("odd.zdl", NodeTag("Null", u"a\tb\nc") + Tag("Node", "Null", {}) + LinkTag(u"link", u"scene.zdl"));
+    EXPECT_EQ(Play("--tool --frames 0 --dump odd.zdl"), 0);
+    EXPECT_EQ(out, "root\tTimeline\t0\t0\t0\t1\t0\n"
+                   "root/a\\tb\\nc\tNull\t0\t0\t0\t1\t0\n"
+                   "root/\tNull\t0\t0\t0\t1\t0\n"
+                   "root/link\tLinkNode\t0\t0\t0\t1\t0\n");
+}
+
+TEST_F(PlayerTest, WhatItSavesPlaysTheSameAndSavesTheSameAgain)
+{
+    ASSERT_EQ(Play("--tool --frames 0 --save first.zdl scene.zdl"), 0);
+    ASSERT_EQ(Play("--tool --frames 0 --save second.zdl first.zdl"), 0);
+    EXPECT_EQ(folder.Read("second.zdl"), folder.Read("first.zdl"));
+
+    ASSERT_EQ(Play("--tool --frames 2 --dump scene.zdl"), 0);
+    const std::string expected = out;
+    ASSERT_EQ(Play("--tool --frames 2 --dump second.zdl"), 0);
+    EXPECT_EQ(out, expected);
+}
+
+TEST_F(PlayerTest, AppliesTheLayoutAndOnlyReportsOneThatDoesNotFit)
+{
+    const Bytes aligned = PropertyTag("LayoutAlignment", Bytes("\1\3\0\0", 4));
+    folder.Write("scene.zdllayout", "<layout><Timeline name='root' halign='center' valign='stretch'/></layout>");
+    ASSERT_EQ(Play("--tool --save saved.zdl scene.zdl"), 0);
+    EXPECT_NE(folder.Read("saved.zdl").find(aligned), Bytes::npos);
+
+    folder.Write("scene.zdllayout", "<layout/>");
+    ASSERT_EQ(Play("--tool --save saved.zdl scene.zdl"), 0);
+    EXPECT_EQ(folder.Read("saved.zdl").find(aligned), Bytes::npos);
+    EXPECT_EQ(err, "zandel-play: LoadLayout: Missing or wrong number of root Timelines.\n");
+}
+
+TEST_F(PlayerTest, FailsInOneLine)
+{
+    folder.Write("empty.zdl", "");
+    folder.Write("cut.zdl", folder.Read("scene.zdl").substr(0, 100));
+    folder.Write("future.zdl", File(Tag("Root"), CurrentStamp + 1));
+    folder.Write("libraries.zdl", LibraryFile());
+    for (const std::string file : {"missing.zdl", ".", "empty.zdl", "cut.zdl", "future.zdl", "libraries.zdl"})
+        ExpectFailure("--tool --dump --save saved.zdl " + file, "cannot load " + file + ": ");
+    EXPECT_FALSE(folder.Exists("saved.zdl"));
+
+    folder.Write("scene.zdllayout", "<layout/>");
+    ExpectFailure("--tool --save no/saved.zdl scene.zdl", "cannot write no/saved.zdl");
+    ExpectFailure("--tool --dump scene.zdl >/dev/full", "cannot write to standard output");
+}
+
+TEST_F(PlayerTest, AnswersBadArgumentsWithTheUsage)
+{
+    for (const char* arguments : {"", "--tool", "a b", "--bogus a", "a --frames", "a --save", "--frames -1 a",
+                                  "--frames 1.5 a", "--frames 99999999999 a", "--step fast a", "--step nan a",
+                                  "--size 800 a", "--size 0x480 a", "--size 8x4x2 a", "--tool --png out.png a"}) {
+        EXPECT_EQ(Play(arguments), 2) << arguments;
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(err.ends_with(Usage)) << err;
+    }
+
+    EXPECT_EQ(Play("--help"), 0);
+    EXPECT_TRUE(out.starts_with(Usage));
+    EXPECT_EQ(err, "");
+}
+
+} // namespace
+} // namespace lumora
