@@ -1,5 +1,7 @@
 #include <lumora/render/device/DrawPasses.h>
 
+#include "scene/nodes/Prefetch.h"
+
 #include <lumora/render/device/GraphicsDevice.h>
 
 namespace lumora::zandel {
@@ -10,6 +12,9 @@ constexpr unsigned NoTotal = 0;
 
 void DrawEntry(GraphicsDevice& device, DrawList& list, unsigned index, DrawPass::Enum pass, unsigned total)
 {
+    if (index + prefetch::Distance < list.GetCount())
+        prefetch::Head(list[index + prefetch::Distance].node);
+
     DrawList::DrawEntry& entry = list[index];
     entry.params.order = total == NoTotal ? DrawParams::NoOrder
                                           : static_cast<float>(total - 1 - entry.drawIndex) / static_cast<float>(total);

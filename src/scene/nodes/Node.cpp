@@ -1,5 +1,7 @@
 #include <lumora/scene/nodes/Node.h>
 
+#include "scene/nodes/Prefetch.h"
+
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/math/Saturate.h>
 #include <lumora/render/device/GraphicsDevice.h>
@@ -269,8 +271,11 @@ void Node::DrawSetup(GraphicsDevice& device)
 {
     if (!m_renderEnabled)
         return;
-    for (unsigned i = m_children.GetCount(); i-- > 0;)
+    for (unsigned i = m_children.GetCount(); i-- > 0;) {
+        if (i >= prefetch::Distance)
+            prefetch::DrawState(m_children[i - prefetch::Distance]);
         device.DrawSetup(m_children[i]);
+    }
 }
 
 void Node::Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum)

@@ -72,18 +72,24 @@ void TransformNode::CalculateTransform(GraphicsDevice&)
     const Vector3& scale = Scale.GetValue();
     const Vector3& pivot = PivotPosition.GetValue();
     const Quaternion& rotation = Rotation.GetValue();
-    const Matrix4 turn = rotation.IsIdentity() ? Matrix4::Identity : Matrix4::FromRotation(rotation);
+    simd::Float4 x = {1.0f, 0.0f, 0.0f, 0.0f};
+    simd::Float4 y = {0.0f, 1.0f, 0.0f, 0.0f};
+    simd::Float4 z = {0.0f, 0.0f, 1.0f, 0.0f};
+    if (!rotation.IsIdentity()) {
+        // Element by element: loading whole columns would wait for the stores that have just made them.
+        const Matrix4 turn = Matrix4::FromRotation(rotation);
+        x = simd::Float4{turn[0], turn[1], turn[2], 0.0f};
+        y = simd::Float4{turn[4], turn[5], turn[6], 0.0f};
+        z = simd::Float4{turn[8], turn[9], turn[10], 0.0f};
+    }
 
-    // The product of the five factors, with the terms left out that their zeros cancel.
-    const simd::Columns axes(turn.Data());
+    // The product of the five factors, without the terms that their zeros cancel.
     const simd::Float4 origin = {translation.x, translation.y, translation.z, 1.0f};
     float* local = m_localMatrix.Data();
-    simd::Store(axes.x * float(scale.x * m_layoutScale.x), local);
-    simd::Store(axes.y * float(scale.y * m_layoutScale.y), local + 4);
-    simd::Store(axes.z * float(scale.z * m_layoutScale.z), local + 8);
-    simd::Store(axes.x * float(scale.x * pivot.x) + axes.y * float(scale.y * pivot.y) +
-                    axes.z * float(scale.z * pivot.z) + origin,
-                local + 12);
+    simd::Store(x * (scale.x * m_layoutScale.x), local);
+    simd::Store(y * (scale.y * m_layoutScale.y), local + 4);
+    simd::Store(z * (scale.z * m_layoutScale.z), local + 8);
+    simd::Store(x * (scale.x * pivot.x) + y * (scale.y * pivot.y) + z * (scale.z * pivot.z) + origin, local + 12);
     m_transformDirty = false;
 }
 
