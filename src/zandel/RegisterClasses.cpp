@@ -10,6 +10,7 @@
 #include <lumora/render/meshes/SkeletalAnimation.h>
 #include <lumora/render/meshes/SkeletalMesh.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
+#include <lumora/render/particles/ParticleSystemInstance.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/render/sprites/Sprite.h>
 #include <lumora/render/textures/NinePatchInfo.h>
@@ -74,9 +75,9 @@ void RegisterClasses(IClassFactory& factory)
 
     Register<Skeleton>(factory, u"Skeleton");
     Register<SkeletalAnimation>(factory, u"SkeletalAnimation");
-    // Register<ParticleEmitter>(factory, u"ParticleEmitter");
-    // Register<ParticleSystem>(factory, u"ParticleSystem");
-    // Register<ParticleSystemInstance>(factory, u"ParticleSystemInstance");
+    Register<ParticleEmitter>(factory, u"ParticleEmitter");
+    Register<ParticleSystem>(factory, u"ParticleSystem");
+    Register<ParticleSystemInstance>(factory, u"ParticleSystemInstance");
     Register<NinePatchInfo>(factory, u"NinePatchInfo");
 }
 

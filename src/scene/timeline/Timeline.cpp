@@ -3,6 +3,8 @@
 #include <lumora/scene/timeline/Timeline.h>
 
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
+#include <lumora/render/device/Framebuffer.h>
+#include <lumora/scene/animation/SyncAnimTrack.h>
 #include <lumora/scene/nodes/Camera.h>
 #include <lumora/scene/nodes/INodeVisitor.h>
 

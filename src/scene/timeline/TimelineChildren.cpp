@@ -119,6 +119,53 @@ bool Timeline::SendChildToBack(const Ref<Node>& child)
     return sent;
 }
 
+void Timeline::GroupChildren(Timeline& group)
+{
+    if (IsInPass() || group.IsInPass()) {
+        Defer(AttachDetachInfo::Group, &group, nullptr, DeferredDetach);
+        return;
+    }
+
+    BeginNodeUpdate();
+    group.BeginNodeUpdate();
+    MoveChildrenTo(group);
+    if (group.GetParent() != this)
+        Attach(&group);
+    group.EndNodeUpdate();
+    EndNodeUpdate();
+}
+
+void Timeline::UngroupChildren(Timeline& group)
+{
+    if (group.GetParent() != this)
+        return;
+    if (IsInPass() || group.IsInPass()) {
+        Defer(AttachDetachInfo::Ungroup, &group, nullptr, DeferredDetach);
+        return;
+    }
+
+    const Ref<Timeline> keepAlive(&group);
+    BeginNodeUpdate();
+    group.BeginNodeUpdate();
+    Detach(&group);
+    group.MoveChildrenTo(*this);
+    group.EndNodeUpdate();
+    EndNodeUpdate();
+}
+
+void Timeline::MoveChildrenTo(Timeline& target)
+{
+    List<Ref<Node>> children;
+    for (Node* child : m_children)
+        children.Emplace(child);
+
+    for (const Ref<Node>& child : children) {
+        // A subscriber of `NodeAttached` may have taken a child elsewhere by now.
+        if (child.Get() != &target && child->GetParent() == this && Detach(child.Get()))
+            target.Attach(child.Get());
+    }
+}
+
 bool Timeline::FinishAttach(bool attached)
 {
     OnChildrenChanged();
@@ -185,6 +232,12 @@ void Timeline::ReplayDeferredRequests()
             break;
         case AttachDetachInfo::DetachAll:
             DetachAll();
+            break;
+        case AttachDetachInfo::Group:
+            GroupChildren(static_cast<Timeline&>(*request.first));
+            break;
+        case AttachDetachInfo::Ungroup:
+            UngroupChildren(static_cast<Timeline&>(*request.first));
             break;
         }
     }

@@ -83,8 +83,12 @@ void Timeline::AdvanceProperties(const RealFloat& elapsed, const RealFloat& fram
 
 void Timeline::UpdateFreeze()
 {
-    if (!IsFrozen())
+    if (!IsFrozen()) {
         m_frozenSnapshotDrawn = false;
+    } else if (!m_frozenSnapshotDrawn) {
+        FlagForPendingFreeze();
+        PrepareFreeze();
+    }
 }
 
 void Timeline::UpdateChildren(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,

@@ -111,6 +111,15 @@ public:
             At(slot) = value;
     }
 
+    /// Makes an array a view of elements that the caller keeps alive while the instance is drawn. Only the first call
+    /// allocates.
+    template <class Element>
+    void SetArray(MaterialSlot<ArrayValue> slot, const Element* elements, unsigned int count)
+    {
+        if (slot)
+            At(slot).elements.Set(reinterpret_cast<const unsigned char*>(elements), count * sizeof(Element));
+    }
+
     /// These drop the configuration when they change a block that takes part in it.
     void SetChoice(MaterialSlot<ChooserValue> slot, Choice::Enum choice)
     {

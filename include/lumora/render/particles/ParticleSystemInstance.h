@@ -90,6 +90,7 @@ private:
     T* GetData(unsigned int emitter, InstanceDataType::Enum type);
     template <class T, class Store>
     void EvaluateSlots(unsigned int emitter, const ParticleGenerator<T>& generator, Store store);
+    void SpawnDue(unsigned int emitter, RealFloat& accumulator, float interval);
     void StageBatch(unsigned int emitter, unsigned int skipped, unsigned int count);
 
     Ref<ParticleSystem> m_system;

@@ -19,6 +19,8 @@ struct ContentStamp {
         CameraPivot = 7,
         CommonMeshIndices = 9,
         MaterialInstances = 8,
+        EasingOnAllTracks = 10,
+        TrackDefaults = 11,
         SpriteVertexLists = 14,
         VariableBoneNames = 15,
         TextureOpacity = 17,

@@ -116,6 +116,7 @@ protected:
     bool InternalSave(Serializer& writer) override;
     bool InternalLoad(Deserializer& reader) override;
 
+    bool HasTransformParent() const { return GetParent() && GetParent()->Is(NodeKind::Transform); }
     /// `CopyTransform` without the masks and effects.
     void CopyPlacement(const TransformNode& other);
 

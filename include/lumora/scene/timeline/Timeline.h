@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/render/device/DeviceTypes.h>
 #include <lumora/scene/animation/Easing.h>
 #include <lumora/scene/nodes/TransformNode.h>
 #include <lumora/scene/timeline/Marker.h>
@@ -7,10 +8,17 @@
 #include <lumora/scene/timeline/TimelineLeafIterator.h>
 #include <lumora/scene/timeline/TreeNode.h>
 
+namespace lumora {
+class Event;
+}
+
 namespace lumora::zandel {
 
 class Camera;
+class Framebuffer;
 class Light;
+class SyncAnimTrack;
+class Texture;
 
 // The values of these three are stored in content.
 
@@ -57,6 +65,17 @@ public:
     /// The current frame before the first update.
     static constexpr float NotStarted = -1.0f;
 
+    using SnapshotCallback = function<void(Ref<Texture>)>;
+
+    /// A request to draw a timeline at `scale`, read `rectangle` back and hand the texture to `callback`.
+    struct SnapshotRequestInfo {
+        Ref<Timeline> timeline;
+        SnapshotCallback callback;
+        RectangleT<int> rectangle;
+        RealFloat scale;
+        ReadPixelsMode::Enum mode = ReadPixelsMode::Default;
+    };
+
     Timeline();
     /// The copy has not started, and has neither time map nor controller.
     Timeline(const Timeline& other);
@@ -101,6 +120,8 @@ public:
     virtual void SetTimeMapFunction(Interpolate::Function function, const RealFloat& start, const RealFloat& length);
     /// Updates a root over `TimelineInFrame` and `TimelineDuration`; the `Synchronous` timelines below follow it.
     virtual void UpdateSynchronous(GraphicsDevice& device, const RealFloat& elapsed);
+    /// Gives the static framebuffer back to the pool, and withdraws the request to draw into it.
+    virtual void ReleaseFreezeResources();
     /// Applies the custom controller, else `PlaybackMode`, to the current frame.
     virtual void ProcessPlaybackMode(const RealFloat& elapsed, const RealFloat& start, const RealFloat& end);
 
@@ -169,11 +190,52 @@ public:
 
     // Freezing
 
+    /// Has the back-end draw the content once into a framebuffer of `scale` times the layout size, after which the
+    /// children rest. Nothing happens to a timeline that is frozen already.
+    void Freeze(RealFloat scale);
+    /// Has the frozen content drawn again.
+    void PulseFreeze();
+    /// Keeps the framebuffer for the next freeze; see `ReleaseFreezeResources`.
+    void Thaw();
+    /// Obtains the framebuffer and joins the pending list, or thaws when there is none to be had. `Update` calls it.
+    void PrepareFreeze();
+    const Ref<Framebuffer>& GetStaticFramebuffer() const { return m_staticFramebuffer; }
     bool IsFrozen() const { return m_frozen || Frozen.GetValue(); }
     RealFloat GetFreezeScale() const { return m_freezeScale; }
     /// Set by the back-end once it has drawn a frozen timeline, whose children then rest.
     bool IsFrozenSnapshotDrawn() const { return m_frozenSnapshotDrawn; }
     void SetFrozenSnapshotDrawn(bool drawn) { m_frozenSnapshotDrawn = drawn; }
+
+    /// Between frames the back-end draws each of these, some of which may be null, into its static framebuffer, marks
+    /// it as drawn and clears the list. The list belongs to the render thread.
+    static List<Ref<Timeline>>* GetPendingFrozenTimelines() { return &s_pendingFrozenTimelines; }
+    static void ClearPendingFrozenTimelines();
+    /// Makes `WaitForFrozenTimelineProcessing` block until the list is next cleared.
+    static void FlagForPendingFreeze();
+    /// For a thread other than the render thread. False when the time ran out.
+    static bool WaitForFrozenTimelineProcessing(unsigned int milliseconds);
+
+    // Snapshots. Between frames the back-end carries each request out and removes it. Render thread only.
+
+    /// Until the request is removed, the timeline updates its children even while it is hidden or frozen.
+    static void AddPendingSnapshotTimeline(const Ref<Timeline>& timeline, const SnapshotCallback& callback,
+                                           const RectangleT<int>& rectangle, const RealFloat& scale,
+                                           ReadPixelsMode::Enum mode);
+    /// Removes the first request for that timeline.
+    static void RemovePendingSnapshotTimeline(Ref<Timeline>& timeline);
+    /// The timelines go on as if their requests were pending.
+    static void ClearPendingSnapshotTimelines();
+    /// A callback may add requests: copy a request before calling its callback.
+    static List<SnapshotRequestInfo>* GetPendingSnapshotTimelines() { return &s_pendingSnapshotTimelines; }
+
+    // Deformation: while a synchronous track of a skinned-mesh child is switched on, that mesh shows a snapshot of a
+    // timeline child, the page, in the page's place.
+
+    /// Starts to watch the tracks, as `Load` and `CloneTree` do for a `Deformable` timeline. False without such a mesh.
+    bool DeformableLoad();
+    /// Counts a track's switch. The first on asks for the snapshot, and the last off brings the page back.
+    void OnDeformTrigger(const bool& on);
+    void OnDeformTextureReady(Ref<Texture> texture);
 
     // Content
 
@@ -210,9 +272,11 @@ protected:
     RealFloat m_mappedFrame = NotStarted;
 
 private:
+    friend class AnimationNode;
+
     /// An attach or detach that had to wait for the end of a pass.
     struct AttachDetachInfo {
-        enum Kind { Attach, AttachAfter, AttachBefore, Detach, DetachAll };
+        enum Kind { Attach, AttachAfter, AttachBefore, Detach, DetachAll, Group, Ungroup };
 
         Timeline* timeline;
         Kind kind;
@@ -226,9 +290,21 @@ private:
     void AdvanceProperties(const RealFloat& elapsed, const RealFloat& frame);
     void UpdateFreeze();
 
+    void RequestFrozenDraw();
+    /// The index of the first request for `timeline`, or -1.
+    static int FindSnapshotRequest(const Timeline* timeline);
+    static void CancelSnapshots(const SnapshotCallback& callback);
+    /// Takes back everything through which tracks and snapshot requests could call this timeline.
+    void EndDeformation();
+
     bool Defer(AttachDetachInfo::Kind kind, Node* first, Node* second, const char* warning);
     List<AttachDetachInfo> TakeDeferredRequests();
     void ReplayDeferredRequests();
+    /// Moves all other children into `group`, which becomes the only one, and back. During a pass of either timeline
+    /// each is deferred as a whole: a child that was attached before it is detached would lose its parent.
+    void GroupChildren(Timeline& group);
+    void UngroupChildren(Timeline& group);
+    void MoveChildrenTo(Timeline& target);
     bool FinishAttach(bool attached);
     void OnChildrenChanged();
     void LinkUpdateTree();
@@ -245,6 +321,9 @@ private:
     static Node* FindLinkTarget(Node& child, const List<Ref<Timeline>>& linked);
 
     static List<AttachDetachInfo>& s_pendingAttachDetach;
+    static List<Ref<Timeline>>& s_pendingFrozenTimelines;
+    static Event& s_frozenTimelinesProcessed;
+    static List<SnapshotRequestInfo>& s_pendingSnapshotTimelines;
 
     bool m_batching = false;
     bool m_rebuildPending = false;
@@ -280,6 +359,12 @@ private:
     List<TimelineLeafIterator> m_leafIterators;
     /// The iterators that have leaves left, during an interleaved draw.
     List<unsigned> m_activeIterators;
+
+    Ref<Framebuffer> m_staticFramebuffer;
+    /// The tracks that are watched, and how many of them are on.
+    List<Ref<SyncAnimTrack>> m_deformTracks;
+    int m_deformTriggerCount = 0;
+    bool m_askedForDeformTexture = false;
 };
 
 } // namespace lumora::zandel
