@@ -8,7 +8,7 @@
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/effects/LinearWipeEffect.h>
 #include <lumora/render/meshes/SkeletalAnimation.h>
-#include <lumora/render/meshes/SkeletalMesh.h>
+#include <lumora/render/meshes/SkeletalMeshInstance.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
 #include <lumora/render/particles/ParticleSystemInstance.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
@@ -59,7 +59,7 @@ void RegisterClasses(IClassFactory& factory)
     Register<StaticMesh>(factory, u"StaticMesh");
     Register<StaticMeshInstance>(factory, u"StaticMeshInstance");
     Register<SkeletalMesh>(factory, u"SkeletalMesh");
-    // Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
+    Register<SkeletalMeshInstance>(factory, u"SkeletalMeshInstance");
     Register<FontTTFData>(factory, u"FontTTFData");
     Register<NinePatchSprite>(factory, u"NinePatchSprite");
     Register<LinkNode>(factory, u"LinkNode");
