@@ -116,20 +116,27 @@ bool TextLayoutWorker::AcceptsRequests() const
     return m_running && !QueryHost(HostQuery::SecondContext);
 }
 
+template <class Work>
+void TextLayoutWorker::Enqueue(Work&& work)
+{
+    m_requests.Dispatch(std::forward<Work>(work));
+    m_enqueuedSinceWait = true;
+}
+
 void TextLayoutWorker::EnqueueLayout(const Ref<Text>& text)
 {
     if (!AcceptsRequests())
         return;
 
     ++text->m_latestRequest;
-    m_requests.Dispatch(MakeMemberFunctor(text, &Text::LayoutString));
+    Enqueue(MakeMemberFunctor(text, &Text::LayoutString));
 }
 
 void TextLayoutWorker::Layout(const Ref<Text>& text, const Ref<const RichTextSpan>& content,
                               const LayoutParameters& parameters)
 {
     if (AcceptsRequests())
-        m_requests.Dispatch(MakeMemberFunctor(MakeRef<Request>(text, content, parameters), &Request::Run));
+        Enqueue(MakeMemberFunctor(MakeRef<Request>(text, content, parameters), &Request::Run));
 }
 
 void TextLayoutWorker::LayoutImplementation(const Ref<Text>& text, const Ref<const RichTextSpan>& content,
@@ -167,6 +174,9 @@ void TextLayoutWorker::Process_RenderThread()
 
 void TextLayoutWorker::WaitForPendingLayouts()
 {
+    if (!m_enqueuedSinceWait.exchange(false))
+        return;
+
     // A request goes through the queue twice: once to gather its parameters, once to be laid out.
     for (int pass = 0; pass < 2 && m_running; ++pass)
         m_requests.Dispatch(MakeMemberFunctor(this, &TextLayoutWorker::EmptyRequest))->Wait();
@@ -175,7 +185,7 @@ void TextLayoutWorker::WaitForPendingLayouts()
 void TextLayoutWorker::GarbageCollectionGlyphAtlas()
 {
     if (AcceptsRequests())
-        m_requests.Dispatch(MakeMemberFunctor(this, &TextLayoutWorker::EmptyRequest));
+        Enqueue(MakeMemberFunctor(this, &TextLayoutWorker::EmptyRequest));
 }
 
 void TextLayoutWorker::ForceClearAllAtlas()
@@ -185,7 +195,7 @@ void TextLayoutWorker::ForceClearAllAtlas()
 
     m_requests.CancelAllOperations();
     m_results.CancelAllOperations();
-    m_requests.Dispatch(MakeMemberFunctor(this, &TextLayoutWorker::ClearAllAtlas));
+    Enqueue(MakeMemberFunctor(this, &TextLayoutWorker::ClearAllAtlas));
 }
 
 void TextLayoutWorker::ClearAllAtlas()
@@ -197,7 +207,7 @@ void TextLayoutWorker::DecreaseTextNode()
 {
     // Queued work holds its node, so there is none to cancel; whatever is queued by now belongs to a new node.
     if (--m_textNodes == 0 && m_running)
-        m_requests.Dispatch(MakeMemberFunctor(this, &TextLayoutWorker::ClearAllAtlas));
+        Enqueue(MakeMemberFunctor(this, &TextLayoutWorker::ClearAllAtlas));
 }
 
 } // namespace lumora::zandel

@@ -57,6 +57,8 @@ private:
     TextLayoutWorker() = default;
 
     bool AcceptsRequests() const;
+    template <class Work>
+    void Enqueue(Work&& work);
     int ThreadFunction();
     void ClearAllAtlas();
     void EmptyRequest() {}
@@ -66,6 +68,8 @@ private:
     Ref<Thread> m_thread;
     ManualResetEvent m_stop;
     std::atomic<bool> m_running = false;
+    /// Spares a host that waits in every frame the round trips to the thread while no text changes.
+    std::atomic<bool> m_enqueuedSinceWait = false;
     std::atomic<uint32_t> m_textNodes = 0;
 };
 
