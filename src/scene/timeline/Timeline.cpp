@@ -32,6 +32,7 @@ Timeline::Timeline(const Timeline& other)
 
 Timeline::~Timeline()
 {
+    EndDeformation();
     m_camera.Reset();
     if (m_controller)
         m_controller->OnTimelineDestroyed();
@@ -75,6 +76,8 @@ Ref<Node> Timeline::CloneTree()
     clone->BeginNodeUpdate();
     CloneChildrenInto(*clone);
     clone->EndNodeUpdate();
+    if (Deformable)
+        clone->DeformableLoad();
     return clone;
 }
 
@@ -94,6 +97,8 @@ void Timeline::Emit(MemoryTracer* tracer)
         tracer->EmitObject(&iterator);
     tracer->EmitAllocation(m_updateEntries.GetCount() * sizeof(TreeNode<Node*>), MemoryType::Node);
     tracer->EmitAllocation(m_updateRoots.GetCount() * sizeof(TreeNode<Node*>*), MemoryType::Node);
+    if (m_staticFramebuffer)
+        tracer->EmitObject(m_staticFramebuffer.Get());
 }
 
 } // namespace lumora::zandel

@@ -56,7 +56,7 @@ bool Timeline::Load(Deserializer& reader)
         return false;
 
     EndNodeSerialization(this);
-    return true;
+    return !Deformable || DeformableLoad();
 }
 
 bool Timeline::Reload()
