@@ -27,7 +27,7 @@ bool AndroidResource::GetString(unsigned int, String&)
 
 bool AndroidResource::ResourceFileExists(const Utf8String& path)
 {
-    return FileDescriptor().Open(ResolveDevicePath(path), O_RDONLY);
+    return FileDescriptor().OpenWithoutWaiting(ResolveDevicePath(path), O_RDONLY);
 }
 
 } // namespace lumora::zandel

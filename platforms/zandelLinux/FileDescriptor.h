@@ -6,22 +6,13 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <span>
 #include <unistd.h>
 #include <utility>
 
 namespace lumora {
 
-/// Repeats a system call for as long as a signal interrupts it.
-template <class Call>
-auto RetryInterrupted(Call call)
-{
-    auto result = call();
-    while (result < 0 && errno == EINTR)
-        result = call();
-    return result;
-}
-
-/// Owns an open file, or none.
+/// Owns an open file, or none. A call that a signal interrupts is repeated.
 class FileDescriptor {
 public:
     FileDescriptor() = default;
@@ -29,19 +20,34 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
-    bool Open(const Utf8String& systemPath, int flags)
+    /// `permissions` are those of a file that `flags` make.
+    bool Open(const Utf8String& systemPath, int flags, mode_t permissions = DefaultPermissions)
     {
-        constexpr mode_t Permissions = 0744;
         Close();
         if (const char* path = systemPath.NullTerminate())
-            m_descriptor = RetryInterrupted([&] { return open(path, flags | O_CLOEXEC, Permissions); });
+            m_descriptor = static_cast<int>(TEMP_FAILURE_RETRY(open(path, flags | O_CLOEXEC, permissions)));
         return IsOpen();
     }
 
-    void Close()
+    /// For a path that content may have named: were it a pipe, `Open` would wait for the other end for ever.
+    bool OpenWithoutWaiting(const Utf8String& systemPath, int flags) { return Open(systemPath, flags | O_NONBLOCK); }
+
+    /// False when nothing was open, or when the system reports a write that it had put off.
+    bool Close() { return IsOpen() && close(std::exchange(m_descriptor, Closed)) == 0; }
+
+    /// These two answer the number of bytes, or -1.
+    ssize_t Read(void* buffer, size_t count) const { return TEMP_FAILURE_RETRY(read(m_descriptor, buffer, count)); }
+    ssize_t Write(const void* data, size_t count) const { return TEMP_FAILURE_RETRY(write(m_descriptor, data, count)); }
+
+    bool WriteAll(std::span<const unsigned char> bytes) const
     {
-        if (IsOpen())
-            close(std::exchange(m_descriptor, Closed));
+        while (!bytes.empty()) {
+            const ssize_t written = Write(bytes.data(), bytes.size());
+            if (written <= 0)
+                return false;
+            bytes = bytes.subspan(static_cast<size_t>(written));
+        }
+        return true;
     }
 
     /// The new offset; nothing when the system refuses, or when the offset is too large for a stream.
@@ -59,6 +65,7 @@ public:
 
 private:
     static constexpr int Closed = -1;
+    static constexpr mode_t DefaultPermissions = 0744;
 
     int m_descriptor = Closed;
 };

@@ -18,7 +18,7 @@ public:
             return false;
 
         Close();
-        if (m_file.Open(ResolveDevicePath(path), O_RDONLY | O_SYNC) && LockForReading() && Map())
+        if (m_file.OpenWithoutWaiting(ResolveDevicePath(path), O_RDONLY | O_SYNC) && LockForReading() && Map())
             return true;
         Close();
         return false;

@@ -39,7 +39,7 @@ public:
         Close();
         const bool isKnown = static_cast<size_t>(mode) < std::size(OpenModes);
         const auto [flags, staysAtEnd] = OpenModes[isKnown ? mode : FileMode::Read];
-        if (!m_file.Open(ResolveDevicePath(path), flags))
+        if (!m_file.OpenWithoutWaiting(ResolveDevicePath(path), flags))
             return false;
 
         const std::optional<unsigned int> length = m_file.Seek(0, SEEK_END);
@@ -61,13 +61,13 @@ public:
 
     unsigned int Read(unsigned char* buffer, unsigned int count) override
     {
-        const ssize_t result = RetryInterrupted([&] { return read(m_file.Get(), buffer, count); });
+        const ssize_t result = m_file.Read(buffer, count);
         return result < 0 ? 0 : Advance(result);
     }
 
     unsigned int Write(const unsigned char* data, unsigned int count) override
     {
-        const ssize_t result = RetryInterrupted([&] { return write(m_file.Get(), data, count); });
+        const ssize_t result = m_file.Write(data, count);
         return result < 0 ? WriteFailed : Advance(result);
     }
 

@@ -34,17 +34,6 @@ bool CreateBeside(const std::string& target, FileDescriptor& file, std::string& 
     return file.IsOpen();
 }
 
-bool WriteAll(const FileDescriptor& file, std::span<const unsigned char> bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = RetryInterrupted([&] { return write(file.Get(), bytes.data(), bytes.size()); });
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 bool ReplaceFile(const String& path, std::initializer_list<std::span<const unsigned char>> parts)
@@ -70,7 +59,7 @@ bool ReplaceFile(const String& path, std::initializer_list<std::span<const unsig
 
     bool written = true;
     for (const auto part : parts)
-        written = written && WriteAll(file, part);
+        written = written && file.WriteAll(part);
     if (written && fsync(file.Get()) == 0 && rename(temporary.c_str(), target.c_str()) == 0)
         return true;
 

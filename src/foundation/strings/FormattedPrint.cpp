@@ -26,7 +26,8 @@ static_assert(sizeof(long) == sizeof(long long) && sizeof(size_t) == sizeof(long
 enum class ArgumentType { Int, Int64, Double, LongDouble, Pointer, None };
 
 struct Argument {
-    ArgumentType type = ArgumentType::Int;
+    /// None for a position that no conversion uses.
+    ArgumentType type = ArgumentType::None;
     union {
         int64_t integer = 0;
         double real;
@@ -233,7 +234,8 @@ public:
             return false;
 
         m_table = isSmall ? m_smallTable : m_largeTable.GetData();
-        ForEachArgument(format, [&](int position, ArgumentType type) { m_table[position - 1].type = type; });
+        if (!RecordTypes(format))
+            return false;
         for (int i = 0; i < highest; ++i)
             m_table[i] = Fetch(m_fromFirst, m_table[i].type);
         return true;
@@ -257,11 +259,24 @@ private:
         }
     }
 
+    /// False when the format reads one argument as two types, which could turn a number into a pointer.
+    template <class Char>
+    bool RecordTypes(const Char* format)
+    {
+        bool isConsistent = true;
+        ForEachArgument(format, [&](int position, ArgumentType type) {
+            const ArgumentType earlier = std::exchange(m_table[position - 1].type, type);
+            isConsistent &= earlier == ArgumentType::None || earlier == type;
+        });
+        return isConsistent;
+    }
+
     static Argument Fetch(va_list& list, ArgumentType type)
     {
         Argument argument;
         argument.type = type;
         switch (type) {
+        case ArgumentType::None:
         case ArgumentType::Int:
             argument.integer = va_arg(list, int);
             break;
@@ -276,8 +291,6 @@ private:
             break;
         case ArgumentType::Pointer:
             argument.pointer = va_arg(list, const void*);
-            break;
-        case ArgumentType::None:
             break;
         }
         return argument;

@@ -4,6 +4,14 @@
 
 namespace lumora {
 
+/// A cancellation on its way through the queue. It counts positions and not indexes, because cancelling destroys what
+/// a call has bound, and those destructors may change the queue.
+struct QueueDispatcher::Canceler {
+    const void* key;
+    uint64_t endPosition;
+    uint64_t position = 0;
+};
+
 QueueDispatcher::QueueDispatcher() = default;
 
 QueueDispatcher::~QueueDispatcher()
@@ -51,9 +59,8 @@ void QueueDispatcher::ExecuteCurrentlyEnqueuedOperations()
 void QueueDispatcher::CancelOperationsByKey(const void* key)
 {
     const ScopedLock lock(m_executionMutex);
-    // Cancelling destroys what a call has bound, and those destructors may change the queue: hence positions.
-    const uint64_t end = GetEndPosition();
-    for (uint64_t position = 0; const Ref<OperationBase> operation = FindNext(key, position, end); ++position)
+    Canceler canceler{key, GetEndPosition()};
+    while (const Ref<OperationBase> operation = FindNext(canceler))
         operation->Cancel();
 }
 
@@ -83,13 +90,13 @@ Ref<OperationBase> QueueDispatcher::Dequeue(uint64_t endPosition)
     return operation;
 }
 
-/// The first queued operation with `key` from `position` on, which is moved to it.
-Ref<OperationBase> QueueDispatcher::FindNext(const void* key, uint64_t& position, uint64_t endPosition)
+/// The next queued operation with the canceler's key. The canceler moves past it.
+Ref<OperationBase> QueueDispatcher::FindNext(Canceler& canceler)
 {
     const ScopedLock lock(m_queueMutex);
-    for (position = std::max(position, m_taken); position < endPosition; ++position) {
-        const Ref<OperationBase>& operation = m_queue[m_head + static_cast<unsigned int>(position - m_taken)];
-        if (operation->GetKey() == key)
+    for (canceler.position = std::max(canceler.position, m_taken); canceler.position < canceler.endPosition;) {
+        const Ref<OperationBase>& operation = m_queue[m_head + (canceler.position++ - m_taken)];
+        if (operation->GetKey() == canceler.key)
             return operation;
     }
     return {};

@@ -163,17 +163,20 @@ TEST_F(FileStreams, RefusesFilesThatItCannotServe)
 {
     folder.Write("empty", "");
     std::filesystem::resize_file(folder.Write("huge", ""), 0x1'0000'0004);
+    ASSERT_EQ(mkfifo(folder.GetPath("pipe").c_str(), S_IRWXU), 0);
     // A lock of an open file description conflicts with this process as another process's would.
     const int writer = open(folder.Write("locked", "abcd").c_str(), O_WRONLY);
     struct flock lock = {};
     lock.l_type = F_WRLCK;
     ASSERT_EQ(fcntl(writer, F_OFD_SETLK, &lock), 0);
 
-    for (const char* name : {"missing", "empty", "huge", "locked", "."}) {
+    for (const char* name : {"missing", "empty", "huge", "locked", "pipe", "."}) {
         EXPECT_FALSE(mapped->Open(Path(name))) << name;
         EXPECT_EQ(mapped->GetBuffer(), nullptr);
     }
     EXPECT_FALSE(file->Open(Path("huge"), FileMode::Read));
+    EXPECT_FALSE(file->Open(Path("pipe"), FileMode::Read));
+    EXPECT_FALSE(file->Open(Path("pipe"), FileMode::CreateNew));
     close(writer);
     EXPECT_TRUE(mapped->Open(Path("locked")));
 }

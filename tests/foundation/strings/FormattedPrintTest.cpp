@@ -82,6 +82,9 @@ TEST(FormattedPrint, TakesWidthsAndPositionsFromTheArguments)
     EXPECT_EQ(Print("%2$s %1$s", "a", "b"), "b a");
     EXPECT_EQ(Print("%d %4$*3$.*1$f %2$lld", 1, 1LL << 40, 5, 2.25), "1   2.2 1099511627776");
     EXPECT_EQ(Print("%10$s%1$d", 1, 2, 3, 4, 5, 6, 7, 8, 9, "ten"), "ten1");
+    EXPECT_EQ(Print("%1$d %1$x", 26), "26 1a");
+    for (const char* format : {"%1$s %1$d", "%1$*1$s", "%*0$d", "%4097$d"})
+        EXPECT_TRUE(Utf8String::Format(format, 1).IsNull()) << format;
 }
 
 TEST(FormattedPrint, FailsWhenTheOutputDoesNotFit)

@@ -15,7 +15,8 @@ public:
 
     /// A new object that has no references yet.
     virtual void* Create();
-    /// The same, as a pointer whose class can be checked. Null for a class that is not Referenced.
+    /// The same, as a pointer whose class can be checked; null for a class that is not Referenced. Loaders call only
+    /// this one, so a container that is not a ClassContainerT has to override both.
     virtual Referenced* CreateReferenced();
 
     uint32_t GetClassHash() const { return m_classHash; }

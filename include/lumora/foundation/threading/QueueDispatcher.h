@@ -31,8 +31,10 @@ public:
     const Event& GetNonEmptyEvent() const { return m_nonEmpty; }
 
 private:
+    struct Canceler;
+
     Ref<OperationBase> Dequeue(uint64_t endPosition = UINT64_MAX);
-    Ref<OperationBase> FindNext(const void* key, uint64_t& position, uint64_t endPosition);
+    Ref<OperationBase> FindNext(Canceler& canceler);
     uint64_t GetEndPosition();
 
     Mutex m_executionMutex;

@@ -15,10 +15,10 @@ public:
     void Start();
     /// Ends the thread after the operation that it is at, and waits for that if asked to.
     void Stop(bool wait);
-
-private:
+    /// The thread's body.
     int Run();
 
+private:
     Event m_stop;
     Ref<Thread> m_thread;
 };

@@ -1,14 +1,12 @@
 #include <lumora/foundation/io/FileSystem.h>
 
+#include "zandelLinux/FileDescriptor.h"
+
 #include <lumora/foundation/io/DevicePath.h>
 #include <lumora/foundation/io/Path.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
+#include <sys/stat.h>
 
 namespace lumora {
 
@@ -34,42 +32,15 @@ bool IsSameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-class OpenFile {
-public:
-    OpenFile(const String& path, int flags) : m_descriptor(open(ToSystemPath(path), flags | O_CLOEXEC, CopyPermissions))
-    {
+bool CopyBytes(const FileDescriptor& input, const FileDescriptor& output)
+{
+    unsigned char block[CopyBlockSize];
+    for (;;) {
+        const ssize_t count = input.Read(block, sizeof(block));
+        if (count <= 0 || !output.WriteAll({block, static_cast<size_t>(count)}))
+            return count == 0;
     }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() { Close(); }
-
-    bool GetStatus(struct stat& status) const { return m_descriptor >= 0 && fstat(m_descriptor, &status) == 0; }
-    bool Close() { return m_descriptor >= 0 && close(std::exchange(m_descriptor, -1)) == 0; }
-
-    bool CopyFrom(const OpenFile& source) const
-    {
-        char block[CopyBlockSize];
-        for (;;) {
-            const ssize_t count = TEMP_FAILURE_RETRY(read(source.m_descriptor, block, sizeof(block)));
-            if (count <= 0 || !Write(block, static_cast<size_t>(count)))
-                return count == 0;
-        }
-    }
-
-private:
-    bool Write(const char* bytes, size_t count) const
-    {
-        for (size_t done = 0; done < count;) {
-            const ssize_t written = TEMP_FAILURE_RETRY(write(m_descriptor, bytes + done, count - done));
-            if (written <= 0)
-                return false;
-            done += static_cast<size_t>(written);
-        }
-        return true;
-    }
-
-    int m_descriptor;
-};
+}
 
 } // namespace
 
@@ -120,17 +91,18 @@ bool CopyFile(const String& source, const String& destination, bool failIfExists
     if (source.IsEmpty() || destination.IsEmpty())
         return false;
 
-    const OpenFile input(source, O_RDONLY);
+    FileDescriptor input;
     struct stat from;
-    if (!input.GetStatus(from) || S_ISDIR(from.st_mode))
+    if (!input.Open(ResolveDevicePath(source), O_RDONLY) || fstat(input.Get(), &from) != 0 || S_ISDIR(from.st_mode))
         return false;
     struct stat to;
     const bool exists = stat(ToSystemPath(destination), &to) == 0;
     if (exists && (failIfExists || IsSameFile(from, to)))
         return false;
 
-    OpenFile output(destination, O_WRONLY | O_CREAT | O_TRUNC);
-    return output.CopyFrom(input) && output.Close();
+    FileDescriptor output;
+    return output.Open(ResolveDevicePath(destination), O_WRONLY | O_CREAT | O_TRUNC, CopyPermissions) &&
+           CopyBytes(input, output) && output.Close();
 }
 
 bool ChangeFilePermission(const String& path, const String& mode)
