@@ -150,6 +150,21 @@ TEST_F(MaterialInstance, HoldsFindsAndReloadsTextures)
     EXPECT_EQ(instance.GetTexture(blocks.DiffuseMap), replacement.Get());
 }
 
+TEST_F(MaterialInstance, LoadingKeepsATextureOfNoLibraryOnlyWhileTheContentNamesNone)
+{
+    const auto dynamic = MakeRef<Texture>();
+    instance.SetTexture(blocks.DiffuseMap, dynamic);
+    ASSERT_TRUE(Load(Textured(DiffuseMap(0))));
+    EXPECT_EQ(instance.GetTexture(blocks.DiffuseMap), dynamic.Get());
+
+    ASSERT_TRUE(Load(Textured(DiffuseMap(5))));
+    EXPECT_TRUE(dynamic->IsUnique());
+
+    instance.SetTexture(blocks.DiffuseMap, AddTexture(7));
+    ASSERT_TRUE(Load(Textured(DiffuseMap(0))));
+    EXPECT_FALSE(instance.GetTexture(blocks.DiffuseMap));
+}
+
 TEST_F(MaterialInstance, OnlyAChangeToAnEnabledBlockDropsTheConfiguration)
 {
     instance.SetSwitch(blocks.LightingEnabler, false);
@@ -172,6 +187,16 @@ TEST_F(MaterialInstance, OnlyAChangeToAnEnabledBlockDropsTheConfiguration)
     copy.PreRender(device);
     EXPECT_NE(instance.GetConfig(), unlit);
     EXPECT_EQ(instance.GetConfig(), copy.GetConfig());
+}
+
+TEST_F(MaterialInstance, TheValuesNameTheirOwnerFromTheStart)
+{
+    const MaterialProperty copy(instance);
+    for (const MaterialProperty* expected : {&std::as_const(instance), &copy}) {
+        const MaterialProperty* owner;
+        std::memcpy(&owner, expected->GetInstanceData(), sizeof(owner));
+        EXPECT_EQ(owner, expected);
+    }
 }
 
 TEST_F(MaterialInstance, BlocksReachTheirInstanceAfterAListHasMovedIt)

@@ -115,7 +115,8 @@ bool MaterialBlock_TextureVariable::LoadInstance(unsigned char* values, Deserial
         return false;
 
     // A texture held from before would be looked up in place of the ID just read.
-    GetValue(values).texture.Reset();
+    if (TextureValue& value = GetValue(values); value.texture && value.texture->GetID() != value.id)
+        value.texture.Reset();
     ReloadTexture(values);
     return true;
 }

@@ -19,6 +19,12 @@ constexpr size_t AlignUp(size_t offset, size_t alignment)
     return (offset + alignment - 1) / alignment * alignment;
 }
 
+/// Copies the values and leaves the target its own pointer.
+void CopyBehindHeader(unsigned char* target, const unsigned char* source, size_t size)
+{
+    std::memcpy(target + InstanceHeaderSize, source + InstanceHeaderSize, size - InstanceHeaderSize);
+}
+
 size_t GetPaddedSize(const MaterialBlock& block)
 {
     return AlignUp(block.GetObjectSize(), alignof(std::max_align_t));
@@ -259,14 +265,14 @@ MaterialOutput* Material::FindMaterialOutput(const MaterialInput* input) const
 
 void Material::ConstructInstanceValues(unsigned char* values) const
 {
-    std::memcpy(values, m_defaultValues.GetData(), m_instanceSize);
+    CopyBehindHeader(values, m_defaultValues.GetData(), m_instanceSize);
     for (const MaterialBlock* block : m_managedValueBlocks)
         block->ConstructInstanceValue(values);
 }
 
 void Material::CopyInstanceValues(unsigned char* values, const unsigned char* source) const
 {
-    std::memcpy(values, source, m_instanceSize);
+    CopyBehindHeader(values, source, m_instanceSize);
     for (const MaterialBlock* block : m_managedValueBlocks)
         block->CopyInstanceValue(values, source);
 

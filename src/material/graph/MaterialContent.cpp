@@ -176,7 +176,8 @@ bool Material::Load(Deserializer& reader)
     if (!m_properties.Load(reader) || !graph.ReadBlocks())
         return false;
 
-    MaterialOutput* position = graph.ReadResult("Position_In"_id, "Material::Load - Can't find peer block for Position_In\n");
+    MaterialOutput* position =
+        graph.ReadResult("Position_In"_id, "Material::Load - Can't find peer block for Position_In\n");
     if (!position)
         return false;
     MaterialOutput* color = graph.ReadResult("Color_In"_id, "Material::Load - Can't find peer block for Color_In\n");

@@ -63,12 +63,12 @@ bool MaterialProperty::Init(MaterialPropertyMode::Enum mode, const MaterialPrope
         !m_values.Resize(static_cast<int>(m_material->GetInstanceSize()), ResizeMode::Exact, true))
         return false;
 
-    if (source && !sharesConfig)
-        m_material->CopyInstanceValues(m_values.GetWritableData(), source->m_values.GetData());
-    else
-        m_material->ConstructInstanceValues(m_values.GetWritableData());
     m_initialized = true;
     m_mode = mode;
+    if (source && !sharesConfig)
+        m_material->CopyInstanceValues(GetInstanceData(), source->m_values.GetData());
+    else
+        m_material->ConstructInstanceValues(GetInstanceData());
 
     if (source) {
         m_config = source->m_config;
@@ -235,7 +235,8 @@ bool MaterialProperty::Serialize(Serializer& writer) const
         return false;
 
     // Content that names no material, or an unknown one, leaves the earlier one bound. Its values are not that ID's.
-    if (!m_initialized || m_material->GetID() != m_materialID || std::ranges::none_of(m_material->GetBlocks(), &MaterialBlock::PersistentProperties))
+    if (!m_initialized || m_material->GetID() != m_materialID ||
+        std::ranges::none_of(m_material->GetBlocks(), &MaterialBlock::PersistentProperties))
         return true;
 
     const auto saveIfPersistent = [&](const MaterialBlock* block) {

@@ -20,18 +20,13 @@ constexpr size_t SetCount = 2;
 
 struct LibraryManager::LibrarySet {
     TextureLibrary textures;
-
     FontLibrary fonts;
     FontTTFLibrary fontFiles;
-
     SoundClipLibrary soundClips;
-
     MaterialLibrary materials;
-
     MeshLibrary meshes;
     SkeletonLibrary skeletons;
     SkeletalAnimationLibrary skeletalAnimations;
-
     NinePatchInfoLibrary ninePatches;
 
     bool Load(Deserializer& reader, bool prepare, bool reload);

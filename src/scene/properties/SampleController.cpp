@@ -133,8 +133,9 @@ bool SampleController<T>::LoadSamples(Deserializer& reader, uint32_t count, bool
                        : ReadTexts(reader, count, m_samples) && Play(m_samples.GetData(), count, false);
     } else {
         ByteArray stored;
-        return reader.ReadAttribute("Samples"_id, stored) &&
-               count <= stored.size / (chunked ? ChunkSize<T> : SampleSize<T>)&&Play(stored.data, count, chunked);
+        const size_t itemSize = chunked ? ChunkSize<T> : SampleSize<T>;
+        return reader.ReadAttribute("Samples"_id, stored) && count <= stored.size / itemSize &&
+               Play(stored.data, count, chunked);
     }
 }
 

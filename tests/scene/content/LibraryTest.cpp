@@ -210,6 +210,51 @@ TEST_F(LibraryManagerTest, TheStampDecidesWhichTagsAreRequired)
     EXPECT_TRUE(HasTexture(1));
 }
 
+TEST_F(LibraryManagerTest, ContentOfEveryStampIsSavedAsTheCurrentOne)
+{
+    const auto texture = [](const Bytes& opacity) {
+        const Bytes one = Raw(1);
+        return Tag("Type", "Texture",
+                   PropertyTag("ID", Raw(7)) + PropertyTag("Name", "") + PropertyTag("Width", one) +
+                       PropertyTag("Height", one) + PropertyTag("SourceWidth", one) + PropertyTag("SourceHeight", one) +
+                       PropertyTag("Format", Raw(6)) + PropertyTag("Pixels", "rgb\xFF") +
+                       PropertyTag("Levels", Raw(1, 1, 0, 4)) + PropertyTag("DisableCompression", Raw(true)) +
+                       PropertyTag("AssetName", Utf16(u"")) + PropertyTag("Premultiply", Raw(false)) + opacity);
+    };
+    const Bytes peer = Attribute("PeerID", Raw(Hash("p"))) + Attribute("PeerOutputID", Raw(Hash("Variable_Out")));
+    const Bytes block = Tag("MaterialBlock", "MaterialBlock_VertexGlobalVariable<Vector4>",
+                            Attribute("Name", Utf16(u"p")) + Attribute("PersistentProperties", Raw(true)));
+    const Bytes materials = Tag(
+        "MaterialLibrary", Tag("Material", "Material",
+                               PropertyTag("ID", Raw(9)) + block + Tag("Position_In", peer) + Tag("Color_In", peer)));
+    const Bytes stored = WithAllLibraries(materials + Tag("StaticMeshLibrary") + Tag("TextureLibrary", texture("")));
+
+    for (uint32_t stamp = 0; stamp <= 18; ++stamp) {
+        const Bytes opacity = PropertyTag("FullyOpaque", Raw(stamp < 17)) + Attribute("DataDecompressedSize", Raw(0));
+        ASSERT_TRUE(Load(stored, stamp)) << stamp;
+        EXPECT_EQ(Saved([&](Serializer& writer) { return manager.SaveLibraries(writer); }),
+                  Tag("TextureLibrary", texture(opacity)) + Tag("FontLibrary") + Tag("FontTTFLibrary") +
+                      Tag("SoundClipLibrary") + Tag("SkeletonLibrary") + Tag("SkeletalAnimationLibrary") +
+                      Tag("MeshLibrary") + materials + Tag("NinePatchInfoLibrary"))
+            << stamp;
+        manager.ClearCurrentLibraries();
+    }
+}
+
+TEST_F(LibraryManagerTest, AnEntryOfAnyOtherClassIsPassedOverInEveryLibrary)
+{
+    const Bytes strangers = Tag("Type", "Timeline", "") + Tag("Type", "Text", "") + Tag("Type", "ParticleSystem", "") +
+                            Tag("Type", "MaterialConfig", "") + Tag("Type", "MaterialBlock_Blender", "") +
+                            Tag("Type", "ShaderPolicyManager", "") + Tag("Type", "VertexData", "");
+    Bytes libraries;
+    for (const char* name : {"Texture", "Font", "FontTTF", "SoundClip", "Skeleton", "SkeletalAnimation", "Mesh",
+                             "Material", "NinePatchInfo"})
+        libraries += Tag(name + Bytes("Library"), strangers);
+
+    EXPECT_TRUE(Load(libraries));
+    EXPECT_EQ(Saved([&](Serializer& writer) { return manager.SaveLibraries(writer); }), WithAllLibraries());
+}
+
 TEST_F(LibraryManagerTest, TheHostChoosesTheSet)
 {
     ASSERT_TRUE(Load(WithAllLibraries(Textures(1))));

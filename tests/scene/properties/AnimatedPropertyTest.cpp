@@ -116,6 +116,29 @@ TEST(SampleController, ChoosesChunksOnlyWhenTheyAreSmaller)
     EXPECT_EQ(SavedAgain<RealFloat>(ControllerTag(0, 0, "")), TextController(0, ""));
 }
 
+template <class T>
+void ExpectStoredPlainAndChunked(const T& a, const T& b)
+{
+    const Bytes plain = ControllerTag(3, 2, Raw(a, b));
+    EXPECT_EQ(SavedAgain<T>(plain), plain);
+
+    const Bytes chunks = ControllerTag(3, Chunked | 2, Raw(0, 3, a, 3, 3, b));
+    EXPECT_EQ(SavedAgain<T>(ControllerTag(3, 6, Raw(a, a, a, b, b, b))), chunks);
+    EXPECT_EQ(ValueAt<T>(chunks, 5), a);
+    EXPECT_EQ(ValueAt<T>(chunks, 6), b);
+}
+
+TEST(SampleController, StoresEveryCompoundTypeInBothForms)
+{
+    ExpectStoredPlainAndChunked(SizeT<int>(1, 2), SizeT<int>(1, -2));
+    ExpectStoredPlainAndChunked(Size(1, 2), Size(1, 3));
+    ExpectStoredPlainAndChunked(Vector2(1, 2), Vector2(1, 3));
+    ExpectStoredPlainAndChunked(Vector3(1, 2, 3), Vector3(1, 2, 4));
+    ExpectStoredPlainAndChunked(Color(1, 2, 3, 4), Color(1, 2, 3, 5));
+    ExpectStoredPlainAndChunked(Rectangle(1, 2, 3, 4), Rectangle(1, 2, 3, 5));
+    ExpectStoredPlainAndChunked(Quaternion(1, 2, 3, 4), Quaternion(1, 2, 3, 5));
+}
+
 TEST(SampleController, RefusesCountsThatItsSamplesDoNotBearOut)
 {
     for (const Bytes& stored :

@@ -21,6 +21,8 @@ struct MaterialPinType {
 /// its name. Any number of inputs may read it.
 class ZANDEL_API MaterialOutput {
 public:
+    /// An output that a block has yet to add with `AddMaterialOutput`.
+    explicit MaterialOutput(MaterialPinType type) : m_type(type) {}
     MaterialOutput(MaterialBlock& parent, uint32_t id, MaterialPinType type);
     virtual ~MaterialOutput();
     MaterialOutput(const MaterialOutput&) = delete;
@@ -45,7 +47,7 @@ private:
 /// Content is connected as it was saved, so the peer's type need not be the input's: compare their `GetType`.
 class ZANDEL_API MaterialInput {
 public:
-    /// An input of no block.
+    /// A material's own input, or one that a block has yet to add with `AddMaterialInput`.
     explicit MaterialInput(MaterialPinType type);
     MaterialInput(MaterialBlock& parent, uint32_t id, MaterialPinType type);
     virtual ~MaterialInput();
@@ -75,6 +77,7 @@ class ZANDEL_API MaterialOutputBase : public MaterialOutput {
 public:
     static constexpr MaterialPinType Type{MaterialValueTraits<T>::Type, IsArray};
 
+    MaterialOutputBase() : MaterialOutput(Type) {}
     MaterialOutputBase(MaterialBlock& parent, uint32_t id) : MaterialOutput(parent, id, Type) {}
 };
 
