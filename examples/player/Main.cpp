@@ -111,8 +111,14 @@ void RenderTree(GraphicsDevice& device, Node& node)
         return;
 
     node.Render(device);
+    if (!node.Is(NodeKind::Timeline))
+        return;
+
+    Timeline& timeline = static_cast<Timeline&>(node);
+    timeline.PreDrawChildren(device);
     for (unsigned i = node.GetChildren().GetCount(); i-- > 0;)
         RenderTree(device, *node.GetChildren()[i]);
+    timeline.PostDrawChildren(device);
 }
 
 void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)

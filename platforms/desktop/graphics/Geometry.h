@@ -1,0 +1,116 @@
+#pragma once
+
+#include <lumora/foundation/core/List.h>
+#include <lumora/foundation/math/Rectangle.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+namespace lumora::zandel::software {
+
+/// What a material can ask of a vertex.
+struct Attribute {
+    enum Enum : uint8_t {
+        Position,
+        Normal,
+        UV0,
+        UV1,
+        Tangent,
+        Color,
+        WipeUV,
+        Edge0,
+        Edge1,
+        Edge2,
+        Edge3,
+        ParticleIndex,
+        BoneIndices,
+        BoneWeights,
+        Unknown,
+        Count,
+    };
+};
+
+/// One attribute of a draw's vertices, `width` numbers each. It owns nothing, and may have too few of them.
+struct Stream {
+    const float* data = nullptr;
+    size_t count = 0;
+    size_t width = 0;
+    /// 0 gives all vertices the same value.
+    size_t stride = 0;
+
+    Stream() = default;
+    Stream(const float* data, size_t count, size_t width) : data(data), count(count), width(width), stride(width) {}
+
+    /// Over numbers, vectors or colours.
+    template <class T>
+    Stream(const T* values, size_t count)
+        : Stream(reinterpret_cast<const float*>(values), count, sizeof(T) / sizeof(float))
+    {
+    }
+
+    template <class T>
+    Stream(const List<T>& values) : Stream(values.begin(), values.GetCount())
+    {
+    }
+
+    template <class T>
+    static Stream Constant(const T& value)
+    {
+        Stream stream(&value, SIZE_MAX);
+        stream.stride = 0;
+        return stream;
+    }
+
+    float Read(size_t vertex, size_t component, float fallback) const
+    {
+        return vertex < count && component < width ? data[vertex * stride + component] : fallback;
+    }
+};
+
+/// How vertices make triangles.
+struct Topology {
+    enum Enum { Fan, Triangles, Quads, Indexed };
+};
+
+/// The vertices and triangles of one draw. It owns nothing.
+struct Geometry {
+    Topology::Enum topology = Topology::Fan;
+    std::span<const unsigned short> indices;
+    Stream streams[Attribute::Count];
+    /// For flat shapes, the part of their plane that a wipe spans. Only these have their edges smoothed.
+    Rectangle frame;
+
+    size_t GetVertexCount() const { return streams[Attribute::Position].count; }
+
+    /// Calls `visit` with the three vertex numbers of each triangle whose vertices exist.
+    template <class Visit>
+    void ForEachTriangle(Visit visit) const
+    {
+        const size_t count = GetVertexCount();
+        switch (topology) {
+        case Topology::Fan:
+            for (size_t i = 2; i < count; ++i)
+                visit(0, i - 1, i);
+            break;
+        case Topology::Triangles:
+            for (size_t i = 0; i + 2 < count; i += 3)
+                visit(i, i + 1, i + 2);
+            break;
+        case Topology::Quads:
+            for (size_t i = 0; i + 3 < count; i += 4) {
+                visit(i, i + 1, i + 2);
+                visit(i, i + 2, i + 3);
+            }
+            break;
+        case Topology::Indexed:
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                if (std::max({indices[i], indices[i + 1], indices[i + 2]}) < count)
+                    visit(indices[i], indices[i + 1], indices[i + 2]);
+            }
+            break;
+        }
+    }
+};
+
+} // namespace lumora::zandel::software

@@ -1,0 +1,218 @@
+#include "Renderer.h"
+
+#include <lumora/material/blocks/VariableBlocks.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace lumora::zandel::software {
+namespace {
+
+/// Depths that differ by less than this fraction are equal, and then the later draw wins.
+constexpr float DepthTolerance = 1e-6f;
+/// What an edge's equation gives on the edge itself: where the coverage starts to rise.
+constexpr double EdgeOrigin = 0.25;
+/// An alpha below this changes no pixel and hides nothing.
+constexpr float InvisibleAlpha = 0.5f / 255.0f;
+
+Rectangle GetBounds(const Stream& positions)
+{
+    Rectangle bounds(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (size_t i = 0; i < positions.count; ++i) {
+        const float x = positions.Read(i, 0, 0.0f), y = positions.Read(i, 1, 0.0f);
+        bounds = {std::min<float>(bounds.left, x), std::min<float>(bounds.top, y), std::max<float>(bounds.right, x),
+                  std::max<float>(bounds.bottom, y)};
+    }
+    return bounds;
+}
+
+/// The equation that grows by 1 for each pixel from the line through two points towards a third.
+Vector3 GetEdgeEquation(const WindowPoint& from, const WindowPoint& to, const WindowPoint& inside)
+{
+    const double a = from.y * to.w - from.w * to.y;
+    const double b = from.w * to.x - from.x * to.w;
+    const double c = from.x * to.y - from.y * to.x;
+    const double length = std::copysign(std::hypot(a, b), a * inside.x + b * inside.y + c * inside.w);
+    return {float(a / length), float(b / length), float(c / length + EdgeOrigin)};
+}
+
+} // namespace
+
+void Renderer::Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params,
+                    const RasterState& state)
+{
+    m_state = state;
+    const Material& graph = *material.GetMaterial();
+    if (auto* config = dynamic_cast<CompiledConfig*>(material.GetConfig())) {
+        if (const Program* program = config->GetProgram(graph))
+            DrawWith(*program, geometry, material, params);
+    } else if (const std::optional<Program> program = CompileProgram(graph, *material.GetConfig())) {
+        // The configuration is older than this back-end's registrations.
+        DrawWith(*program, geometry, material, params);
+    }
+}
+
+void Renderer::DrawWith(const Program& program, Geometry geometry, MaterialProperty& material, const DrawParams& params)
+{
+    const int height = m_surface.GetSize().height;
+    const ViewportMapping mapping(params.viewport, height);
+    const RectangleT<int> scissor = Intersect(mapping.GetBounds(), m_surface.GetMaskBounds());
+    if (scissor.GetWidth() == 0)
+        return;
+
+    const bool isFlat = geometry.frame != Rectangle();
+    if (isFlat && program.reads[Attribute::WipeUV])
+        SupplyWipeCoordinates(geometry);
+    if (isFlat && program.reads[Attribute::Edge0]) {
+        SupplyEdges(geometry, params.worldViewProjection, mapping);
+        material.SetGlobal(material.FindSlot<MaterialBlock_FragmentGlobalVariable<RealFloat>>("VPHeight"_id),
+                           static_cast<float>(height));
+    }
+    if (!m_evaluator.BeginDraw(program, material.GetInstanceData(), m_pixelCache, height))
+        return;
+
+    m_order = params.order;
+    m_orders = m_state.testOrder ? m_surface.GetOrders() : nullptr;
+    m_depths = m_state.testDepth ? m_surface.GetDepths() : nullptr;
+    m_isPremultiplied = material.IsSwitchOn(material.GetStandardBlocks().LayerBlendPremultiplyAlphaEnabler);
+    m_brightest = m_evaluator.HasPremultipliedTexture() ? FLT_MAX : 1.0f;
+
+    const auto toWindow = [&](size_t vertex) {
+        const float* clip = m_evaluator.GetPosition(vertex);
+        return mapping.ToWindow(clip[0], clip[1], clip[2], clip[3]);
+    };
+    m_evaluator.ShadeVertices(geometry);
+    geometry.ForEachTriangle([&](size_t a, size_t b, size_t c) {
+        const Triangle triangle{toWindow(a), toWindow(b), toWindow(c)};
+        Rasterize(triangle, scissor, m_spans);
+        if (m_spans.empty())
+            return;
+
+        m_evaluator.BeginTriangle({a, b, c}, triangle);
+        for (const Span& span : m_spans)
+            AddFragments(span);
+        FlushFragments();
+    });
+}
+
+void Renderer::EnterMask(const Mask& mask, const DrawParams& params)
+{
+    const ViewportMapping mapping(params.viewport, m_surface.GetSize().height);
+    const RectangleT<int> scissor = Intersect(mapping.GetBounds(), m_surface.GetMaskBounds());
+    m_surface.EnterMask();
+    if (mask.Type != MaskType::ConvexPolygon && mask.Type != MaskType::Triangles)
+        return;
+
+    const List<Vector3>& vertices = mask.GetMaskVertices();
+    const auto toWindow = [&](size_t vertex) {
+        return mapping.ToWindow(params.worldViewProjection * Vector4(vertices.begin()[vertex], 1.0f));
+    };
+    Geometry shape;
+    shape.topology = mask.Type == MaskType::ConvexPolygon ? Topology::Fan : Topology::Triangles;
+    shape.streams[Attribute::Position] = vertices;
+    shape.ForEachTriangle([&](size_t a, size_t b, size_t c) {
+        Rasterize({toWindow(a), toWindow(b), toWindow(c)}, scissor, m_spans);
+        m_surface.ExtendMask(m_spans);
+    });
+}
+
+void Renderer::SupplyWipeCoordinates(Geometry& geometry)
+{
+    const Stream& positions = geometry.streams[Attribute::Position];
+    const Rectangle& frame = geometry.frame;
+    m_wipeCoordinates.resize(positions.count);
+    for (size_t i = 0; i < positions.count; ++i) {
+        m_wipeCoordinates[i] = {(positions.Read(i, 0, 0.0f) - frame.left) / frame.GetWidth(),
+                                (positions.Read(i, 1, 0.0f) - frame.top) / frame.GetHeight()};
+    }
+    geometry.streams[Attribute::WipeUV] = {m_wipeCoordinates.data(), m_wipeCoordinates.size()};
+}
+
+void Renderer::SupplyEdges(Geometry& geometry, const Matrix4& toClip, const ViewportMapping& mapping)
+{
+    const Rectangle box = GetBounds(geometry.streams[Attribute::Position]);
+    const auto toWindow = [&](float x, float y) { return mapping.ToWindow(toClip * Vector4(x, y, 0.0f, 1.0f)); };
+    const WindowPoint corners[] = {toWindow(box.left, box.top), toWindow(box.right, box.top),
+                                   toWindow(box.right, box.bottom), toWindow(box.left, box.bottom)};
+    for (size_t i = 0; i < 4; ++i) {
+        m_edges[i] = GetEdgeEquation(corners[i], corners[(i + 1) % 4], corners[(i + 2) % 4]);
+        geometry.streams[Attribute::Edge0 + i] = Stream::Constant(m_edges[i]);
+    }
+}
+
+void Renderer::AddFragments(const Span& span)
+{
+    const bool isTested = m_surface.IsMasked() || m_orders || m_depths;
+    const auto isHidden = [&](size_t index, float depth) {
+        return (m_surface.IsMasked() && !m_surface.IsInsideMasks(index)) || (m_orders && m_order > m_orders[index]) ||
+               (m_depths && depth - std::abs(depth) * DepthTolerance > m_depths[index]);
+    };
+
+    Interpolants values = span.start;
+    for (int x = span.left; x < span.right; ++x, values = values + span.step) {
+        const auto depth = static_cast<float>(values.depth);
+        if (isTested && isHidden(m_surface.GetIndex(x, span.y), depth))
+            continue;
+
+        const size_t lane = m_fragments.count++;
+        const double w = 1 / values.inverseW;
+        m_fragments.x[lane] = x;
+        m_fragments.y[lane] = span.y;
+        m_fragments.weight1[lane] = static_cast<float>(values.weight1 * w);
+        m_fragments.weight2[lane] = static_cast<float>(values.weight2 * w);
+        m_fragments.depth[lane] = depth;
+        m_fragments.inverseW[lane] = static_cast<float>(values.inverseW);
+        if (m_fragments.count == Lanes)
+            FlushFragments();
+    }
+}
+
+void Renderer::PremultiplyColors(float (&colors)[4][Lanes]) const
+{
+    const float* alpha = m_evaluator.GetColor(3);
+    for (size_t i = 0; i < Lanes; ++i)
+        colors[3][i] = m_state.blend ? Saturate(alpha[i]) : 1.0f;
+
+    for (size_t channel = 0; channel < 3; ++channel) {
+        const float* color = m_evaluator.GetColor(channel);
+        for (size_t i = 0; i < Lanes; ++i)
+            colors[channel][i] = Saturate(std::min(color[i], m_brightest) * (m_isPremultiplied ? 1.0f : colors[3][i]));
+    }
+}
+
+void Renderer::FlushFragments()
+{
+    if (m_fragments.count == 0)
+        return;
+
+    m_evaluator.ShadeFragments(m_fragments);
+    float colors[4][Lanes];
+    PremultiplyColors(colors);
+
+    // Gathered and scattered around the blend, so that it runs over whole arrays.
+    const size_t count = std::exchange(m_fragments.count, 0);
+    Pixel* surface = m_surface.GetPixels();
+    size_t indices[Lanes];
+    Pixel pixels[Lanes] = {};
+    for (size_t i = 0; i < count; ++i) {
+        indices[i] = m_surface.GetIndex(m_fragments.x[i], m_fragments.y[i]);
+        pixels[i] = surface[indices[i]];
+    }
+    for (size_t i = 0; i < Lanes; ++i) {
+        for (size_t channel = 0; channel < 4; ++channel) {
+            const float sum = colors[channel][i] * 255.0f + pixels[i][channel] * (1.0f - colors[3][i]);
+            pixels[i][channel] = static_cast<uint8_t>(std::min(static_cast<int>(sum + 0.5f), 255));
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        surface[indices[i]] = pixels[i];
+
+    for (size_t i = 0; m_orders && m_state.writeOrder && i < count; ++i)
+        m_orders[indices[i]] = m_order;
+    for (size_t i = 0; m_depths && i < count; ++i) {
+        if (colors[3][i] >= InvisibleAlpha)
+            m_depths[indices[i]] = m_fragments.depth[i];
+    }
+}
+
+} // namespace lumora::zandel::software

@@ -1,0 +1,211 @@
+#include "Sampler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lumora::zandel::software {
+namespace {
+
+constexpr int WeightBits = 8;
+constexpr int FullWeight = 1 << WeightBits;
+/// How many texels from the origin a coordinate can lie, so that it fits an int together with its weight.
+constexpr float MaxTexel = 1 << 22;
+/// The texels to a pixel at which, and below which, an axis is not filtered.
+constexpr double EnlargedRate = 0.7;
+/// Stands in for an alpha of 0 under a colour that is multiplied by it and yet is not black.
+constexpr float LeastAlpha = 1.0f / 65536.0f;
+
+/// Red to alpha, from the lowest bits up, each a byte in 16 bits: all four can be weighted by one multiplication.
+using Texel = uint64_t;
+constexpr Texel EachChannel = 0x0001'0001'0001'0001;
+
+constexpr Texel MakeTexel(Texel red, Texel green, Texel blue, Texel alpha)
+{
+    return red | green << 16 | blue << 32 | alpha << 48;
+}
+
+/// A field of a packed pixel, as a byte.
+constexpr unsigned Widen(unsigned pixel, int shift, int bits)
+{
+    const unsigned largest = (1u << bits) - 1;
+    return ((pixel >> shift & largest) * 255 + largest / 2) / largest;
+}
+
+template <TextureFormat::Enum Format>
+Texel ReadTexel(const unsigned char* row, size_t x)
+{
+    if constexpr (Format == TextureFormat::Alpha8) {
+        return MakeTexel(255, 255, 255, row[x]);
+    } else if constexpr (Format == TextureFormat::Rgb565 || Format == TextureFormat::Rgba4444) {
+        const unsigned pixel = row[2 * x] | row[2 * x + 1] << 8;
+        if constexpr (Format == TextureFormat::Rgb565)
+            return MakeTexel(Widen(pixel, 11, 5), Widen(pixel, 5, 6), Widen(pixel, 0, 5), 255);
+        else
+            return MakeTexel(Widen(pixel, 12, 4), Widen(pixel, 8, 4), Widen(pixel, 4, 4), Widen(pixel, 0, 4));
+    } else {
+        const unsigned char* pixel = row + x * (Format == TextureFormat::Rgb888 ? 3 : 4);
+        return MakeTexel(pixel[0], pixel[1], pixel[2], Format == TextureFormat::Rgba8888 ? pixel[3] : 255);
+    }
+}
+
+Texel Mix(Texel first, Texel second, unsigned weight)
+{
+    const Texel sum = first * (FullWeight - weight) + second * weight + EachChannel * (FullWeight / 2);
+    return sum >> WeightBits & EachChannel * 255;
+}
+
+bool IsSupported(TextureFormat::Enum format)
+{
+    return format == TextureFormat::Rgb565 || format == TextureFormat::Rgba4444 || format == TextureFormat::Rgb888 ||
+           format == TextureFormat::Rgbx8888 || format == TextureFormat::Rgba8888 || format == TextureFormat::Alpha8;
+}
+
+void DivideByAlpha(float* colors, size_t count, size_t pitch)
+{
+    float* alpha = colors + 3 * pitch;
+    for (size_t i = 0; i < count; ++i)
+        alpha[i] = std::max(alpha[i], LeastAlpha);
+    for (float* channel = colors; channel != alpha; channel += pitch) {
+        for (size_t i = 0; i < count; ++i)
+            channel[i] /= alpha[i];
+    }
+}
+
+} // namespace
+
+std::span<const unsigned char> PixelCache::GetPixels(Texture& texture)
+{
+    const Binary& stored = texture.Pixels;
+    if (!texture.IsCompacted())
+        return {stored.GetData(), static_cast<size_t>(stored.GetSize())};
+
+    const int32_t size = texture.GetDataDecompressedSize();
+    auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& known) {
+        return known.source.GetValue().GetData() == stored.GetData() && known.size == size;
+    });
+    if (entry == m_entries.end()) {
+        entry = m_entries.insert(entry, {texture.Pixels, size, {}});
+        texture.DecompressPixel(entry->pixels);
+    }
+
+    entry->used = true;
+    return {entry->pixels.Get(), entry->pixels.Get() ? static_cast<size_t>(size) : 0};
+}
+
+void PixelCache::DropUnused()
+{
+    std::erase_if(m_entries, [](const Entry& entry) { return !entry.used; });
+    for (Entry& entry : m_entries)
+        entry.used = false;
+}
+
+bool Sampler::Bind(Texture& texture, PixelCache& cache)
+{
+    const List<MipLevel>& levels = texture.Levels;
+    const MipLevel level = levels.IsEmpty() ? MipLevel{texture.Width, texture.Height, 0, 0} : levels[0];
+    m_format = texture.GetFormat();
+    if (!IsSupported(m_format) || level.width <= 0 || level.height <= 0 || level.offset < 0)
+        return false;
+
+    const uint64_t rowSize = uint64_t(level.width) * Texture::GetBytesPerPixel(m_format);
+    const std::span<const unsigned char> pixels = cache.GetPixels(texture);
+    m_stride = texture.GetStride();
+    if (rowSize > m_stride || level.offset + (level.height - uint64_t{1}) * m_stride + rowSize > pixels.size())
+        return false;
+
+    m_pixels = pixels.data() + level.offset;
+    m_axes[0].size = level.width;
+    m_axes[1].size = level.height;
+    m_premultiplied = texture.Premultiply && m_format != TextureFormat::Alpha8;
+    SetWrapModes(texture.GetWrapMode(), texture.GetWrapMode());
+    return true;
+}
+
+void Sampler::BindAlphaRow(std::span<const unsigned char> row)
+{
+    *this = {};
+    m_pixels = row.data();
+    m_axes[0].size = static_cast<int>(row.size());
+}
+
+void Sampler::SetWrapModes(TextureWrapMode::Enum u, TextureWrapMode::Enum v)
+{
+    m_axes[0].repeats = u == TextureWrapMode::Repeat;
+    m_axes[1].repeats = v == TextureWrapMode::Repeat;
+}
+
+void Sampler::SetRate(int axis, double rate)
+{
+    m_axes[axis].filters = rate * m_axes[axis].size > EnlargedRate;
+}
+
+inline size_t Sampler::Axis::Wrap(int texel) const
+{
+    if (texel >= 0 && texel < size) [[likely]]
+        return texel;
+    if (!repeats)
+        return texel < 0 ? 0 : size - 1;
+    const int rest = texel % size;
+    return rest < 0 ? rest + size : rest;
+}
+
+inline Sampler::Taps Sampler::Axis::Locate(float coordinate) const
+{
+    const float scaled = coordinate * static_cast<float>(size);
+    const float bounded = scaled > -MaxTexel ? std::min(scaled, MaxTexel) : -MaxTexel;
+    const int fixed = static_cast<int>(bounded * FullWeight + (bounded < 0.0f ? -0.5f : 0.5f));
+
+    // Filtering counts from the texels' centres.
+    const int position = filters ? fixed - FullWeight / 2 : fixed & -FullWeight;
+    const int texel = position >> WeightBits;
+    const unsigned weight = position & (FullWeight - 1);
+    return {Wrap(texel), weight != 0 ? Wrap(texel + 1) : 0, weight};
+}
+
+template <TextureFormat::Enum Format>
+void Sampler::SampleAs(const float* u, const float* v, size_t count, float* colors, size_t pitch) const
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Taps x = m_axes[0].Locate(u[i]);
+        const Taps y = m_axes[1].Locate(v[i]);
+        const auto readRow = [&](size_t number) {
+            const unsigned char* row = m_pixels + number * m_stride;
+            const Texel left = ReadTexel<Format>(row, x.first);
+            return x.weight != 0 ? Mix(left, ReadTexel<Format>(row, x.second), x.weight) : left;
+        };
+
+        const Texel upper = readRow(y.first);
+        const Texel texel = y.weight != 0 ? Mix(upper, readRow(y.second), y.weight) : upper;
+        for (size_t channel = 0; channel < 4; ++channel)
+            colors[channel * pitch + i] = static_cast<uint8_t>(texel >> 16 * channel) * (1.0f / 255.0f);
+    }
+}
+
+void Sampler::Sample(const float* u, const float* v, size_t count, float* colors, size_t pitch) const
+{
+    switch (m_format) {
+    case TextureFormat::Rgb565:
+        SampleAs<TextureFormat::Rgb565>(u, v, count, colors, pitch);
+        break;
+    case TextureFormat::Rgba4444:
+        SampleAs<TextureFormat::Rgba4444>(u, v, count, colors, pitch);
+        break;
+    case TextureFormat::Rgb888:
+        SampleAs<TextureFormat::Rgb888>(u, v, count, colors, pitch);
+        break;
+    case TextureFormat::Rgbx8888:
+        SampleAs<TextureFormat::Rgbx8888>(u, v, count, colors, pitch);
+        break;
+    case TextureFormat::Rgba8888:
+        SampleAs<TextureFormat::Rgba8888>(u, v, count, colors, pitch);
+        break;
+    default:
+        SampleAs<TextureFormat::Alpha8>(u, v, count, colors, pitch);
+        break;
+    }
+
+    if (m_premultiplied)
+        DivideByAlpha(colors, count, pitch);
+}
+
+} // namespace lumora::zandel::software

@@ -1,0 +1,65 @@
+#include "Classes.h"
+#include "SoftwareDevice.h"
+
+#include <lumora/render/sprites/NinePatchSprite.h>
+#include <lumora/render/sprites/Sprite.h>
+
+namespace lumora::zandel::software {
+namespace {
+
+Geometry MakeGeometry(const SpriteVertexList& vertices, const SizeT<int>& size)
+{
+    Geometry geometry;
+    geometry.streams[Attribute::Position] = vertices.Positions;
+    geometry.streams[Attribute::UV0] = vertices.UVs;
+    geometry.streams[Attribute::Normal] = vertices.Normals;
+    geometry.frame = {0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+    return geometry;
+}
+
+class SoftwareSprite final : public Sprite {
+public:
+    Ref<Node> Clone() const override { return new SoftwareSprite(*this); }
+
+    void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass) override
+    {
+        Node::Draw(device, params, pass);
+        // An anti-aliased sprite is queued twice, and its edges need blending.
+        if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both)
+            SoftwareDevice::Draw(device, MakeGeometry(Vertices, Size.GetValue()), MaterialInstance, params);
+    }
+};
+
+class SoftwareNinePatchSprite final : public NinePatchSprite {
+public:
+    Ref<Node> Clone() const override { return new SoftwareNinePatchSprite(*this); }
+
+    void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass) override
+    {
+        Node::Draw(device, params, pass);
+        Geometry geometry = MakeGeometry(GetVertices(), GetSize());
+        geometry.topology = Topology::Indexed;
+        geometry.indices = GetIndicesOf(pass);
+        SoftwareDevice::Draw(device, geometry, MaterialInstance, params);
+    }
+
+private:
+    std::span<const unsigned short> GetIndicesOf(DrawPass::Enum pass) const
+    {
+        const std::span<const unsigned short> all(GetIndices().begin(), GetIndices().GetCount());
+        if (GetDrawPasses() != DrawPass::Both)
+            return all;
+        const size_t split = std::min<size_t>(GetTransparentIndexCount(), all.size());
+        return pass == DrawPass::Transparent ? all.first(split) : all.subspan(split);
+    }
+};
+
+} // namespace
+
+void RegisterSprites(ClassFactory& factory)
+{
+    AddClass<SoftwareSprite>(factory, u"Sprite");
+    AddClass<SoftwareNinePatchSprite>(factory, u"NinePatchSprite");
+}
+
+} // namespace lumora::zandel::software
