@@ -58,27 +58,30 @@ Ref<Texture> AntiAliasWipeEffect::CreateTexture()
 
 void AntiAliasWipeEffect::SoftenEdge(unsigned char* pixels) const
 {
-    if (!pixels || !HasPixels())
+    if (!HasPixels())
         return;
 
     const int width = Width;
     const int height = Height;
     const int size = width * height;
     if (Boundary & ImageEdge::LastRow)
-        SoftenLine(pixels, {1, -width, size - width, width, height});
+        SoftenLine(pixels, {1, -width, size - width, width});
     if (Boundary & ImageEdge::FirstRow)
-        SoftenLine(pixels, {1, width, 0, width, height});
+        SoftenLine(pixels, {1, width, 0, width});
     if (Boundary & ImageEdge::FirstColumn)
-        SoftenLine(pixels, {width, 1, 0, size, width});
+        SoftenLine(pixels, {width, 1, 0, size});
     if (Boundary & ImageEdge::LastColumn)
-        SoftenLine(pixels, {width, -1, width - 1, size, width});
+        SoftenLine(pixels, {width, -1, width - 1, size});
 }
 
 void AntiAliasWipeEffect::SoftenLine(unsigned char* pixels, Offset offset) const
 {
     constexpr unsigned char Caps[] = {50, 100, 200};
+    if (!pixels || !HasPixels() || offset.pixelStep <= 0 || offset.span < offset.pixelStep)
+        return;
 
-    const int lines = std::min({AADepth.GetValue(), offset.lineCount, static_cast<int>(std::size(Caps))});
+    const int existingLines = Width * Height / (offset.span / offset.pixelStep);
+    const int lines = std::min({AADepth.GetValue(), existingLines, static_cast<int>(std::size(Caps))});
     for (int line = 0; line < lines; ++line) {
         unsigned char* first = pixels + offset.firstPixel + line * offset.lineStep;
         for (int along = 0; along < offset.span; along += offset.pixelStep)

@@ -94,8 +94,9 @@ void RenderableNode::SetLayoutSizeOffsetOverride(const Vector3& offset)
 
 void RenderableNode::UpdateCulling(GraphicsDevice& device, const List<Vector3>& corners)
 {
-    m_culled = device.IsViewportCullingEnable() && RenderEnabled() && device.IsViewportCulling(m_worldMatrix, corners);
-    if (m_culled)
+    const bool culling = device.IsViewportCullingEnable() && RenderEnabled();
+    m_culled = culling && device.IsViewportCulling(m_worldMatrix, corners);
+    if (culling)
         AdjustRenderFlagByCullingState();
 }
 

@@ -59,8 +59,7 @@ Sprite::Sprite(const Ref<Texture>& texture) : Sprite()
 Sprite::Sprite(const Sprite& other)
     : RenderableNode(other), AntiAliased(other.AntiAliased), DiffuseColor(other.DiffuseColor),
       ScaleType(other.ScaleType), Size(other.Size), m_sourceVertices(other.m_sourceVertices),
-      m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize),
-      m_hasFlatDefaultGeometry(other.m_hasFlatDefaultGeometry)
+      m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize), m_sourceState(other.m_sourceState)
 {
     Vertices.SpriteVertexList::operator=(other.Vertices);
     RegisterSpriteProperties();
@@ -229,7 +228,7 @@ bool Sprite::InternalLoad(Deserializer& reader)
     if (stamp < ContentStamp::SpriteVertexLists && !LoadLegacyVertices(reader))
         return false;
 
-    TakeVerticesAsSource();
+    TakeLoadedVerticesAsSource();
     ShowLoadedTexture();
     UpdateGeometry();
     return true;

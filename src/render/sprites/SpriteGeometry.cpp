@@ -6,11 +6,14 @@
 
 #include <lumora/scene/content/Host.h>
 
+#include <algorithm>
+
 namespace lumora::zandel {
 
 namespace {
 
 constexpr Rectangle WholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
+constexpr unsigned int CornerCount = 4;
 
 bool HasArea(const SizeT<int>& size)
 {
@@ -32,6 +35,15 @@ Size GetImageSize(const Texture& texture)
     return ToReal({texture.SourceWidth, texture.SourceHeight});
 }
 
+/// Whether these are the corners of a rectangle whose width or height has been scaled to nothing.
+bool IsFlatRectangle(const List<Vector3>& corners)
+{
+    const auto onXAxis = [](const Vector3& corner) { return corner.y == 0.0f && corner.z == 0.0f; };
+    const auto onYAxis = [](const Vector3& corner) { return corner.x == 0.0f && corner.z == 0.0f; };
+    return corners.GetCount() == CornerCount &&
+           (std::ranges::all_of(corners, onXAxis) || std::ranges::all_of(corners, onYAxis));
+}
+
 /// `from` has an area.
 void Rescale(SpriteVertexList& vertices, const SizeT<int>& from, const SizeT<int>& to)
 {
@@ -47,8 +59,7 @@ void Rescale(SpriteVertexList& vertices, const SizeT<int>& from, const SizeT<int
 
 void Sprite::SetDefaultGeometry()
 {
-    constexpr Vector2 Corners[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    constexpr unsigned int CornerCount = sizeof(Corners) / sizeof(Corners[0]);
+    constexpr Vector2 Corners[CornerCount] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     if (!Vertices.Resize(CornerCount))
         return;
 
@@ -57,7 +68,8 @@ void Sprite::SetDefaultGeometry()
         Vertices.Set(i, {Corners[i].x * width, Corners[i].y * height, 0.0f}, Corners[i], SpriteNormal);
 
     TakeVerticesAsSource();
-    m_hasFlatDefaultGeometry = !HasArea(Size);
+    if (!HasArea(Size))
+        m_sourceState = SourceState::FlatDefault;
     UpdateRenderCache();
     CalculateGeometry();
     Dirty::SetDirty();
@@ -79,7 +91,14 @@ void Sprite::TakeVerticesAsSource()
 {
     m_sourceVertices = Vertices;
     m_sourceSize = HasArea(m_builtSize) ? m_builtSize : SizeT<int>();
-    m_hasFlatDefaultGeometry = false;
+    m_sourceState = SourceState::Ordinary;
+}
+
+void Sprite::TakeLoadedVerticesAsSource()
+{
+    TakeVerticesAsSource();
+    if (!HasArea(m_builtSize))
+        m_sourceState = IsFlatRectangle(Vertices.Positions) ? SourceState::FlatDefault : SourceState::AsStored;
 }
 
 void Sprite::RestoreSourceVertices()
@@ -124,6 +143,7 @@ void Sprite::CalculateGeometry()
         position.y = offset.y + position.y * scale.y;
     }
 
+    m_sourceState = SourceState::Ordinary;
     UpdateRenderCache();
     OnGeometryChanged();
 }
@@ -135,15 +155,29 @@ void Sprite::OnChangeSize(const SizeT<int>& size)
     if (size == m_builtSize)
         return;
 
-    const bool regainsArea = HasArea(size) && (IsCollapsed() || m_hasFlatDefaultGeometry);
+    const bool regainsArea = HasArea(size) && (IsCollapsed() || m_sourceState == SourceState::FlatDefault);
     ScaleGeometry(size);
     OnGeometryChanged();
     m_builtSize = size;
+    if (regainsArea)
+        UnfoldGeometry();
+}
 
-    if (regainsArea && m_hasFlatDefaultGeometry)
-        SetDefaultGeometry();
-    else if (regainsArea)
+void Sprite::UnfoldGeometry()
+{
+    switch (m_sourceState) {
+    case SourceState::Ordinary:
         UpdateGeometry();
+        break;
+    case SourceState::FlatDefault:
+        SetDefaultGeometry();
+        break;
+    case SourceState::AsStored:
+        RestoreSourceVertices();
+        UpdateRenderCache();
+        OnGeometryChanged();
+        break;
+    }
 }
 
 /// Vertices that were there before the first size stay as they are.

@@ -95,9 +95,13 @@ bool ReplaceFromLockedBitmap(Texture& texture, const JavaBitmap& bitmap, const A
     return pixels.GetAddress() && texture.ReplaceFromAndroidBitmap(pixels.GetAddress(), info);
 }
 
-/// Java throws for a size that is not positive, so the caller rules that out.
+/// Empty for a size that no bitmap can have: Java's exception would end the process.
 JavaBitmap CreateBitmap(int width, int height, TextureFormat::Enum format)
 {
+    constexpr int64_t MaxPixelCount = INT32_MAX / sizeof(uint32_t);
+    if (width <= 0 || height <= 0 || int64_t(width) * height > MaxPixelCount)
+        return {};
+
     return graphics::Bitmap.GetStaticMethod<JavaBitmap(int, int, TextureFormat::Enum)>("createBitmap")
         .Invoke(width, height, format);
 }
@@ -236,9 +240,6 @@ JavaBitmap Texture::CreateJavaBitmapFromPromotedTexture(int)
 
 JavaBitmap Texture::CreateJavaBitmapFromTexture()
 {
-    if (Width <= 0 || Height <= 0)
-        return {};
-
     const JavaBitmap bitmap = CreateBitmap(Width, Height, GetFormat());
     AndroidBitmapInfo info{};
     if (!bitmap.IsValid() || GetBitmapInfo(bitmap, info) < 0 ||

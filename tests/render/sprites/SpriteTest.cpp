@@ -3,10 +3,13 @@
 #include "support/MathAssertions.h"
 #include "support/SpriteBuilder.h"
 
+#include <lumora/foundation/diagnostics/MemoryTracer.h>
+#include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/scene/settings/PropertyManager.h>
 
 #include <cfloat>
+#include <numeric>
 
 namespace lumora::test {
 namespace {
@@ -288,13 +291,53 @@ TEST_F(SpriteTest, AnAnimatedSizeStoresTheFittedPolygon)
 {
     Sprite& sprite = AddSprite(*scene, {100, 50}, Publish(MakeTexture(10, 10), 7));
     sprite.SetScaleType(ScaleType::Fit, true);
-    Animate(sprite.Size, {{100, 50}, {200, 50}});
+    Animate(sprite.Size, {{100, 50}, {200, 50}, {0, 0}, {200, 50}});
 
     const Ref<Sprite> loaded = Loaded(SavedBy(sprite));
     loaded->Update(device, 0.0f, 0.0f, false);
     EXPECT_TRUE(IsNear(BoundsOf(*loaded), {25, 0, 75, 50}));
     loaded->Update(device, 0.0f, 1.0f, false);
     EXPECT_TRUE(IsNear(BoundsOf(*loaded), {50, 0, 150, 50}));
+    loaded->Update(device, 0.0f, 2.0f, false);
+    EXPECT_TRUE(IsNear(BoundsOf(*loaded), {0, 0, 0, 0}));
+    loaded->Update(device, 0.0f, 3.0f, false);
+    EXPECT_TRUE(IsNear(BoundsOf(*loaded), {50, 0, 150, 50})) << "passing through zero must not fit it again";
+}
+
+TEST_F(SpriteTest, GrowsAfterBeingSavedWithoutArea)
+{
+    Sprite& neverSized = AddSprite(*scene, {0, 0});
+    Animate(neverSized.Size, {{0, 0}, {30, 20}});
+    Sprite& shrunk = AddSprite(*scene, {100, 50});
+    shrunk.Size = {0, 50};
+
+    for (Sprite* sprite : {&neverSized, &shrunk}) {
+        const Ref<Sprite> loaded = Loaded(SavedBy(*sprite));
+        EXPECT_EQ(SavedBy(*loaded), SavedBy(*sprite));
+        loaded->Size = {30, 20};
+        EXPECT_TRUE(IsNear(BoundsOf(*loaded), {0, 0, 30, 20}));
+    }
+}
+
+TEST_F(SpriteTest, ReportsItsGeometry)
+{
+    const auto bytesOf = [](Node& node) {
+        MemoryTracer tracer;
+        tracer.Trace(&node);
+        const auto& totals = tracer.GetRoot(0)->totals;
+        return std::accumulate(std::begin(totals), std::end(totals), 0u);
+    };
+    constexpr unsigned QuadBytes = 4 * (12 + 8 + 12);
+
+    auto& ninePatch = AddSprite<NinePatchSprite>(*scene, {9, 9}, MakeTexture(2, 2));
+    const unsigned beforeLayout = bytesOf(ninePatch);
+    RunFrame();
+    EXPECT_EQ(bytesOf(ninePatch) - beforeLayout, QuadBytes + 6 * 2);
+
+    Sprite& sprite = Add<Sprite>(*scene);
+    const unsigned withoutVertices = bytesOf(sprite);
+    sprite.SetDefaultGeometry();
+    EXPECT_EQ(bytesOf(sprite) - withoutVertices, 2 * QuadBytes);
 }
 
 TEST_F(SpriteTest, LoadsMissingAndUnevenVertexLists)
@@ -404,6 +447,7 @@ TEST_F(SpriteTest, ASteadyFrameAllocatesNothing)
     Sprite& sprite = AddSprite(*scene, {100, 50}, MakeTexture(4, 4));
     auto& ninePatch = AddSprite<NinePatchSprite>(*scene, {100, 50}, MakeTexture(4, 4));
     ninePatch.NinePatchPairX = ninePatch.NintPatchPairY = List<Vector2T<int>>{{1, 2}};
+    sprite.AddEffect(MakeRef<ColorBlendEffect>().Get());
 
     const auto runFrames = [&] {
         for (const int mode : {NinePatchMode::Stretch, NinePatchMode::Tile}) {
@@ -413,6 +457,7 @@ TEST_F(SpriteTest, ASteadyFrameAllocatesNothing)
             nullDevice.BeginScene();
             nullDevice.DrawSetup(scene.Get());
             nullDevice.EndScene(false);
+            sprite.MaterialInstance.EnsureConfig();
         }
     };
     runFrames();

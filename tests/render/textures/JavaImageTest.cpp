@@ -174,6 +174,7 @@ TEST_F(JavaImage, ExportsFlippedRowsAtTheBitmapsOwnStride)
 
     for (const Ref<Texture>& texture : {Texture::CreateTexture(2, 1, TextureFormat::Rgb888, pixels.data(), 6),
                                         Texture::CreateTexture(2, 2, TextureFormat::Rgba8888, nullptr, 0),
+                                        Texture::CreateTexture(1 << 20, 1 << 20, TextureFormat::Rgba8888, nullptr, 0),
                                         Texture::CreateTexture(0, 0, TextureFormat::Rgba8888, nullptr, 0)})
         EXPECT_FALSE(texture->CreateJavaBitmapFromTexture().IsValid());
 }

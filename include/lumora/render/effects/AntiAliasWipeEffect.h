@@ -10,6 +10,14 @@ class ZANDEL_API AntiAliasWipeEffect : public WipeEffect {
     ZANDEL_REFLECT(AntiAliasWipeEffect, WipeEffect)
 
 public:
+    /// Where the pixels of one edge lie, in bytes.
+    struct Offset {
+        int pixelStep;  ///< From one pixel of a line to the next.
+        int lineStep;   ///< From one line to the next, inwards.
+        int firstPixel; ///< Of the outermost line.
+        int span;       ///< A whole number of pixel steps.
+    };
+
     AntiAliasWipeEffect();
     AntiAliasWipeEffect(const AntiAliasWipeEffect& other);
 
@@ -19,6 +27,8 @@ public:
 
     /// Softens the edges of `Boundary` in `Width` x `Height` alpha bytes.
     void SoftenEdge(unsigned char* pixels) const;
+    /// The same for one edge, as far as the texture has lines in its direction.
+    void SoftenLine(unsigned char* pixels, Offset offset) const;
 
     /// The edges to soften, as `ImageEdge` bits.
     ExtendedProperty<unsigned int> Boundary;
@@ -32,18 +42,7 @@ protected:
     void RegisterProperties() override;
 
 private:
-    /// Where the pixels of one edge lie, in bytes.
-    struct Offset {
-        int pixelStep;
-        int lineStep;
-        int firstPixel;
-        int span;
-        /// How many lines the texture has in this direction.
-        int lineCount;
-    };
-
     bool HasPixels() const;
-    void SoftenLine(unsigned char* pixels, Offset offset) const;
 };
 
 } // namespace lumora::zandel

@@ -157,14 +157,23 @@ public:
     FittedVertexList Vertices{*this};
 
 private:
+    /// What becomes of the source when a size without area is followed by one with.
+    enum class SourceState : uint8_t {
+        Ordinary,    ///< It is scaled and fitted.
+        FlatDefault, ///< The default rectangle of a size without area, which no scaling can bring back: it is rebuilt.
+        AsStored,    ///< Loaded ahead of its size and shown as it is ever since: it is only scaled.
+    };
+
     void RegisterSpriteProperties();
     void UpdateRenderCache();
     bool LoadLegacyVertices(Deserializer& reader);
     void ShowLoadedTexture();
 
     void TakeVerticesAsSource();
+    void TakeLoadedVerticesAsSource();
     void RestoreSourceVertices();
     void ScaleGeometry(const SizeT<int>& size);
+    void UnfoldGeometry();
     bool IsCollapsed() const;
     bool CanFit(const Texture* texture) const;
     bool IsWiderThanSprite(const Texture& texture) const;
@@ -182,8 +191,7 @@ private:
     SizeT<int> m_sourceSize;
     HorizontalAlignment::Enum m_horizontalAlignment = HorizontalAlignment::Center;
     VerticalAlignment::Enum m_verticalAlignment = VerticalAlignment::Center;
-    /// The source is the default rectangle of a size without area, which no scaling can bring back.
-    bool m_hasFlatDefaultGeometry = false;
+    SourceState m_sourceState = SourceState::Ordinary;
     /// The geometry is built once, when all properties are there.
     bool m_loading = false;
 };
