@@ -54,7 +54,8 @@ ZANDEL_API Ref<Timeline> LoadTimeline(Deserializer& reader, bool prepare);
 
 /// Gives a timeline new children and markers, and loads the resources that are held again in place. The timeline keeps
 /// its parent and transform, and those child timelines that stood in for a link which the content still has.
-/// Nothing changes when the file cannot be opened or holds no timeline.
+/// Nothing changes when the file cannot be opened, or its timeline is missing or damaged. A child that fails is left
+/// out as in a load: the rest is reloaded, but the answer is false and no layout is applied.
 ZANDEL_API bool ReloadTimeline(Ref<Timeline>& timeline, const String& path, JavaAssetManager assets, bool prepare,
                                bool loadLayout);
 /// The caller has detached the old children, and passes the timelines among them as `children`.

@@ -50,10 +50,12 @@ bool FileExists(const String& path)
     return stat(ToSystemPath(path), &status) == 0;
 }
 
-bool IsSameFile(const String& first, const String& second)
+FileInfo GetFileInfo(const String& path)
 {
-    struct stat a, b;
-    return stat(ToSystemPath(first), &a) == 0 && stat(ToSystemPath(second), &b) == 0 && IsSameFile(a, b);
+    struct stat status;
+    if (stat(ToSystemPath(path), &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino, static_cast<uint64_t>(status.st_size)};
 }
 
 bool DeleteFile(const String& path)

@@ -14,6 +14,8 @@ namespace {
 constexpr uint32_t RootTagId = "Root"_id;
 constexpr uint32_t NodesTagId = "Nodes"_id;
 
+constexpr char DamagedTimeline[] = "The content's timeline is damaged.\n";
+
 /// What an entry point traces when the content is not a file.
 struct FallbackTraces {
     const char* noAssetManager;
@@ -88,12 +90,23 @@ bool EnterTimeline(Deserializer& reader)
     return false;
 }
 
-bool HoldsTimeline(Deserializer& reader)
+bool HoldsLoadableTimeline(Deserializer& reader)
 {
     const uint32_t depth = reader.GetDepth();
     const bool entered = EnterTimeline(reader);
+    const bool loadable = entered && Timeline::IsLoadable(reader);
     reader.PopToDepth(depth);
-    return entered;
+    if (entered && !loadable)
+        Trace(TraceLevel::Error, DamagedTimeline);
+    return loadable;
+}
+
+/// Leaves the reader on the timeline's tag.
+bool ReloadContent(Timeline& timeline, Deserializer& reader, bool prepare, Node* parent,
+                   const List<Ref<Timeline>>& children)
+{
+    LibraryManager::Instance()->LoadLibraries(reader, prepare, true);
+    return EnterTimeline(reader) && timeline.Reload(reader, parent, children);
 }
 
 List<Ref<Timeline>> GetChildTimelines(const Timeline& parent)
@@ -133,7 +146,11 @@ Ref<Timeline> LoadTimeline(Deserializer& reader, bool prepare)
         return nullptr;
 
     const Ref<Timeline> timeline = ClassFactory::Instance()->Create<Timeline>(Timeline::s_ClassNameHash);
-    return timeline && timeline->Load(reader) ? timeline : nullptr;
+    if (!timeline || timeline->Load(reader))
+        return timeline;
+
+    Trace(TraceLevel::Error, DamagedTimeline);
+    return nullptr;
 }
 
 Ref<Timeline> LoadTimeline(const String& path, JavaAssetManager assets, bool prepare, bool loadLayout)
@@ -153,11 +170,7 @@ bool ReloadTimeline(Ref<Timeline>& timeline, Deserializer& reader, bool prepare,
                     List<Ref<Timeline>>& children)
 {
     // Reloading the libraries changes resources that are on show, so it waits until the timeline has been found.
-    if (!timeline || !HoldsTimeline(reader))
-        return false;
-
-    LibraryManager::Instance()->LoadLibraries(reader, prepare, true);
-    return EnterTimeline(reader) && timeline->Reload(reader, parent, children);
+    return timeline && HoldsLoadableTimeline(reader) && ReloadContent(*timeline, reader, prepare, parent, children);
 }
 
 bool ReloadTimeline(Ref<Timeline>& timeline, const String& path, JavaAssetManager assets, bool prepare, bool loadLayout)
@@ -167,14 +180,14 @@ bool ReloadTimeline(Ref<Timeline>& timeline, const String& path, JavaAssetManage
 
     const ContentPath content(path);
     const Ref<Deserializer> reader = OpenContent(content, assets, ReloadTimelineTraces);
-    if (!reader || !HoldsTimeline(*reader))
+    if (!reader || !HoldsLoadableTimeline(*reader))
         return false;
 
-    List<Ref<Timeline>> children = GetChildTimelines(*timeline);
+    const List<Ref<Timeline>> children = GetChildTimelines(*timeline);
     timeline->DetachAll();
     timeline->Markers.GetValue().Clear();
     LibraryManager::Instance()->GarbageCollection(true);
-    if (!ReloadTimeline(timeline, *reader, prepare, timeline->GetParent(), children))
+    if (!ReloadContent(*timeline, *reader, prepare, timeline->GetParent(), children))
         return false;
 
     if (loadLayout)

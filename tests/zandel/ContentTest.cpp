@@ -162,6 +162,13 @@ TEST_F(EntryPointTest, AReloadFromABadFileChangesNothing)
     for (const String& path : {String(), Path("missing.zdl"), Write("cut.zdl", TimelineFile(scene).substr(0, 50)),
                                Write("libraries.zdl", libraries)})
         EXPECT_FALSE(ReloadTimeline(timeline, path, {}, true, true));
+    const TraceCapture traces(false);
+    for (const Bytes& damage : {Tag("Node"), Tag("Effect"), Attribute("UserdataCount", Raw(1))}) {
+        const Bytes file =
+            TimelineFile(NodeTag("Timeline", u"root", NodeTag("Null", u"new") + damage), ClipLibraryTag(1, "new"));
+        EXPECT_FALSE(ReloadTimeline(timeline, Write("damaged.zdl", file), {}, true, true));
+    }
+    EXPECT_EQ(traces.Count("damaged"), 3);
     List<Ref<Timeline>> children;
     EXPECT_FALSE(ReloadTimeline(timeline, *OpenFile(libraries), true, nullptr, children));
 

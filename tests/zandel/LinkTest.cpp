@@ -38,6 +38,38 @@ protected:
         return text;
     }
 
+    /// Files "0" to `count`, each of which but the last links `fanOut` times to the next.
+    Ref<Timeline> LoadChain(int count, int fanOut, int nesting = 0)
+    {
+        Bytes records;
+        for (int i = count; i >= 0; --i) {
+            const std::string name = std::to_string(i);
+            WriteChunk(name, records);
+            records = Repeat(LinkTag(u"link", std::u16string(name.begin(), name.end())), fanOut);
+            for (int level = 0; level < nesting; ++level)
+                records = Tag("Node", "Timeline", records);
+        }
+        return Load(records);
+    }
+
+    static Bytes Repeat(const Bytes& bytes, int count)
+    {
+        Bytes repeated;
+        while (count-- > 0)
+            repeated += bytes;
+        return repeated;
+    }
+
+    /// The nodes of class `T` in the tree.
+    template <class T>
+    static int Count(const Node& node)
+    {
+        int count = zandel_cast<T>(&node) != nullptr;
+        for (const Node* child : node.GetChildren())
+            count += Count<T>(*child);
+        return count;
+    }
+
     const Bytes guid = PropertyTag("Guid", Raw(1, 2, 3, 4));
 };
 
@@ -108,6 +140,49 @@ TEST_F(LinkTest, ACycleEndsAtTheLinkThatClosesIt)
     EXPECT_EQ(Describe(*Load(LinkTag(u"self", u"self.zdl") + LinkTag(u"ping", u"ping.zdl"))),
               "self[same@ respelled@] ping[pong[ping@]]");
     EXPECT_EQ(traces.Count("links to itself"), 3);
+}
+
+TEST_F(LinkTest, ALongChainIsFollowedAndAnEndlessOneCutOff)
+{
+    const TraceCapture traces(false);
+    EXPECT_EQ(Count<LinkNode>(*LoadChain(200, 1)), 0);
+    EXPECT_EQ(traces.Count(), 0);
+
+    EXPECT_EQ(Count<LinkNode>(*LoadChain(1000, 1)), 1);
+    const Ref<Timeline> nested = LoadChain(20, 1, 400);
+    EXPECT_EQ(Count<LinkNode>(*nested), 1);
+    EXPECT_EQ(traces.Count("is left out"), 2);
+    RecordingDevice().RunFrame(*nested);
+}
+
+TEST_F(LinkTest, LinksThatFanOutComeToAnEndAndTheNextLoadStartsAfresh)
+{
+    const TraceCapture traces(false);
+    EXPECT_EQ(Count<Timeline>(*LoadChain(40, 2)), 1 + 65'536);
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "is left out"));
+    EXPECT_EQ(Describe(*Load(LinkTag(u"card", u"card.zdl"))), "card[face]");
+}
+
+TEST_F(LinkTest, LargeFilesAreLinkedOnlySoOften)
+{
+    const TraceCapture traces(false);
+    WriteChunk("crowd.zdl", Repeat(Tag("Node", "Unknown", {}), 100'000));
+    EXPECT_EQ(Describe(*Load(Repeat(LinkTag(u"c", u"crowd.zdl"), 4))), "c c c c@");
+
+    WriteChunk("heavy.zdl", Attribute("Ballast", Bytes(8 << 20, 'x')));
+    EXPECT_EQ(Count<LinkNode>(*Load(Repeat(LinkTag(u"h", u"heavy.zdl"), 130))), 2);
+}
+
+TEST_F(LinkTest, LinksOfOneGuidEachGetTheirOwnTimelineBack)
+{
+    const Bytes links = LinkTag(u"a", u"card.zdl") + LinkTag(u"b", u"card.zdl");
+    Ref<Timeline> home = Load(links);
+    const Ref<Node> a = home->GetChildren()[0], b = home->GetChildren()[1];
+
+    ASSERT_TRUE(ReloadTimeline(home, WriteChunk("next.zdl", links + LinkTag(u"c", u"card.zdl")), {}, true, true));
+    ASSERT_EQ(Describe(*home), "a[face] b[face] c[face]");
+    EXPECT_EQ(home->GetChildren()[0], a.Get());
+    EXPECT_EQ(home->GetChildren()[1], b.Get());
 }
 
 TEST_F(LinkTest, AReloadKeepsTheTimelinesOfLinksThatRemain)

@@ -7,6 +7,9 @@ namespace lumora::zandel {
 
 namespace {
 
+/// Every snapshot repeats the stack, so a small file with many masks above many masked nodes could fill any memory.
+constexpr unsigned MaxPoolEntries = 1 << 19;
+
 /// Clones share their masks, so the same mask in another place is another clip.
 bool IsSameClip(const MaskList::MaskEntry& a, const MaskList::MaskEntry& b)
 {
@@ -16,7 +19,7 @@ bool IsSameClip(const MaskList::MaskEntry& a, const MaskList::MaskEntry& b)
 
 bool MakeRoom(List<MaskList::MaskEntry>& pool, unsigned count)
 {
-    return count <= pool.GetCount() || pool.Resize(count);
+    return count <= pool.GetCount() || (count <= MaxPoolEntries && pool.Resize(count));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include <lumora/scene/nodes/LinkNode.h>
 
+#include "scene/nodes/LoadScope.h"
+
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/diagnostics/Trace.h>
-#include <lumora/foundation/io/FileSystem.h>
 #include <lumora/foundation/io/Path.h>
 #include <lumora/zandel.h>
 
@@ -13,39 +14,11 @@ namespace {
 /// The one class of user data that a linked timeline keeps when it takes over the link's.
 constexpr uint32_t KeptUserdataClass = "NodeUserdata"_id;
 
-/// A linked file that is being loaded. Those of a thread form a chain on its stack.
-class OpenLink {
-public:
-    explicit OpenLink(const String& path) : m_path(path), m_outer(std::exchange(gtl_innermost, this)) {}
-    ~OpenLink() { gtl_innermost = m_outer; }
-    OpenLink(const OpenLink&) = delete;
-    OpenLink& operator=(const OpenLink&) = delete;
-
-    /// Whether the file is already being loaded further up, however its path is spelled there.
-    bool ClosesCycle() const
-    {
-        for (const OpenLink* outer = m_outer; outer; outer = outer->m_outer) {
-            if (IsSameFile(outer->m_path, m_path))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static inline thread_local const OpenLink* gtl_innermost = nullptr;
-
-    String m_path;
-    const OpenLink* m_outer;
-};
-
 Ref<Timeline> LoadLinkedTimeline(const String& path)
 {
-    const OpenLink link(ConvertNativeFilePath(path));
-    if (link.ClosesCycle()) {
-        Trace(TraceLevel::Error, "LinkNode: %s links to itself.\n", path);
-        return nullptr;
-    }
-    return LoadTimeline(path, {}, true, true);
+    constexpr bool Prepare = true, ApplyLayout = true;
+    LoadScope scope;
+    return scope.FollowLink(path) ? LoadTimeline(path, {}, Prepare, ApplyLayout) : nullptr;
 }
 
 } // namespace

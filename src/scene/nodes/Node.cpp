@@ -13,9 +13,6 @@ namespace lumora::zandel {
 
 namespace {
 
-constexpr auto LayoutWidthTag = TagType::Enum(4);
-constexpr auto LayoutHeightTag = TagType::Enum(5);
-
 /// What a subtree adds to the count of each of its ancestors.
 int CountAnimationNodes(const Node& root)
 {
@@ -45,7 +42,7 @@ Node::Node(const Node& other)
 
 Node::~Node()
 {
-    SafeReleaseAll();
+    ReleaseChildren();
 }
 
 void Node::RegisterProperties()
@@ -114,14 +111,22 @@ bool Node::Attach(Node* child)
 
 bool Node::AttachBefore(Node* existing, Node* child)
 {
-    const int index = m_children.IndexOf(existing);
+    const int index = FindChild(existing);
     return index >= 0 && Insert(child, index);
 }
 
 bool Node::AttachAfter(Node* existing, Node* child)
 {
-    const int index = m_children.IndexOf(existing);
+    const int index = FindChild(existing);
     return index >= 0 && Insert(child, index + 1);
+}
+
+int Node::FindChild(const Node* child) const
+{
+    // A link gives up its place while it is the last child, so a file of many links loads without a search.
+    if (!m_children.IsEmpty() && m_children.GetLast() == child)
+        return static_cast<int>(m_children.GetCount()) - 1;
+    return m_children.IndexOf(child);
 }
 
 bool Node::Insert(Node* child, unsigned index)
@@ -144,7 +149,8 @@ bool Node::Detach(Node* child)
     if (!child)
         return false;
 
-    if (m_children.Remove(child)) {
+    if (const int index = FindChild(child); index >= 0) {
+        m_children.RemoveAt(index);
         UpdateNumberDescedantAnimationNodes(static_cast<char>(-CountAnimationNodes(*child)));
         child->LeaveParent();
     }
@@ -153,11 +159,20 @@ bool Node::Detach(Node* child)
 
 bool Node::DetachAll()
 {
-    SafeReleaseAll();
+    ReleaseChildren();
     return true;
 }
 
 void Node::SafeReleaseAll()
+{
+    // A timeline's update tree points at its children.
+    if (Is(NodeKind::Timeline))
+        static_cast<Timeline*>(this)->Timeline::DetachAll();
+    else
+        ReleaseChildren();
+}
+
+void Node::ReleaseChildren()
 {
     UpdateNumberDescedantAnimationNodes(static_cast<char>(-m_descendantAnimationNodes));
     const List<Node*> children = std::move(m_children);
@@ -294,8 +309,8 @@ void Node::SetLayoutSizeOffset(const Vector3& offset)
 void Node::Emit(MemoryTracer* tracer)
 {
     const Vector3 size = GetEffectiveLayoutSize();
-    tracer->EmitTag(SaturateCast<int>(size.x), LayoutWidthTag);
-    tracer->EmitTag(SaturateCast<int>(size.y), LayoutHeightTag);
+    tracer->EmitTag(SaturateCast<int>(size.x), TagType::LayoutWidth);
+    tracer->EmitTag(SaturateCast<int>(size.y), TagType::LayoutHeight);
     tracer->EmitTag(Name.GetValue(), TagType::Name);
     tracer->EmitType(MemoryType::Node);
     tracer->EmitAllocation(GetClassSize(), MemoryType::Node);

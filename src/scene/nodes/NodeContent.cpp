@@ -26,6 +26,32 @@ uint32_t GetNumberedId(const char* name, uint32_t number)
     return NameHasher().AddText(name).AddText(digits).GetHash();
 }
 
+/// Calls `function` with the type and the chunk of each stored entry. False at the first that lacks either.
+template <class Function>
+bool ReadUserData(const Deserializer& reader, Function function)
+{
+    uint32_t type = 0;
+    const auto readChunk = [&](uint32_t id) {
+        MemoryStream chunk;
+        if (!reader.ReadAttribute(id, chunk))
+            return false;
+        function(type, chunk);
+        return true;
+    };
+
+    if (reader.ReadAttribute(ClassNameHash(UserdataType), type) && type != NodeUserdata::NoType)
+        return readChunk(ClassNameHash(UserdataChunk));
+
+    uint32_t count = 0;
+    reader.ReadAttribute(UserdataCountId, count);
+    for (uint32_t number = 0; number < count; ++number) {
+        if (!reader.ReadAttribute(GetNumberedId(UserdataType, number), type) ||
+            !readChunk(GetNumberedId(UserdataChunk, number)))
+            return false;
+    }
+    return true;
+}
+
 /// The stand-ins for unknown classes are all of one class, so their stored types tell them apart.
 bool IsSameKind(const NodeUserdata& a, const NodeUserdata& b)
 {
@@ -127,32 +153,18 @@ bool Node::Load(Deserializer& reader)
 
 bool Node::LoadUserData(Deserializer& reader)
 {
-    uint32_t type = 0;
-    if (reader.ReadAttribute(ClassNameHash(UserdataType), type) && type != NodeUserdata::NoType)
-        return LoadUserDataEntry(reader, type, ClassNameHash(UserdataChunk));
-
-    uint32_t count = 0;
-    reader.ReadAttribute(UserdataCountId, count);
-    for (uint32_t number = 0; number < count; ++number) {
-        if (!reader.ReadAttribute(GetNumberedId(UserdataType, number), type) ||
-            !LoadUserDataEntry(reader, type, GetNumberedId(UserdataChunk, number)))
-            return false;
-    }
-    return true;
+    return ReadUserData(reader, [this](uint32_t type, MemoryStream& chunk) {
+        Ref<NodeUserdata> entry = ClassFactory::Instance()->Create<NodeUserdata>(type);
+        if (!entry)
+            entry = new UnknownUserdata(type);
+        entry->Load(chunk, this);
+        SetUserData(entry);
+    });
 }
 
-bool Node::LoadUserDataEntry(Deserializer& reader, unsigned type, unsigned chunkId)
+bool Node::IsUserDataComplete(const Deserializer& reader)
 {
-    MemoryStream chunk;
-    if (!reader.ReadAttribute(chunkId, chunk))
-        return false;
-
-    Ref<NodeUserdata> entry = ClassFactory::Instance()->Create<NodeUserdata>(type);
-    if (!entry)
-        entry = new UnknownUserdata(type);
-    entry->Load(chunk, this);
-    SetUserData(entry);
-    return true;
+    return ReadUserData(reader, [](uint32_t, MemoryStream&) {});
 }
 
 bool Node::Reload()

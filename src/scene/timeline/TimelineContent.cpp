@@ -2,35 +2,87 @@
 
 #include <lumora/scene/timeline/Timeline.h>
 
+#include "scene/nodes/LoadScope.h"
+
 #include <lumora/foundation/core/ClassFactory.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/render/effects/Effect.h>
 #include <lumora/render/effects/Mask.h>
+#include <lumora/scene/nodes/LinkNode.h>
+
+#include <array>
+#include <bit>
+#include <map>
 
 namespace lumora::zandel {
 
 namespace {
 
-Timeline* FindByGuid(const List<Ref<Timeline>>& timelines, const Guid& guid)
+bool AllHaveTypes(Deserializer& reader, uint32_t tagId)
 {
-    for (const Ref<Timeline>& timeline : timelines) {
-        if (timeline && timeline->Guid.GetValue() == guid)
-            return timeline.Get();
+    for (ChildNodes tags(reader, tagId); tags.Next();) {
+        if (uint32_t type = 0; !reader.ReadAttribute(zandelNodeHashValue::Type, type))
+            return false;
     }
-    return nullptr;
+    return true;
 }
 
 } // namespace
+
+/// The timelines that a reload puts back in the places of their links.
+class Timeline::LinkTargets {
+public:
+    explicit LinkTargets(const List<Ref<Timeline>>& timelines)
+    {
+        for (const Ref<Timeline>& timeline : timelines) {
+            if (timeline)
+                m_unused.emplace(GetKey(*timeline), timeline.Get());
+        }
+    }
+
+    /// The timeline that takes the place of `child`, else `child` itself.
+    Node* Substitute(Node& child)
+    {
+        if (child.GetClassHash() != LinkNode::s_ClassNameHash)
+            return &child;
+
+        const Key key = GetKey(child);
+        const auto first = m_unused.lower_bound(key);
+        if (first == m_unused.end() || first->first != key)
+            return &child;
+
+        // The link's masks and effects went to the timeline when the link was first resolved.
+        Timeline* target = m_unused.extract(first).mapped();
+        if (child.Is(NodeKind::Transform))
+            target->CopyPlacement(static_cast<TransformNode&>(child));
+        return target;
+    }
+
+private:
+    using Key = std::array<uint64_t, 2>;
+
+    static Key GetKey(const Node& node) { return std::bit_cast<Key>(node.Guid.GetValue()); }
+
+    /// Timelines of one `Guid` keep their order.
+    std::multimap<Key, Timeline*> m_unused;
+};
+
+bool Timeline::IsLoadable(Deserializer& reader)
+{
+    return IsUserDataComplete(reader) && AllHaveTypes(reader, Effect::TagId) && AllHaveTypes(reader, TagId);
+}
 
 /// Makes a node for each child tag of a known class and hands it to `adopt`, with the reader on that tag.
 template <class Function>
 bool Timeline::LoadChildren(Deserializer& reader, Function adopt)
 {
+    LoadScope scope;
     ChildNodes tags(reader, TagId);
     bool intact = !tags.WasTooDeep();
 
     BeginNodeUpdate();
     while (intact && tags.Next()) {
+        scope.CountNode();
         uint32_t type = 0;
         intact = reader.ReadAttribute(zandelNodeHashValue::Type, type);
         if (const Ref<Node> child = intact ? ClassFactory::Instance()->Create<Node>(type) : nullptr)
@@ -76,10 +128,11 @@ bool Timeline::Reload(Deserializer& reader, Node* parent, List<Ref<Timeline>> li
         return false;
     m_parent = parent;
 
+    LinkTargets targets(linked);
     bool loadedAll = true;
     const auto adopt = [&](Node& child) {
         if (child.Load(reader)) {
-            Attach(FindLinkTarget(child, linked));
+            Attach(targets.Substitute(child));
         } else {
             Trace(TraceLevel::Error, "Fail to load a Node!\n");
             loadedAll = false;
@@ -98,6 +151,8 @@ bool Timeline::LoadInPlace(Deserializer& reader)
     before.CopyPlacement(*this);
     List<Ref<Mask>> masks = std::move(m_masks);
     List<Ref<Effect>> effects = std::move(m_effects);
+    // Loading adds to the controllers that are there, and a save writes the oldest.
+    Frozen.CopyFrom(BaseAnimatedProperty<bool>(Frozen.GetValue()));
 
     const bool loaded = TransformNode::Load(reader);
 
@@ -105,18 +160,6 @@ bool Timeline::LoadInPlace(Deserializer& reader)
     m_masks = std::move(masks);
     m_effects = std::move(effects);
     return loaded;
-}
-
-Node* Timeline::FindLinkTarget(Node& child, const List<Ref<Timeline>>& linked)
-{
-    Timeline* target = child.GetClassHash() == "LinkNode"_id ? FindByGuid(linked, child.Guid) : nullptr;
-    if (!target)
-        return &child;
-
-    // The link's masks and effects went to the timeline when the link was first resolved.
-    if (child.Is(NodeKind::Transform))
-        target->CopyPlacement(static_cast<TransformNode&>(child));
-    return target;
 }
 
 } // namespace lumora::zandel

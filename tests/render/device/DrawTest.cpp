@@ -201,6 +201,19 @@ TEST_F(DrawTest, MaskChainsSwitchWithTheFewestDraws)
                                     "Leave 3", "Leave 1"}));
 }
 
+TEST_F(DrawTest, TheMaskHistoryIsBounded)
+{
+    constexpr int Depth = 1024, Snapshots = 512;
+    MaskList masks;
+    for (int i = 1; i < Depth; ++i)
+        masks.PushMask(nullptr, {}, {});
+    for (int snapshot = 0; snapshot <= Snapshots; ++snapshot) {
+        masks.PushMask(nullptr, {}, {});
+        ASSERT_EQ(masks.GetCurrentMaskIndex(), snapshot < Snapshots ? (snapshot + 1) * Depth - 1 : MaskList::NoMask);
+        masks.PopMask(nullptr);
+    }
+}
+
 TEST_F(DrawTest, ClonesThatShareAMaskAreEachClippedInTheirOwnPlace)
 {
     root->AddMask(NameMask(MakeSquareMask(0, 100), "outer"));

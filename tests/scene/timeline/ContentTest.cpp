@@ -13,17 +13,11 @@ namespace {
 using namespace zandel;
 using namespace content;
 
-/// A link that never resolves by itself.
-class LinkNode : public TransformNode {
-    ZANDEL_REFLECT(LinkNode, TransformNode)
-};
-
 class TimelineContentTest : public EngineTest {
 protected:
     TimelineContentTest()
     {
         ClassFactory::Instance()->AddType(new ClassContainerT<ProbeEffect>(u"ProbeEffect"));
-        ClassFactory::Instance()->AddType(new ClassContainerT<LinkNode>(u"LinkNode"));
         Node::BeginNodeSerialization.Subscribe(this, &TimelineContentTest::OnBegin);
         Node::EndNodeSerialization.Subscribe(this, &TimelineContentTest::OnEnd);
     }
@@ -199,6 +193,26 @@ TEST_F(TimelineContentTest, AReloadKeepsThePlaceMasksEffectsAndLinkedTimelines)
         ASSERT_EQ(kept->GetEffects().GetCount(), 1u);
         EXPECT_EQ(kept->GetEffects()[0]->GetNode(), kept);
     }
+}
+
+TEST_F(TimelineContentTest, AReloadReplacesTheAnimationOfFrozen)
+{
+    const auto frozen = [](bool on) { return PropertyRecords("Frozen", ControllerTag(0, 1, Raw(on))); };
+    Timeline fresh;
+    ASSERT_TRUE(fresh.Load(*OpenRecords(frozen(false))));
+    ASSERT_TRUE(fresh.Frozen.HasControllers());
+    ASSERT_TRUE(timeline->Load(*OpenRecords(frozen(true))));
+    ASSERT_TRUE(timeline->Reload(*OpenRecords(frozen(false)), nullptr, {}));
+    EXPECT_EQ(SavedBy(timeline->Frozen), SavedBy(fresh.Frozen));
+}
+
+TEST_F(TimelineContentTest, ReleasedChildrenLeaveTheUpdateTree)
+{
+    const Ref<Node> child = &Add<ProbeNode>(*timeline, u"child");
+    timeline->SafeReleaseAll();
+    GraphicsDevice device;
+    timeline->Update(device, 0.0f);
+    EXPECT_FALSE(child->RenderEnabled());
 }
 
 } // namespace

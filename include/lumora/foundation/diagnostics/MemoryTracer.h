@@ -19,7 +19,7 @@ struct MemoryType {
 
 /// What a tag says about its object. Each class numbers its further tags itself: `TagType::Enum(2)`.
 struct TagType {
-    enum Enum : uint32_t { ClassName = 0, Name = 1 };
+    enum Enum : uint32_t { ClassName = 0, Name = 1, LayoutWidth = 4, LayoutHeight = 5 };
 };
 
 /// Measures the memory that a graph of engine objects holds, and writes it out as text or XML.

@@ -6,10 +6,22 @@
 
 namespace lumora {
 
+/// Which file a path leads to, however the path is spelled, and how long that file is.
+struct FileInfo {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+
+    bool IsSameFile(const FileInfo& other) const
+    {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+};
+
 /// True for a folder too.
 ZANDEL_API bool FileExists(const String& path);
-/// Whether both paths lead to one file that exists.
-ZANDEL_API bool IsSameFile(const String& first, const String& second);
+ZANDEL_API FileInfo GetFileInfo(const String& path);
 ZANDEL_API bool DeleteFile(const String& path);
 /// False when the folder is already there.
 ZANDEL_API bool CreateDirectory(const String& path);

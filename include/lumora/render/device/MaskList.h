@@ -40,7 +40,7 @@ public:
     void PopMask(Mask* mask);
     void Clear();
 
-    /// Names the masks that are pushed now, until the next `Clear`.
+    /// Names the masks that are pushed now, until the next `Clear`. `NoMask` also when the history is full.
     int GetCurrentMaskIndex() { return m_stackCount == 0 ? NoMask : RecordStack(); }
 
     /// Leaves and enters masks on the device until exactly the chain named by `index` is entered.

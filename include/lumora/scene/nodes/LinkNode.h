@@ -9,6 +9,9 @@ namespace lumora::zandel {
 /// When a link that was loaded is attached, it loads that file, then and there, and the timeline takes its place with
 /// its name, timing, transform and user data. The link stays when the file does not load, when the host answers true to
 /// `HostQuery::SkipLinkLoading`, and in TOOL mode, so that a tool saves it again.
+///
+/// One load follows links some 250 files deep, and until they add up to 65,536 links, 262,144 nodes or 1 GiB of files.
+/// The links beyond that stay too, each with an error in the trace.
 class ZANDEL_API LinkNode : public TransformNode {
     ZANDEL_REFLECT(LinkNode, TransformNode)
 

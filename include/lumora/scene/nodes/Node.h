@@ -149,7 +149,7 @@ public:
     const List<Node*>& GetChildren() const { return m_children; }
     Node** ChildBegin() { return m_children.begin(); }
     Node** ChildEnd() { return m_children.end(); }
-    /// Detaches all children at once, even from a timeline that is in the middle of a pass. Prefer `DetachAll`.
+    /// The work of `DetachAll`, without what a host's subclass adds to it.
     void SafeReleaseAll();
 
     /// Whether the last update found that the node is to be drawn.
@@ -193,14 +193,17 @@ protected:
 private:
     friend class Timeline;
 
+    /// The index of a child, or -1.
+    int FindChild(const Node* child) const;
     bool Insert(Node* child, unsigned index);
+    void ReleaseChildren();
     void LeaveParent();
     /// Whether the child at index `layer` has that layer, as the children of authored content do.
     bool HasLayerAtItsIndex(int layer) const;
     bool SaveChildren(Serializer& writer);
     bool SaveUserData(Serializer& writer);
     bool LoadUserData(Deserializer& reader);
-    bool LoadUserDataEntry(Deserializer& reader, unsigned type, unsigned chunkId);
+    static bool IsUserDataComplete(const Deserializer& reader);
 
     // What every frame reads comes first, next to the virtual table pointer.
     Node* m_parent = nullptr;

@@ -240,9 +240,12 @@ public:
     // Content
 
     /// Loads new content into this timeline, which keeps its place, masks and effects; the caller has detached the old
-    /// children. A link node whose `Guid` is that of a timeline in `linked` gives way to that timeline. False when any
-    /// child failed to load.
+    /// children. A link node whose `Guid` is that of a timeline in `linked` gives way to that timeline, each of which
+    /// is used once. False when any child failed to load.
     bool Reload(Deserializer& reader, Node* parent, List<Ref<Timeline>> linked);
+    /// Whether the tag on which the reader stands can be read to its end as a timeline, which still leaves out the
+    /// children that fail. Loads nothing and raises no event.
+    static bool IsLoadable(Deserializer& reader);
 
     /// The frame on which the timeline starts, and the length of its range when it leads or follows synchronously.
     RealProperty TimelineInFrame{-1.0f};
@@ -314,11 +317,11 @@ private:
     void StartLeafWalks(GraphicsDevice& device);
     void InterleaveLeaves(GraphicsDevice& device);
 
+    class LinkTargets;
+
     template <class Function>
     bool LoadChildren(Deserializer& reader, Function adopt);
     bool LoadInPlace(Deserializer& reader);
-    /// The timeline among `linked` that takes the place of `child`, else `child` itself.
-    static Node* FindLinkTarget(Node& child, const List<Ref<Timeline>>& linked);
 
     static List<AttachDetachInfo>& s_pendingAttachDetach;
     static List<Ref<Timeline>>& s_pendingFrozenTimelines;
