@@ -6,7 +6,7 @@ CXX_FILES = $(shell find . -path ./build -prune -o \( -name '*.h' -o -name '*.cp
 build = cmake --preset $(1) && cmake --build --preset $(1) -j $(JOBS)
 check = $(call build,$(1)) && ctest --preset $(1) -j $(JOBS)
 
-.PHONY: all packages test sanitize format format-check clean
+.PHONY: all packages test sanitize bench format format-check clean
 
 all:
 	$(call build,release)
@@ -20,6 +20,10 @@ test: packages
 sanitize: packages
 	$(call check,asan)
 	$(call check,tsan)
+
+bench: packages
+	$(call build,release) --target zandel-bench
+	build/release/bin/zandel-bench $(BENCH_FLAGS)
 
 format: packages
 	@clang-format -i $(CXX_FILES)

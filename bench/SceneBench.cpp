@@ -1,0 +1,161 @@
+// A file of textured sprites in timelines of 100, each sprite with its own sampled position and rotation.
+
+#include "Bench.h"
+
+#include "support/TempFolder.h"
+
+#include <lumora/render/sprites/Sprite.h>
+#include <lumora/render/textures/TextureLibrary.h>
+#include <lumora/scene/content/LibraryManager.h>
+#include <lumora/scene/properties/SampleController.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace lumora::bench {
+namespace {
+
+constexpr int GroupSize = 100;
+constexpr int LoopFrames = 30;
+
+Quaternion AboutAxis(const Vector3& axis, float angle)
+{
+    const Vector3 scaled = axis * std::sin(angle / 2);
+    return {scaled.x, scaled.y, scaled.z, std::cos(angle / 2)};
+}
+
+Vector3 GetPlaceInGrid(int index, int columns, float spacing)
+{
+    return {index % columns * spacing, index / columns * spacing, 0.0f};
+}
+
+/// Samples one turn of `valueAt`, a function of the angle.
+template <class T, class Function>
+void Animate(BaseAnimatedProperty<T>& property, int phase, Function valueAt)
+{
+    T samples[LoopFrames];
+    for (int frame = 0; frame < LoopFrames; ++frame)
+        samples[frame] = valueAt(2 * std::numbers::pi_v<float> * (frame + phase) / LoopFrames);
+
+    const auto controller = MakeRef<SampleController<T>>();
+    controller->SetSamples(0, samples, LoopFrames);
+    property.AddController(controller);
+}
+
+Ref<Texture> PublishTexture()
+{
+    constexpr int Side = 16;
+    const std::vector<uint32_t> white(Side * Side, UINT32_MAX);
+    Ref<Texture> texture =
+        Texture::CreateTexture(Side, Side, TextureFormat::Rgba8888, white.data(), Side * sizeof(uint32_t));
+    texture->ID = "White"_id;
+    LibraryManager::Instance()->GetCurrentTextureLibrary()->Add(texture.Get(), false);
+    return texture;
+}
+
+Ref<Sprite> MakeSprite(int index, const Ref<Texture>& texture)
+{
+    const auto sprite = MakeRef<Sprite>(texture);
+    const Vector3 home = GetPlaceInGrid(index % GroupSize, 10, 1.0f);
+    sprite->Scale = Vector3(0.8f, 0.6f, 1.0f);
+    Animate(sprite->Position, index % LoopFrames,
+            [&](float angle) { return home + Vector3(std::cos(angle), std::sin(angle), 0.0f) * 0.25f; });
+    Animate(sprite->Rotation, index % LoopFrames, [](float angle) {
+        return AboutAxis({1.0f / 3, 2.0f / 3, 2.0f / 3}, angle);
+    });
+    return sprite;
+}
+
+Ref<Timeline> MakeGroup(int number, const Ref<Texture>& texture)
+{
+    const auto group = MakeRef<Timeline>();
+    group->Position = GetPlaceInGrid(number, 32, 12.0f);
+    group->Rotation = AboutAxis({0.0f, 0.0f, 1.0f}, 0.01f * number);
+    group->TimelineInFrame = 0.0f;
+    group->Duration = LoopFrames;
+    group->Synchronous = false;
+
+    group->BeginNodeUpdate();
+    for (int slot = 0; slot < GroupSize; ++slot)
+        group->Attach(MakeSprite(number * GroupSize + slot, texture).Get());
+    group->EndNodeUpdate();
+    return group;
+}
+
+/// Written on first use.
+const String& GetSceneFile(int sprites)
+{
+    static const test::TempFolder folder;
+    static std::map<int, String> files;
+
+    String& file = files[sprites];
+    if (file.IsEmpty()) {
+        const Ref<Texture> texture = PublishTexture();
+        const auto root = MakeRef<Timeline>();
+        root->BeginNodeUpdate();
+        for (int number = 0; number < sprites / GroupSize; ++number)
+            root->Attach(MakeGroup(number, texture).Get());
+        root->EndNodeUpdate();
+
+        file = String::FromUtf8(folder.GetPath(std::to_string(sprites) + ".zdl"));
+        SaveTimeline(file, root.Get());
+    }
+    return file;
+}
+
+Ref<Timeline> Load(const String& file)
+{
+    constexpr bool Prepare = true, ApplyLayout = false;
+    return LoadTimeline(file, {}, Prepare, ApplyLayout);
+}
+
+/// At the content's rate every frame falls on a sample; at the display's every other one is interpolated.
+void Frame(benchmark::State& state)
+{
+    const int sprites = state.range(0);
+    const int rate = state.range(1);
+    const Ref<Timeline> root = Load(GetSceneFile(sprites));
+    if (!root)
+        return state.SkipWithError("The scene did not load.");
+
+    GraphicsDevice device;
+    const auto step = [&] { RunFrame(device, *root, 1.0f / rate); };
+    for (int frame = 0; frame < LoopFrames; ++frame)
+        step();
+
+    Measure(state, step);
+    ReportTimePer(state, "sprite", sprites);
+    if (std::cmp_not_equal(device.GetOpaqueDrawList().GetCount() + device.GetTransparentDrawList().GetCount(), sprites))
+        state.SkipWithError("Not every sprite was drawn.");
+}
+
+/// With the file in the page cache. Freeing the scene is not timed.
+void LoadScene(benchmark::State& state)
+{
+    const int sprites = state.range(0);
+    const String& file = GetSceneFile(sprites);
+
+    const double heapBefore = test::GetHeapBytesInUse();
+    for (auto _ : state) {
+        Ref<Timeline> root = Load(file);
+        state.PauseTiming();
+        if (!root)
+            return state.SkipWithError("The scene did not load.");
+        state.counters["heap_per_sprite"] = (test::GetHeapBytesInUse() - heapBefore) / sprites;
+        root.Reset();
+        state.ResumeTiming();
+    }
+    ReportTimePer(state, "sprite", sprites);
+}
+
+const std::vector<int64_t> SceneSizes = {1'000, 10'000, 100'000};
+
+BENCHMARK(Frame)
+    ->ArgNames({"sprites", "hz"})
+    ->ArgsProduct({SceneSizes, {ContentRate, DisplayRate}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadScene)->ArgName("sprites")->ArgsProduct({SceneSizes})->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace lumora::bench
