@@ -53,7 +53,7 @@ public:
 
     /// What a call ends up in: this object, unless it only wraps another. Null for an empty wrapper.
     virtual const callable* GetTarget() const { return this; }
-    /// As `Clone`, but a small callable builds its copy in `storage`.
+    /// As `Clone`, but a small callable that owns nothing builds its copy in `storage`, where no destructor will run.
     virtual callable* CloneInto(callable_storage&) const { return Clone(); }
 
     /// The target, when it is of exactly the class `Concrete`; otherwise null.
@@ -203,9 +203,7 @@ public:
     {
         const bool isInline = IsInline();
         callable* held = std::exchange(m_callable, nullptr);
-        if (isInline)
-            held->~callable();
-        else
+        if (!isInline)
             delete held;
     }
 
