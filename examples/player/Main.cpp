@@ -162,6 +162,8 @@ Error Play(const Options& options)
 
     for (unsigned int frame = 0; frame < options.frames; ++frame)
         RunFrame(*device, *root, options.step);
+    // A layout adds the fonts that it opens to the library, and so to a saved file.
+    TextLayoutWorker::Instance().WaitForPendingLayouts();
     return WriteOutputs(options, *device, *root);
 }
 

@@ -1,6 +1,7 @@
 #include <lumora/scene/settings/FilenameGenerator.h>
 
 #include <lumora/foundation/io/Path.h>
+#include <lumora/scene/settings/LocaleDetector.h>
 
 namespace lumora::zandel {
 
@@ -15,6 +16,16 @@ void DefaultFilenameGenerator::Initialize(const String& path)
 void DefaultFilenameGenerator::Generate(List<String>& names) const
 {
     names = {m_path};
+}
+
+LocaleFilenameGenerator LocaleFilenameGenerator::ForDeviceLocale(const String& path)
+{
+    String language, country;
+    LocaleDetector::Detect(language, country);
+
+    LocaleFilenameGenerator names;
+    names.Initialize(path, language, country, GetFileExtension(path));
+    return names;
 }
 
 void LocaleFilenameGenerator::Initialize(const String& path, const String& language, const String& country,

@@ -59,13 +59,6 @@ private:
     Choice m_recent[RecentCount];
 };
 
-/// The faces that are tried, in their regular style, on a device without usable font lists.
-constexpr const char16_t* BuiltInFontFallbackPlan[] = {
-    u"DroidNaskh",        u"DroidSansEthiopic", u"DroidSansHebrew", u"DroidSansThai", u"DroidSansArmenian",
-    u"DroidSansGeorgian", u"Lohit-Devanagari",  u"Lohit-Bengali",   u"Lohit-Tamil",   u"DroidSansFallback",
-    u"gcsh00d-hkscs",     u"ucsh00d_c",         u"ARDJ-KK",
-};
-
 FontIdAttributes InFace(FontIdAttributes request, const String& faceName, FontFlags style, const String& file = {})
 {
     request.faceName = faceName;
@@ -74,7 +67,45 @@ FontIdAttributes InFace(FontIdAttributes request, const String& faceName, FontFl
     return request;
 }
 
+/// The faces that are tried after the requested one, by style.
+struct BuiltInFontFallbackPlan {
+    static void Setup(List<String>& regular, List<String>& /*bold*/, List<String>& /*italic*/,
+                      List<String>& /*boldItalic*/)
+    {
+        for (const char16_t* faceName :
+             {u"DroidNaskh", u"DroidSansEthiopic", u"DroidSansHebrew", u"DroidSansThai", u"DroidSansArmenian",
+              u"DroidSansGeorgian", u"Lohit-Devanagari", u"Lohit-Bengali", u"Lohit-Tamil", u"DroidSansFallback",
+              u"gcsh00d-hkscs", u"ucsh00d_c", u"ARDJ-KK"})
+            regular.Add(faceName);
+    }
+};
+
 } // namespace
+
+/// The candidates on a device without usable font lists.
+class FontFallbackBuildInRules {
+public:
+    FontFallbackBuildInRules() { BuiltInFontFallbackPlan::Setup(m_regular, m_bold, m_italic, m_boldItalic); }
+
+    void AddCandidates(FontFallbackChainImplementation& chain, const FontIdAttributes& request) const
+    {
+        const auto add = [&](FontFlags style, const List<String>& faceNames) {
+            chain.AddCandidate(InFace(request, request.faceName, style));
+            for (const String& faceName : faceNames)
+                chain.AddCandidate(InFace(request, faceName, style));
+        };
+        if (request.style.bold && request.style.italic)
+            add(request.style, m_boldItalic);
+        if (request.style.bold)
+            add({.bold = true}, m_bold);
+        if (request.style.italic)
+            add({.italic = true}, m_italic);
+        add({}, m_regular);
+    }
+
+private:
+    List<String> m_regular, m_bold, m_italic, m_boldItalic;
+};
 
 class FontFallbackRules {
 public:
@@ -90,7 +121,7 @@ public:
         if (m_listsValid)
             AddListedCandidates(*chain, request);
         else
-            AddBuiltInCandidates(*chain, request);
+            m_builtIn.AddCandidates(*chain, request);
         return chain;
     }
 
@@ -111,18 +142,8 @@ private:
             add(style);
     }
 
-    static void AddBuiltInCandidates(FontFallbackChainImplementation& chain, const FontIdAttributes& request)
-    {
-        constexpr FontFlags Regular, Bold{.bold = true}, Italic{.italic = true}, BoldItalic{true, true};
-        for (const FontFlags style : {BoldItalic, Bold, Italic, Regular}) {
-            if (style.bold <= request.style.bold && style.italic <= request.style.italic)
-                chain.AddCandidate(InFace(request, request.faceName, style));
-        }
-        for (const char16_t* faceName : BuiltInFontFallbackPlan)
-            chain.AddCandidate(InFace(request, faceName, Regular));
-    }
-
     FontsFamilyRecord m_system, m_fallback;
+    FontFallbackBuildInRules m_builtIn;
     bool m_listsValid;
 };
 

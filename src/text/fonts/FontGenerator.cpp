@@ -128,9 +128,24 @@ FontGenerator::~FontGenerator()
     FT_Done_Face(m_face);
 }
 
+const FontGenerator* FontGenerator::FindOpenerOf(const Binary& file) const
+{
+    for (const Ref<FontGenerator>& generator : m_library->generators) {
+        if (!file.IsEmpty() && generator->m_embeddedFile == file)
+            return generator.Get();
+    }
+    return nullptr;
+}
+
 bool FontGenerator::OpenEmbedded(const Binary& file)
 {
-    m_embeddedFile.Assign(file.GetData(), file.GetSize());
+    if (const FontGenerator* opener = FindOpenerOf(file)) {
+        m_embeddedFile = opener->m_embeddedFile;
+        std::ranges::copy(opener->m_tables, m_tables);
+    } else {
+        m_embeddedFile.Assign(file.GetData(), file.GetSize());
+    }
+
     const FT_Error error =
         FT_New_Memory_Face(m_library->handle, m_embeddedFile.GetData(), m_embeddedFile.GetSize(), 0, &m_face);
     if (error)
@@ -158,8 +173,10 @@ bool FontGenerator::OpenByFaceName()
 
 bool FontGenerator::LoadTables()
 {
-    for (int table = 0; table < FontTable::Count; ++table)
-        m_tables[table] = LoadFontData(m_face, TableTags[table]);
+    for (int table = 0; table < FontTable::Count; ++table) {
+        if (!m_tables[table])
+            m_tables[table] = LoadFontData(m_face, TableTags[table]);
+    }
 
     if (!m_tables[FontTable::CMAP]) {
         Trace(TraceLevel::Error, "Unable to get the cmap font table of face: %s\n", m_faceName);

@@ -4,8 +4,6 @@
 #include "text/fonts/DeviceFont.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>
-#include <lumora/foundation/io/Path.h>
-#include <lumora/scene/settings/LocaleDetector.h>
 #include <lumora/scene/settings/StreamReader.h>
 
 #include <algorithm>
@@ -20,11 +18,7 @@ public:
 
     bool OpenFile()
     {
-        String language, country;
-        LocaleDetector::Detect(language, country);
-        LocaleFilenameGenerator names;
-        names.Initialize(m_path, language, country, GetFileExtension(m_path));
-        if (m_reader.ReadFromFile(names))
+        if (m_reader.ReadFromFile(LocaleFilenameGenerator::ForDeviceLocale(m_path)))
             return true;
 
         DebugTrace(TraceLevel::Debug, "[LocalFileReader] Failed to load file: %s\n", m_path);

@@ -47,7 +47,7 @@ FontGlyph* GlyphCache::GetGlyph(unsigned int index)
 {
     const ScopedLock lock(s_allCachesLock);
     const auto found = m_glyphs.find(index);
-    return found != m_glyphs.end() ? found->second : CreateGlyph(index);
+    return found != m_glyphs.end() ? found->second.glyph : CreateGlyph(index);
 }
 
 FontGlyph* GlyphCache::CreateGlyph(unsigned int index)
@@ -64,7 +64,8 @@ FontGlyph* GlyphCache::CreateGlyph(unsigned int index)
     atlas.AddGlyph(glyph);
     atlas.UpdateGlyphData(glyph, face.GetBitmapData(), face.GetBitmapPitch());
     s_uploadsPending = true;
-    return m_glyphs[index] = glyph;
+    m_glyphs[index] = {glyph, &atlas};
+    return glyph;
 }
 
 GlyphAtlas& GlyphCache::GetAvailableAtlas(SizeT<unsigned int> glyphSize)
@@ -113,33 +114,38 @@ bool GlyphCache::CommitAtlas()
 void GlyphCache::Process_LayoutThread()
 {
     const ScopedLock lock(s_allCachesLock);
-    bool reclaimed = false;
-    for (const ScopedPointer<GlyphAtlas>& atlas : m_atlases)
-        reclaimed |= atlas->UpdateSlot();
-    if (reclaimed)
-        DropReclaimed();
+    for (uint32_t i = m_atlases.GetCount(); i-- > 0;) {
+        if (UpdateAtlas(m_atlases[i].Get()))
+            m_atlases.RemoveAt(i);
+    }
+}
+
+bool GlyphCache::UpdateAtlas(GlyphAtlas* atlas)
+{
+    const ScopedLock lock(s_allCachesLock);
+    if (!atlas->UpdateSlot())
+        return false;
+
+    ForgetDeletedGlyphs(*atlas);
+    return atlas->IsEmpty();
 }
 
 void GlyphCache::ForceClearAtlas()
 {
     const ScopedLock lock(s_allCachesLock);
-    for (const ScopedPointer<GlyphAtlas>& atlas : m_atlases)
-        atlas->DeleteUnheldGlyphs();
-    DropReclaimed();
-}
-
-/// Forgets the glyphs that the atlases have deleted, and deletes the atlases that have none left.
-void GlyphCache::DropReclaimed()
-{
-    m_glyphs.clear();
     for (uint32_t i = m_atlases.GetCount(); i-- > 0;) {
-        for (const ScopedPointer<FontGlyph>& glyph : m_atlases[i]->GetSlots()) {
-            if (glyph)
-                m_glyphs[glyph->GetIndex()] = glyph.Get();
-        }
+        m_atlases[i]->DeleteUnheldGlyphs();
+        ForgetDeletedGlyphs(*m_atlases[i]);
         if (m_atlases[i]->IsEmpty())
             m_atlases.RemoveAt(i);
     }
+}
+
+void GlyphCache::ForgetDeletedGlyphs(const GlyphAtlas& atlas)
+{
+    std::erase_if(m_glyphs, [&atlas](const auto& known) {
+        return known.second.atlas == &atlas && !atlas.FindGlyph(known.first);
+    });
 }
 
 void GlyphCache::ReleaseTexture()

@@ -178,8 +178,8 @@ void Text::RegisterTextProperties()
     m_propertyList.Register("SingleWordFadeOut"_id, &SingleWordFadeOut);
 
     String.SetChangeHandler<&Text::OnStringChanged>(this);
-    Color.SetChangeHandler<&Text::OnStringChanged>(this);
-    Size.SetChangeHandler<&Text::OnStringChanged>(this);
+    Color.SetChangeHandler<&Text::OnColorChanged>(this);
+    Size.SetChangeHandler<&Text::OnSizeChanged>(this);
     FontID.SetChangeHandler<&Text::PublishLayoutInput>(this);
     ShadowOpacity.SetChangeHandler<&Text::PublishLayoutInput>(this);
 
@@ -223,20 +223,20 @@ void Text::SetBackgroundSprite(const Ref<NinePatchSprite>& sprite)
 void Text::SetLayoutSizeOffsetOverride(const Vector3& offset)
 {
     TransformNode::SetLayoutSizeOffsetOverride(offset);
-    OnStringChanged();
+    OnSizeChanged(Size);
 }
 
 void Text::ResumeStringUpdate()
 {
     m_suspended = false;
     if (m_pending)
-        OnStringChanged();
+        RequestLayout();
 }
 
-void Text::OnStringChanged()
+void Text::RequestLayout()
 {
     PublishLayoutInput();
-    // The worker's reference to a node that nobody holds yet would be the last one too.
+    // The worker's reference to a node that nobody holds yet would be the last one too, so `Update` asks again.
     m_pending = m_suspended || GetReferenceCount() == 0;
     if (!m_pending)
         TextLayoutWorker::Instance().EnqueueLayout(this);

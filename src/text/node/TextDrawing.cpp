@@ -14,6 +14,8 @@ namespace lumora::zandel {
 
 void Text::Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous)
 {
+    if (m_pending && !m_suspended)
+        RequestLayout();
     TransformNode::Update(device, elapsed, frame, synchronous);
     if (m_background)
         m_background->Update(device, elapsed, frame, synchronous);

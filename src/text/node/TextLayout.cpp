@@ -9,6 +9,7 @@
 #include <lumora/scene/content/LibraryManager.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/node/TextLayoutWorker.h>
+#include <lumora/text/richtext/RichTextLayoutRuns.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,6 +106,8 @@ void Text::SetLayout(const Ref<const ListGlyphLayout>& layout, const Binary& sha
 {
     m_glyphInstances = layout->glyphs;
     m_layoutSize = layout->extents;
+    // The same content may have found other fonts this time.
+    m_runs.Reset();
 
     const Vector2 adjustment = GetPositionAdjustment();
     for (GlyphInstance& instance : m_glyphInstances)

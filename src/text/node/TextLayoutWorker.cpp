@@ -203,11 +203,17 @@ void TextLayoutWorker::ClearAllAtlas()
     GlyphCache::ForceClearAllAtlas_LayoutThread();
 }
 
-void TextLayoutWorker::DecreaseTextNode()
+void TextLayoutWorker::TextNodeWatcher::DecreaseTextNode()
+{
+    if (--m_count == 0)
+        ReleaseAllCache();
+}
+
+void TextLayoutWorker::TextNodeWatcher::ReleaseAllCache()
 {
     // Queued work holds its node, so there is none to cancel; whatever is queued by now belongs to a new node.
-    if (--m_textNodes == 0 && m_running)
-        Enqueue(MakeMemberFunctor(this, &TextLayoutWorker::ClearAllAtlas));
+    if (TextLayoutWorker& worker = Instance(); worker.m_running)
+        worker.Enqueue(MakeMemberFunctor(&worker, &TextLayoutWorker::ClearAllAtlas));
 }
 
 } // namespace lumora::zandel

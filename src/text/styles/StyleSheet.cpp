@@ -3,9 +3,7 @@
 #include "foundation/xml/XmlDocument.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>
-#include <lumora/foundation/io/Path.h>
 #include <lumora/foundation/strings/ParseNumber.h>
-#include <lumora/scene/settings/LocaleDetector.h>
 #include <lumora/scene/settings/StreamReader.h>
 
 namespace lumora::zandel {
@@ -16,17 +14,6 @@ using StyleMap = Map<unsigned int, Ref<Style>>;
 
 /// From this format on, elements are named after the style's type and the rule's key.
 constexpr int FirstNamedElementFormat = 1;
-
-LocaleFilenameGenerator GetLocalizedNames(const String& path)
-{
-    String language;
-    String country;
-    LocaleDetector::Detect(language, country);
-
-    LocaleFilenameGenerator names;
-    names.Initialize(path, language, country, GetFileExtension(path));
-    return names;
-}
 
 String GetName(const XmlNode& element)
 {
@@ -82,7 +69,7 @@ Ref<Style> ParseStyle0(const XmlNode& element, const String& name, Style* parent
 bool StyleSheet::ParseDocument(jni::Object<jni::android::content::res::AssetManager> assets, const String& path)
 {
     StreamReader reader;
-    if (!reader.ReadFromAsset(assets, GetLocalizedNames(path))) {
+    if (!reader.ReadFromAsset(assets, LocaleFilenameGenerator::ForDeviceLocale(path))) {
         DebugTrace(TraceLevel::Debug, "[Style Sheet] StyleSheet has failed to load XML file: %s in assetManager=%p\n",
                    path, assets.Get());
         return false;
@@ -95,7 +82,7 @@ bool StyleSheet::ParseDocument(jni::Object<jni::android::content::res::AssetMana
 bool StyleSheet::ParseDocument(const String& path)
 {
     StreamReader reader;
-    if (!reader.ReadFromFile(GetLocalizedNames(path))) {
+    if (!reader.ReadFromFile(LocaleFilenameGenerator::ForDeviceLocale(path))) {
         DebugTrace(TraceLevel::Debug, "[Style Sheet] StyleSheet has failed to load XML file: %s\n", path);
         return false;
     }

@@ -155,6 +155,17 @@ TEST_F(FontTest, AnEmbeddedFontLoadsFromContentAndOutlivesIt)
     EXPECT_EQ(font->GetGlyph(face.GetIndex(U'ก'))->advance.x, face.GetAdvance(U'ก'));
 }
 
+TEST_F(FontTest, FacesOfOneEmbeddedFileShareItsMemory)
+{
+    const Ref<Font> first = AddEmbeddedFont(u"First", ReadFile(NotoSansThaiFile), true);
+    const Ref<Font> second = AddEmbeddedFont(u"Second", ReadFile(NotoSansThaiFile), true);
+    const Ref<Font> other = AddEmbeddedFont(u"Other", ReadFile(NotoNaskhArabicFile), true);
+    EXPECT_NE(first->GetGenerator(), second->GetGenerator());
+    EXPECT_TRUE(second->GetGlyph(1));
+    EXPECT_EQ(first->GetTableGPOS().data(), second->GetTableGPOS().data());
+    EXPECT_NE(first->GetTableGPOS().data(), other->GetTableGPOS().data());
+}
+
 TEST_F(FontTest, ASecondFontOfAnIdOnlyAddsItsTranslations)
 {
     const Ref<Font> first = Fonts()->FindFont({u"Noto Sans", 12.0f}), second = new BitmapFont;

@@ -5,6 +5,7 @@
 #include "text/FontFixture.h"
 
 #include <lumora/foundation/core/AddressKey.h>
+#include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/material/library/MaterialLibrary.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/text/fonts/BitmapFont.h>
@@ -108,11 +109,7 @@ TEST_F(TextTest, AStringBecomesGlyphsOnlyWhenTheHostTakesTheResult)
     EXPECT_EQ(text->GetLayoutExtents(), Size(face.GetAdvance('H') + face.GetAdvance('i'), LineHeight));
     EXPECT_EQ(text->GetRenderRect().left, face.Render('H').bitmap_left);
     EXPECT_EQ(text->GetRenderRect().top, -face.Render('i').bitmap_top);
-    ASSERT_EQ(text->GetGlyphBatches().GetCount(), 1u);
-
-    GlyphCache::ProcessAll_RenderThread();
-    const Texture* atlas = static_cast<const FontGlyph&>(*text->GetGlyphInstances()[0].glyph).GetTexture().Get();
-    EXPECT_EQ(text->FindTargetTexture(AddressKey(atlas)), atlas);
+    EXPECT_EQ(text->GetGlyphBatches().GetCount(), 1u);
 }
 
 TEST_F(TextTest, OnlySomeChangesAskForALayoutAndABurstGivesOne)
@@ -140,6 +137,36 @@ TEST_F(TextTest, OnlySomeChangesAskForALayoutAndABurstGivesOne)
     text->String = u"ignored";
     host.secondContext = false;
     EXPECT_EQ(Settle(), 0);
+}
+
+TEST_F(TextTest, AChangeBeforeTheFirstReferenceIsLaidOutAfterTheNextUpdate)
+{
+    Text* unheld = new Text;
+    unheld->FontID = font->GetID();
+    unheld->String = u"early";
+    const Ref<Text> held = unheld;
+
+    GraphicsDevice device;
+    held->Update(device, 0.1f);
+    Settle();
+    EXPECT_EQ(held->GetGlyphInstances().GetCount(), 5u);
+}
+
+TEST_F(TextTest, TexturesAreFoundInTheFontsOfTheLatestLayout)
+{
+    const auto findsItsAtlas = [this] {
+        GlyphCache::ProcessAll_RenderThread();
+        const Texture* atlas = static_cast<const FontGlyph&>(*text->GetGlyphInstances()[0].glyph).GetTexture().Get();
+        return atlas && text->FindTargetTexture(AddressKey(atlas)) == atlas;
+    };
+    Show(u"a");
+    EXPECT_TRUE(findsItsAtlas());
+
+    Fonts()->Clear();
+    text->Size = Size(50, 50);
+    Settle();
+    EXPECT_NE(text->GetGlyphInstances()[0].font, font);
+    EXPECT_TRUE(findsItsAtlas());
 }
 
 TEST_F(TextTest, TheVerticalAlignmentMovesTheLines)
@@ -359,6 +386,31 @@ TEST_F(TextTest, TextsMayChangeAndDieWhileTheWorkerRuns)
     onLayout = {};
     Settle();
     EXPECT_EQ(text->GetGlyphInstances().GetCount(), 13u);
+}
+
+TEST_F(TextTest, FontsMayBeSavedReloadedClearedAndTracedWhileTheWorkerRuns)
+{
+    LibraryManager& libraries = *LibraryManager::Instance();
+    const String path = String::FromUtf8(root.GetPath("fonts.zdl"));
+    for (int round = 0; round < 60; ++round) {
+        text->FontID = Fonts()->FindFont({u"DejaVu Sans", 10.0f + round % 7})->GetID();
+        text->String = String::Format(u"a round %d", round);
+
+        Serializer writer;
+        ASSERT_TRUE(writer.PushTag("Root"_id) && libraries.SaveLibraries(writer) && writer.PopTag() &&
+                    writer.Save(path, false, 0));
+        text->Size = Size(300 + round, 100);
+        if (round % 3 == 0)
+            libraries.ClearAllLibraries();
+        const Ref reader = MakeRef<Deserializer>();
+        ASSERT_TRUE(reader->Load(path) && libraries.LoadLibraries(*reader, true, round % 3 == 1));
+
+        text->Size = Size(400 + round, 100);
+        MemoryTracer().Trace(text.Get());
+        worker.Process_RenderThread();
+    }
+    Settle();
+    EXPECT_EQ(text->GetGlyphInstances().GetCount(), 10u);
 }
 
 TEST_F(TextTest, TheWorkerSurvivesARestartOfTheEngine)

@@ -23,6 +23,9 @@ public:
     static void ResetClassLoader();
     static void SetClassLoader(jobject loader);
 
+    /// Has the calling thread detached from `vm` when it ends. GetEnv sees to that for the threads that it attaches.
+    static void SetDestroyVm(JavaVM* vm);
+
     /// Descriptors call these themselves.
     static void RegisterClass(const Class* descriptor);
     static void UnregisterClass(const Class* descriptor);
@@ -30,7 +33,6 @@ public:
 private:
     static JNIEnv* AttachCurrentThread(JavaVM* vm);
     static void MakeThreadKey();
-    static void SetDestroyVm(JavaVM* vm);
     static void DetachVM(void* vm);
 };
 

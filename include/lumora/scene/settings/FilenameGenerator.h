@@ -46,6 +46,9 @@ public:
         static String GetSuffix(const String&, const String&) { return {}; }
     };
 
+    /// The names of `path` in the locale that LocaleDetector finds.
+    static LocaleFilenameGenerator ForDeviceLocale(const String& path);
+
     /// `extension`, with its dot, takes the place of the path's own.
     void Initialize(const String& path, const String& language, const String& country, const String& extension);
     void Generate(List<String>& names) const override;

@@ -88,6 +88,7 @@ private:
     bool OpenDeviceFile(const String& fileName);
     bool OpenByFaceName();
     bool LoadTables();
+    const FontGenerator* FindOpenerOf(const Binary& file) const;
 
     template <class Read>
     auto ReadAtSize(unsigned int pixels, Read read);
@@ -101,6 +102,7 @@ private:
     Ref<FreeTypeLibraryScope> m_library;
     String m_fileName;
     /// FreeType reads an embedded file for as long as the face is open, which is longer than the content lives.
+    /// All generators of one file share this copy of it, and their tables.
     Binary m_embeddedFile;
     FT_FaceRec_* m_face = nullptr;
     hb_face_t* m_shapingFace = nullptr;

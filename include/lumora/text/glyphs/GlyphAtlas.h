@@ -61,7 +61,6 @@ public:
     FontGlyph* FindGlyph(unsigned int index) const;
     /// The slot of the glyph; the number of slots when it is absent.
     unsigned int GetGlyphOffset(unsigned int index) const;
-    const List<ScopedPointer<FontGlyph>>& GetSlots() const { return m_slots; }
     unsigned int GetFreeSlots() const { return m_freeSlots; }
     bool IsEmpty() const { return m_freeSlots == m_slots.GetCount(); }
     unsigned char* GetGlyphDataPtr(unsigned int column, unsigned int row) const;

@@ -35,6 +35,8 @@ public:
     bool CommitAtlas();
     bool Process_RenderThread() { return CommitAtlas(); }
     void Process_LayoutThread();
+    /// Lets one of this cache's atlases reclaim its glyphs. True when that has left it empty.
+    bool UpdateAtlas(GlyphAtlas* atlas);
     /// Deletes all glyphs and atlases now, except those that a layout still holds; they go once they are released.
     void ForceClearAtlas();
     void ReleaseTexture();
@@ -44,11 +46,16 @@ public:
 private:
     friend class FontGlyph;
 
+    struct Entry {
+        FontGlyph* glyph;
+        const GlyphAtlas* atlas;
+    };
+
     static void ForEachCache(void (GlyphCache::*operation)());
 
     FontGlyph* CreateGlyph(unsigned int index);
     GlyphAtlas& GetAvailableAtlas(SizeT<unsigned int> glyphSize);
-    void DropReclaimed();
+    void ForgetDeletedGlyphs(const GlyphAtlas& atlas);
 
     /// These two are never destroyed: fonts may outlive every static.
     static List<GlyphCache*>& s_allCaches;
@@ -62,7 +69,7 @@ private:
     unsigned int m_height;
     Ref<FontGenerator> m_generator;
     List<ScopedPointer<GlyphAtlas>> m_atlases;
-    std::unordered_map<unsigned int, FontGlyph*> m_glyphs;
+    std::unordered_map<unsigned int, Entry> m_glyphs;
 };
 
 } // namespace lumora::zandel

@@ -57,6 +57,10 @@ public:
     /// All changes between the two lead to one layout.
     void SuspendStringUpdate() { m_suspended = true; }
     void ResumeStringUpdate();
+    /// Each asks for a layout, which reads the properties themselves. The properties call these.
+    void OnStringChanged(const lumora::String&) { RequestLayout(); }
+    void OnColorChanged(const lumora::Color&) { RequestLayout(); }
+    void OnSizeChanged(const lumora::Size&) { RequestLayout(); }
 
     /// Binds the built-in materials "Text", "TextImage" and "TextUnderline".
     bool InitializeMaterials();
@@ -137,7 +141,7 @@ private:
     void RegisterTextProperties();
     void ReplaceContent(const RichTextVisualAttributes& attributes, const IRichTextNode::NodeRef& child);
 
-    void OnStringChanged();
+    void RequestLayout();
     void PublishLayoutInput();
     LayoutInput GetLayoutInput() const;
 
@@ -154,7 +158,7 @@ private:
     static int s_vbufferThreshold;
 
     Ref<const RichTextSpan> m_content = new RichTextSpan({}, nullptr);
-    /// The runs of `m_content`, once `FindTargetTexture` has needed them.
+    /// The runs of `m_content`, if `FindTargetTexture` has needed them since the last change or layout.
     Ref<RichTextLayoutRuns> m_runs;
     Ref<RichTextStringPropertyBacking> m_stringBacking;
 

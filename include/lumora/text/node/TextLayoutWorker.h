@@ -47,10 +47,21 @@ public:
     void ForceClearAllAtlas();
 
     /// Text nodes count themselves. The atlases are cleared when the last one has gone.
-    void IncreaseTextNode() { ++m_textNodes; }
-    void DecreaseTextNode();
+    void IncreaseTextNode() { m_watcher.IncreaseTextNode(); }
+    void DecreaseTextNode() { m_watcher.DecreaseTextNode(); }
 
 private:
+    class ZANDEL_API TextNodeWatcher {
+    public:
+        void IncreaseTextNode() { ++m_count; }
+        void DecreaseTextNode();
+
+    private:
+        static void ReleaseAllCache();
+
+        std::atomic<uint32_t> m_count = 0;
+    };
+
     struct Request;
     struct Result;
 
@@ -70,7 +81,7 @@ private:
     std::atomic<bool> m_running = false;
     /// Spares a host that waits in every frame the round trips to the thread while no text changes.
     std::atomic<bool> m_enqueuedSinceWait = false;
-    std::atomic<uint32_t> m_textNodes = 0;
+    TextNodeWatcher m_watcher;
 };
 
 } // namespace lumora::zandel
