@@ -1,0 +1,20 @@
+# `cmake --install`: the engine with its headers and its package, the desktop's stand-ins, and the player.
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(packageFolder ${CMAKE_INSTALL_LIBDIR}/cmake/zandel)
+set(ndkHeaderFolder ${CMAKE_INSTALL_INCLUDEDIR}/zandel-ndk)
+
+install(DIRECTORY include/ TYPE INCLUDE)
+install(TARGETS zandel EXPORT zandelTargets INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY platforms/desktop/ndk/include/ DESTINATION ${ndkHeaderFolder})
+install(TARGETS zandelNdk EXPORT zandelTargets INCLUDES DESTINATION ${ndkHeaderFolder})
+install(TARGETS zandelCompressor EXPORT zandelTargets)
+install(TARGETS zandelGraphics zandel-play LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+set_target_properties(zandel-play PROPERTIES INSTALL_RPATH $ORIGIN/../${CMAKE_INSTALL_LIBDIR})
+
+install(EXPORT zandelTargets NAMESPACE zandel:: DESTINATION ${packageFolder})
+write_basic_package_version_file(zandelConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES cmake/zandelConfig.cmake cmake/Jdk.cmake ${PROJECT_BINARY_DIR}/zandelConfigVersion.cmake
+    DESTINATION ${packageFolder})
