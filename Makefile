@@ -2,11 +2,12 @@
 
 JOBS ?= $(shell nproc)
 CXX_FILES = $(shell find . -path ./build -prune -o \( -name '*.h' -o -name '*.cpp' -o -name '*.inl' \) -print)
+DEMO = build/release/showcase
 
 build = cmake --preset $(1) && cmake --build --preset $(1) -j $(JOBS)
 check = $(call build,$(1)) && ctest --preset $(1) -j $(JOBS)
 
-.PHONY: all packages test sanitize bench format format-check clean
+.PHONY: all packages demo test sanitize package-check bench format format-check clean
 
 all:
 	$(call build,release)
@@ -14,12 +15,22 @@ all:
 packages:
 	@scripts/install-packages
 
+demo: packages
+	$(call build,release) --target zandel-showcase zandel-play
+	build/release/bin/zandel-showcase $(DEMO).zdl $(DEMO).png
+	@echo
+	@echo "The picture is $(DEMO).png"
+	@echo "For another frame: build/release/bin/zandel-play --frames 20 --png frame.png $(DEMO).zdl"
+
 test: packages
 	$(call check,release)
 
 sanitize: packages
 	$(call check,asan)
 	$(call check,tsan)
+
+package-check: demo
+	scripts/check-package build/release $(DEMO).zdl
 
 bench: packages
 	$(call build,release) --target zandel-bench

@@ -1,13 +1,12 @@
 // zandel-play: a small host that loads a timeline, plays it and reports on it. Read it from `Run` upwards.
 
+#include "Frame.h"
 #include "Options.h"
 #include "Output.h"
 
 #include <lumora/foundation/diagnostics/Debug.h>
 #include <lumora/foundation/io/DevicePath.h>
 #include <lumora/render/device/Graphics.h>
-#include <lumora/text/glyphs/GlyphCache.h>
-#include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
 #include <cerrno>
@@ -93,46 +92,6 @@ void UseDeviceRootOfBuild(Options& options)
     setenv(Variable, root.c_str(), true);
     KeepOutOfDeviceRoot(options.file);
     KeepOutOfDeviceRoot(options.save);
-}
-
-/// Text is laid out on another thread. An application shows it a frame or two later; the player waits for it, so that
-/// every run gives the same picture.
-void FinishTextLayout()
-{
-    TextLayoutWorker::Instance().WaitForPendingLayouts();
-    TextLayoutWorker::Instance().Process_RenderThread();
-    GlyphCache::ProcessAll_RenderThread();
-}
-
-/// Particles queue no draws: they are drawn when their node is rendered, and `Render` does not descend by itself.
-void RenderTree(GraphicsDevice& device, Node& node)
-{
-    if (!node.RenderEnabled())
-        return;
-
-    node.Render(device);
-    if (!node.Is(NodeKind::Timeline))
-        return;
-
-    Timeline& timeline = static_cast<Timeline&>(node);
-    timeline.PreDrawChildren(device);
-    for (unsigned i = node.GetChildren().GetCount(); i-- > 0;)
-        RenderTree(device, *node.GetChildren()[i]);
-    timeline.PostDrawChildren(device);
-}
-
-void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)
-{
-    BeginFrame(device);
-    root.Update(device, seconds);
-    FinishTextLayout();
-
-    device.BeginScene();
-    device.DrawSetup(&root);
-    device.EndScene(false);
-    RenderTree(device, root);
-
-    EndFrame(device, 0);
 }
 
 Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& root)

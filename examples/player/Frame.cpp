@@ -1,0 +1,54 @@
+#include "Frame.h"
+
+#include <lumora/text/glyphs/GlyphCache.h>
+#include <lumora/text/node/TextLayoutWorker.h>
+#include <lumora/zandel.h>
+
+using namespace lumora::zandel;
+
+namespace player {
+namespace {
+
+/// Text is laid out on another thread. An application shows it a frame or two later; the player waits for it, so that
+/// every run gives the same picture.
+void FinishTextLayout()
+{
+    TextLayoutWorker::Instance().WaitForPendingLayouts();
+    TextLayoutWorker::Instance().Process_RenderThread();
+    GlyphCache::ProcessAll_RenderThread();
+}
+
+/// Particles queue no draws: they are drawn when their node is rendered, and `Render` does not descend by itself.
+void RenderTree(GraphicsDevice& device, Node& node)
+{
+    if (!node.RenderEnabled())
+        return;
+
+    node.Render(device);
+    if (!node.Is(NodeKind::Timeline))
+        return;
+
+    Timeline& timeline = static_cast<Timeline&>(node);
+    timeline.PreDrawChildren(device);
+    for (unsigned i = node.GetChildren().GetCount(); i-- > 0;)
+        RenderTree(device, *node.GetChildren()[i]);
+    timeline.PostDrawChildren(device);
+}
+
+} // namespace
+
+void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)
+{
+    BeginFrame(device);
+    root.Update(device, seconds);
+    FinishTextLayout();
+
+    device.BeginScene();
+    device.DrawSetup(&root);
+    device.EndScene(false);
+    RenderTree(device, root);
+
+    EndFrame(device, 0);
+}
+
+} // namespace player
