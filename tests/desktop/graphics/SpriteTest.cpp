@@ -95,6 +95,8 @@ TEST_F(SpritePictureTest, PaddedFlippedAndCompactedTextures)
     ASSERT_TRUE(texture->CompressPixel() && texture->IsCompacted());
     AddImage({0, 0, 4, 2}, texture);
     EXPECT_EQ(Draw(4, 2), "BBWW RRGG");
+    texture->Width = texture->Height = 2;
+    EXPECT_EQ(Draw(4, 2), "BBWW RRGG");
 }
 
 TEST_F(SpritePictureTest, TexelFormats)
@@ -274,7 +276,7 @@ TEST_F(SpritePictureTest, BadTexturesLeaveTheirSpritesUndrawn)
     constexpr int Huge = std::numeric_limits<int>::max();
     const std::function<void(Texture&)> damages[] = {
         [](Texture& t) { t.Format = 99; },
-        [](Texture& t) { t.Width = 1; },
+        [](Texture& t) { t.Levels.GetValue()[0] = {Huge, Huge, Huge, Huge}; },
         [](Texture& t) { t.Width = 1000; },
         [](Texture& t) { t.Levels.GetValue()[0].height = Huge; },
         [](Texture& t) { t.Levels.GetValue()[0].width = -2; },

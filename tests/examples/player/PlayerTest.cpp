@@ -1,7 +1,13 @@
+#include "support/DeviceFonts.h"
+#include "support/SpriteBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TimelineFiles.h"
 
+#include <lumora/text/fonts/FontLibrary.h>
+#include <lumora/text/node/Text.h>
+
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/wait.h>
 
@@ -118,6 +124,41 @@ TEST_F(PlayerTest, AppliesTheLayoutAndOnlyReportsOneThatDoesNotFit)
     ASSERT_EQ(Play("--tool --save saved.zdl scene.zdl"), 0);
     EXPECT_EQ(folder.Read("saved.zdl").find(aligned), Bytes::npos);
     EXPECT_EQ(err, "zandel-play: LoadLayout: Missing or wrong number of root Timelines.\n");
+}
+
+TEST_F(PlayerTest, ThePictureOfTheFirstFrameShowsSpritesAndText)
+{
+    {
+        using namespace zandel;
+        const DeviceRoot root;
+        InstallFonts(root);
+        const RunningEngine tool;
+        Graphics::Initialize(true);
+
+        const auto scene = MakeRef<Timeline>();
+        Text& text = Add<Text>(*scene);
+        text.InitializeMaterials();
+        text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 16.0f})->GetID();
+        text.Color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+        text.Position = Vector3(16.0f, 16.0f, 0.0f);
+        text.String = u"\u2588";
+        AddSprite(*scene, {2, 2}, Publish(MakeTexture(2, 2, {0, 1, 2, 2}), 7));
+        AddSprite(*scene, {4, 4}).SetColor({1.0f, 0.0f, 0.0f, 0.4f});
+        ASSERT_TRUE(SaveTimeline(String::FromUtf8(folder.GetPath("picture.zdl")), scene.Get()));
+    }
+    ASSERT_EQ(Play("--size 32x24 --png picture.png picture.zdl"), 0) << err;
+
+    using Rgb = std::array<uint8_t, 3>;
+    Rgb pixels[24][32];
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, folder.GetPath("picture.png").c_str()));
+    ASSERT_TRUE(image.width == 32 && image.height == 24 && image.format == PNG_FORMAT_RGB);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels, 0, nullptr));
+    EXPECT_EQ(pixels[0][1], (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixels[1][1], (Rgb{102, 0, 0}));
+    EXPECT_EQ(pixels[4][1], (Rgb{0, 0, 0}));
+    EXPECT_EQ(pixels[10][20], (Rgb{0, 255, 0}));
 }
 
 TEST_F(PlayerTest, FailsInOneLine)
