@@ -7,6 +7,7 @@
 #include <lumora/foundation/diagnostics/Debug.h>
 #include <lumora/foundation/io/DevicePath.h>
 #include <lumora/render/device/Graphics.h>
+#include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
 #include <cerrno>

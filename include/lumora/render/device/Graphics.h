@@ -1,10 +1,8 @@
 #pragma once
 
-#include <lumora/foundation/core/Export.h>
+#include <lumora/render/device/GraphicsDevice.h>
 
 namespace lumora::zandel {
-
-class GraphicsDevice;
 
 /// Connects the engine to its graphics back-end (see GraphicsBackend.h). The host calls both functions on its render
 /// thread, after the engine's `Initialize` and before it loads content.
