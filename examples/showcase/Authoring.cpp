@@ -34,7 +34,8 @@ Ref<Texture> Paint(int width, int height, const std::function<Color(Vector2)>& p
         }
     }
 
-    const Ref<Texture> texture = Texture::CreateTexture(width, height, TextureFormat::Rgba8888, bytes.data(), int(bytes.size()) / height);
+    const Ref<Texture> texture =
+        Texture::CreateTexture(width, height, TextureFormat::Rgba8888, bytes.data(), int(bytes.size()) / height);
     texture->ID = NewID();
     texture->CalculateTransparency();
     LibraryManager::Instance()->GetCurrentTextureLibrary()->Add(texture.Get(), true);

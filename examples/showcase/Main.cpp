@@ -66,6 +66,7 @@ int main(int argc, char** argv)
     Shutdown();
 
     if (!played)
-        std::fprintf(stderr, "zandel-showcase: cannot %s\n", saved ? "play the content or write its picture" : "save the content");
+        std::fprintf(stderr, "zandel-showcase: cannot %s\n",
+                     saved ? "play the content or write its picture" : "save the content");
     return played ? 0 : 1;
 }

@@ -72,7 +72,8 @@ MaterialBlockExpression_Vector4 MakeSkinnedPosition()
         return MaterialBlockExpression<T>(MakeBlock<MaterialBlock_PerVertexVariable<T>>(name)->Variable_Out);
     };
 
-    skin->Value_In.Connect(MaterialLibrary::MakeConstructor431(position->Variable_Out, MaterialLibrary::MakeLiteralReal(1.0f)));
+    skin->Value_In.Connect(
+        MaterialLibrary::MakeConstructor431(position->Variable_Out, MaterialLibrary::MakeLiteralReal(1.0f)));
     skin->BoneSpaces.Connect(MakeBlock<MaterialBlock_ArrayGlobalVariable<Matrix4>>(u"BoneSpaces")->Variable_Out);
     skin->BoneIndices1.Connect(attribute(u"BoneIndices1_in", RealFloat()));
     skin->BoneIndices2.Connect(attribute(u"BoneIndices2_in", Vector2()));
@@ -181,8 +182,8 @@ Ref<TransformNode> MakeKnot()
     const Ref<StaticMeshInstance> knot = Make<StaticMeshInstance>();
     knot->MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
     knot->MaterialInstance.SetTexture("DiffuseMap"_id, Paint(128, 1, [](Vector2 at) {
-        return Mix(Rgb(0xFF4F9A), Rgb(0x2FD8F0), 0.5f + 0.5f * std::sin(at.x * Turn));
-    }));
+                                          return Mix(Rgb(0xFF4F9A), Rgb(0x2FD8F0), 0.5f + 0.5f * std::sin(at.x * Turn));
+                                      }));
     knot->SetMesh(mesh);
     knot->TwoDimension = false;
     knot->AcceptsLights = true;
@@ -196,10 +197,11 @@ Ref<TransformNode> MakeRibbon(const Color& left, const Color& right, float phase
 {
     const Ref<SkeletalMeshInstance> ribbon = Make<SkeletalMeshInstance>();
     ribbon->MaterialInstance.SetMaterial(MakeSkinningMaterial());
-    ribbon->MaterialInstance.SetTexture("DiffuseMap"_id, Paint(32, 128, [&](Vector2 at) {
-        const float threads = 0.5f - 0.5f * std::cos(7 * at.y * Turn), body = std::sin(at.y * Turn / 2);
-        return WithAlpha(Mix(left, right, at.x), body * (0.2f + 0.55f * threads * threads));
-    }));
+    ribbon->MaterialInstance.SetTexture(
+        "DiffuseMap"_id, Paint(32, 128, [&](Vector2 at) {
+            const float threads = 0.5f - 0.5f * std::cos(7 * at.y * Turn), body = std::sin(at.y * Turn / 2);
+            return WithAlpha(Mix(left, right, at.x), body * (0.2f + 0.55f * threads * threads));
+        }));
     ribbon->SetMesh(MakeRibbonMesh());
     ribbon->DepthTest = false;
 

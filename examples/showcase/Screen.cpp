@@ -71,7 +71,8 @@ Ref<Sprite> MakeSky()
     const Ref<Texture> texture = Paint(ScreenWidth / 4, ScreenHeight / 4, [](Vector2 at) {
         const Vector2 pixel = {at.x * ScreenWidth, at.y * ScreenHeight};
         const Color sky = Mix(Night, Dusk, at.y);
-        return Mix(Mix(sky, Violet, 0.42f * Glow(pixel - KnotCentre, 210)), Aqua, 0.12f * Glow(pixel - Vector2(90, 480), 300));
+        return Mix(Mix(sky, Violet, 0.42f * Glow(pixel - KnotCentre, 210)), Aqua,
+                   0.12f * Glow(pixel - Vector2(90, 480), 300));
     });
     return MakeSprite(texture, {ScreenWidth, ScreenHeight});
 }
@@ -81,7 +82,9 @@ Ref<NinePatchSprite> MakePane(SizeT<int> size)
 {
     constexpr int Corner = 16, Stretched = 4, Side = 2 * Corner + Stretched;
     const Ref<Texture> texture = Paint(Side, Side, [](Vector2 at) {
-        const auto intoCorner = [](float share) { return std::max(std::abs(share - 0.5f) * Side - Stretched / 2, 0.0f); };
+        const auto intoCorner = [](float share) {
+            return std::max(std::abs(share - 0.5f) * Side - Stretched / 2, 0.0f);
+        };
         const float inside = Corner - std::hypot(intoCorner(at.x), intoCorner(at.y));
         const float rim = std::clamp(1.8f - inside, 0.0f, 1.0f);
         return WithAlpha(Mist, std::clamp(inside, 0.0f, 1.0f) * (0.09f + 0.3f * rim));
@@ -111,7 +114,8 @@ Ref<Timeline> MakeMeter()
         const Ref<Sprite> bar = MakeSprite(texture, BarSize);
         bar->PivotPosition = Vector3(0, -BarSize.height, 0);
         Animate(bar->Scale, [index](float time) {
-            return Vector3(1, 0.6f + 0.4f * std::sin(3 * time * Turn + 0.7f * index) * std::cos(2 * time * Turn + index), 1);
+            return Vector3(
+                1, 0.6f + 0.4f * std::sin(3 * time * Turn + 0.7f * index) * std::cos(2 * time * Turn + index), 1);
         });
         AddInFront(*meter, bar, String::Format(u"Bar %d", index), {float(index * BarPitch), 0, 0});
     }
@@ -123,7 +127,8 @@ Ref<Timeline> MakeCard()
     constexpr SizeT<int> CardSize = {360, 160};
     constexpr float Padding = 22;
 
-    const Ref<Text> words = MakeText(u"Sprites, meshes, skeletons and particles, shaded by material graphs and captioned left to right or right to left.",
+    const Ref<Text> words = MakeText(u"Sprites, meshes, skeletons and particles, shaded by material graphs and "
+                                     u"captioned left to right or right to left.",
                                      {u"Noto Sans", 16.0f}, Paper, CardSize.width - 2 * Padding);
     const Ref<Text> greeting = MakeText(u"أهلاً وسهلاً بكم", {u"Noto Sans", 26.0f}, Aqua);
     greeting->HorzAlignment = TextHorizontalAlignment::Right;

@@ -7,7 +7,8 @@
 namespace showcase {
 namespace {
 
-/// One random number picks all of a particle's values, so an emitter's sparks lie along one curve. Several make a cloud.
+/// One random number picks all of a particle's values, so an emitter's sparks lie along one curve. Several make a
+/// cloud.
 Ref<ParticleEmitter> MakeEmitter(const Ref<Texture>& texture, float turns)
 {
     const auto outwards = [turns](float ahead, float length) {
@@ -33,7 +34,8 @@ Ref<ParticleEmitter> MakeEmitter(const Ref<Texture>& texture, float turns)
 void AddSparks(Timeline& screen)
 {
     constexpr int EmitterCount = 6;
-    const Ref<Texture> texture = Paint(32, 32, [](Vector2 at) { return WithAlpha(Color::White, Glow(at - Vector2(0.5f, 0.5f), 0.2f)); });
+    const Ref<Texture> texture =
+        Paint(32, 32, [](Vector2 at) { return WithAlpha(Color::White, Glow(at - Vector2(0.5f, 0.5f), 0.2f)); });
 
     const Ref<ParticleSystem> system = Make<ParticleSystem>();
     for (int emitter = 0; emitter < EmitterCount; ++emitter)

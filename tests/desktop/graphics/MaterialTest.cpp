@@ -156,17 +156,26 @@ TEST_F(MaterialPictureTest, EveryBinaryOperation)
     const auto half = MaterialLibrary::MakeLiteralReal(0.5f);
     const auto left = MakeLiteralVector3({0.25f, 0.4f, 0.64f}), right = MakeLiteralVector3({0.5f, 0.8f, 0.5f});
     const Vector3 results[] = {
-        {0.75f, 1.2f, 1.14f}, {-0.25f, -0.4f, 0.14f},   {0.125f, 0.32f, 0.32f}, {0.5f, 0.5f, 1.28f},
-        {0.765f, 0.765f, 0.765f}, {-0.312f, 0.195f, 0.0f}, {0.5f, 0.4804f, 0.8f},  {0.25f, 0.4f, 0.5f},
-        {0.5f, 0.8f, 0.64f},  {0.25f, 0.4f, 0.64f},     {0.5f, 0.8f, 0.5f},     {1.0f, 1.0f, 0.0f},
+        {0.75f, 1.2f, 1.14f},
+        {-0.25f, -0.4f, 0.14f},
+        {0.125f, 0.32f, 0.32f},
+        {0.5f, 0.5f, 1.28f},
+        {0.765f, 0.765f, 0.765f},
+        {-0.312f, 0.195f, 0.0f},
+        {0.5f, 0.4804f, 0.8f},
+        {0.25f, 0.4f, 0.5f},
+        {0.5f, 0.8f, 0.64f},
+        {0.25f, 0.4f, 0.64f},
+        {0.5f, 0.8f, 0.5f},
+        {1.0f, 1.0f, 0.0f},
         {},
     };
     for (uint32_t operation = 0; operation < std::size(results); ++operation) {
         SCOPED_TRACE(operation);
         // Moved and halved, so that no result is cut off.
         const auto result = MakeBinaryOp3(BinaryOperation::Enum(operation), left, right);
-        const auto shown = MakeMultiply313(
-            MakeBinaryOp3(BinaryOperation::Add, result, MakeLiteralVector3({0.5f, 0.5f, 0.5f})), half);
+        const auto shown =
+            MakeMultiply313(MakeBinaryOp3(BinaryOperation::Add, result, MakeLiteralVector3({0.5f, 0.5f, 0.5f})), half);
         const Vector3 color = (results[operation] + Vector3(0.5f, 0.5f, 0.5f)) * 0.5f;
         ExpectGraph(MaterialLibrary::MakeConstructor431(shown, MaterialLibrary::MakeLiteralReal(1.0f)),
                     {color.x, color.y, color.z, 1.0f});

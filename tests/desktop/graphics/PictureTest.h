@@ -51,7 +51,9 @@ inline std::string Describe(Texture& texture)
         picture += count > 0 && count % texture.Width == 0 ? " ?" : "?";
         ++count;
         for (const auto& [letter, color] : Palette) {
-            const auto matches = [&, color = color](int i) { return std::abs(color[i] * color[3] / 255 - pixel[i]) <= 1; };
+            const auto matches = [&, color = color](int i) {
+                return std::abs(color[i] * color[3] / 255 - pixel[i]) <= 1;
+            };
             if (matches(0) && matches(1) && matches(2))
                 picture.back() = letter;
         }

@@ -165,7 +165,8 @@ TEST_F(SpritePictureTest, MasksIntersectAndEndWithTheirScene)
     const Ref<Mask> overlapping = new Mask;
     overlapping->Type = MaskType::Triangles;
     overlapping->Keyframes = List<RealFloat>{0.0f};
-    overlapping->MaskVertices.GetValue().Add({{0, 0, 0}, {2.2f, 0, 0}, {0, 2.2f, 0}, {0, 0, 0}, {0, 1.2f, 0}, {1.2f, 0, 0}});
+    overlapping->MaskVertices.GetValue().Add(
+        {{0, 0, 0}, {2.2f, 0, 0}, {0, 2.2f, 0}, {0, 0, 0}, {0, 1.2f, 0}, {1.2f, 0, 0}});
     AddSolid({0, 0, 5, 5}, Blue).AddMask(overlapping);
     const char* picture = "BB... BRRG. .RRG. .GGG. .....";
     EXPECT_EQ(Draw(5, 5), picture);
@@ -276,7 +277,9 @@ TEST_F(SpritePictureTest, BadTexturesLeaveTheirSpritesUndrawn)
     constexpr int Huge = std::numeric_limits<int>::max();
     const std::function<void(Texture&)> damages[] = {
         [](Texture& t) { t.Format = 99; },
-        [](Texture& t) { t.Levels.GetValue()[0] = {Huge, Huge, Huge, Huge}; },
+        [](Texture& t) {
+            t.Levels.GetValue()[0] = {Huge, Huge, Huge, Huge};
+        },
         [](Texture& t) { t.Width = 1000; },
         [](Texture& t) { t.Levels.GetValue()[0].height = Huge; },
         [](Texture& t) { t.Levels.GetValue()[0].width = -2; },

@@ -101,8 +101,9 @@ TEST_F(TextPictureTest, LinesRunUnderAndThroughTheTextAndImagesStandOnTheBaselin
     const auto space = [](const Color& color, bool underline) {
         return new RichTextSpan({{}, 0.0f, color, false, false, underline, !underline}, new RichTextString(u"..."));
     };
-    text->SetContent(new RichTextSequence({new RichTextImage(Paint("BBB BBC"), RichTextImageVerticalAlignment::Baseline),
-                                           space(Red, true), space(Green, false)}));
+    text->SetContent(
+        new RichTextSequence({new RichTextImage(Paint("BBB BBC"), RichTextImageVerticalAlignment::Baseline),
+                              space(Red, true), space(Green, false)}));
     Show();
     EXPECT_EQ(Find("BC"), RectangleT(Left, Baseline - 2, Left + 3, Baseline));
     EXPECT_EQ(At(Left + 2, Baseline - 1), 'C');
