@@ -130,6 +130,15 @@ public:
         return m_listsValid && (m_system.FindFontFile(request) || m_fallback.FindFontFile(request));
     }
 
+    String GetCandidateFileName(const String& faceName) const
+    {
+        for (const FontsFamilyRecord* list : {&m_system, &m_fallback}) {
+            if (const Ref<FamilyFileStyle> style = m_listsValid ? list->FindStyle(faceName) : nullptr)
+                return style->fileName;
+        }
+        return {};
+    }
+
 private:
     void AddListedCandidates(FontFallbackChainImplementation& chain, const FontIdAttributes& request) const
     {
@@ -173,6 +182,11 @@ Ref<FontFallbackChain> FontFallback::GetChain(const FontIdAttributes& request) c
 bool FontFallback::GetFontFileName(FontIdAttributes& request) const
 {
     return CreateImp().GetFontFileName(request);
+}
+
+String FontFallback::GetCandidateFileName(const String& faceName) const
+{
+    return CreateImp().GetCandidateFileName(faceName);
 }
 
 } // namespace lumora::zandel

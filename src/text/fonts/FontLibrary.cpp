@@ -60,13 +60,25 @@ bool FontLibrary::Add(Font* font, bool prepare)
         return false;
     }
 
-    if (prepare) {
-        FontIdAttributes request = font->GetAttributes();
-        if (font->GetFontFileName().IsEmpty() && FontFallback::Instance().GetFontFileName(request))
-            font->SetFontFileName(request.fontFileName);
-        PrepareEntry(font);
-    }
+    if (prepare)
+        PrepareNewEntry(*font);
     return Append(font);
+}
+
+void FontLibrary::PrepareNewEntry(Font& font)
+{
+    FontIdAttributes request = font.GetAttributes();
+    if (font.GetFontFileName().IsEmpty() && FontFallback::Instance().GetFontFileName(request))
+        font.SetFontFileName(request.fontFileName);
+    if (PrepareEntry(&font) || !font.FullFaceName.GetValue().IsEmpty())
+        return;
+
+    // The fonts that a layout opened are saved with the others, but without their files. Left without a face, they
+    // would answer the same requests from now on and show nothing.
+    if (const String fileName = FontFallback::Instance().GetCandidateFileName(request.faceName); !fileName.IsEmpty()) {
+        font.SetFontFileName(fileName);
+        PrepareEntry(&font);
+    }
 }
 
 void FontLibrary::MergeGlyphIndexTranslation(const Font& font)

@@ -159,6 +159,15 @@ bool FamilySetRecord::IsNameExist(const String& name) const
     return std::ranges::any_of(m_names, [&](const String& own) { return own.CompareNoCase(name) == 0; });
 }
 
+Ref<FamilyFileStyle> FamilySetRecord::FindStyle(const String& name) const
+{
+    for (const Ref<FamilyFileStyle>& style : m_styles) {
+        if (style && style->name == name)
+            return style;
+    }
+    return {};
+}
+
 bool FontsFamilyRecord::Initiate(const Utf8String& path)
 {
     return ParseFamilySetRecords::ParseFile(path, m_families);
@@ -179,6 +188,15 @@ bool FontsFamilyRecord::FindFontFile(FontIdAttributes& request) const
     if (style)
         request.fontFileName = style->fileName;
     return bool(style);
+}
+
+Ref<FamilyFileStyle> FontsFamilyRecord::FindStyle(const String& name) const
+{
+    for (const Ref<FamilySetRecord>& family : m_families) {
+        if (Ref<FamilyFileStyle> style = family->FindStyle(name))
+            return style;
+    }
+    return {};
 }
 
 Ref<FamilyFileStyle> FontsFamilyRecord::GetFitesetFont(const FontIdAttributes& request) const

@@ -212,6 +212,16 @@ TEST_F(FontTest, TheDevicesListsNameTheFiles)
     EXPECT_EQ(request.fontFileName, u"DejaVuSans.ttf");
 }
 
+TEST_F(FontTest, AFontThatAChainMadeFindsItsFileAgainWhenItComesFromContent)
+{
+    root.Write("system/etc/system_fonts.xml", SystemFonts);
+    root.Write("system/etc/fallback_fonts.xml", SystemFonts);
+    const Ref<Font> saved = Fonts()->FindFont({u"DejaVu SansBold", 12.0f, true});
+    EXPECT_TRUE(saved->IsLayoutInfoValid());
+    EXPECT_EQ(saved->GetFontFileName(), u"DejaVuSans-Bold.ttf");
+    EXPECT_EQ(FontFallback::Instance().GetChain({u"wide", 12.0f, true})->GetFontForChar('a'), saved);
+}
+
 TEST_F(FontTest, FamiliesThatMatchComeFirst)
 {
     FontsFamilyRecord list;

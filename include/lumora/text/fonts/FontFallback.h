@@ -29,6 +29,8 @@ public:
     Ref<FontFallbackChain> GetChain(const FontIdAttributes& request) const;
     /// Writes the file that the device's lists give for the face into the request.
     bool GetFontFileName(FontIdAttributes& request) const;
+    /// The file of a face that is named as a chain names its fonts, "RobotoBold"; empty when the lists have none.
+    String GetCandidateFileName(const String& faceName) const;
 
 private:
     const FontFallbackRules& CreateImp() const;

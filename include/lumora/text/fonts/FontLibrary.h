@@ -48,6 +48,7 @@ private:
     };
 
     Ref<Font> FindOrCreate(const FontIdAttributes& request);
+    void PrepareNewEntry(Font& font);
     void MergeGlyphIndexTranslation(const Font& font);
     void ClearCaches();
 

@@ -25,6 +25,8 @@ public:
     Ref<FamilyFileStyle> GetFamilyStyle(FontFlags flags) const;
     /// Ignores case.
     bool IsNameExist(const String& name) const;
+    /// The style whose own name is exactly that.
+    Ref<FamilyFileStyle> FindStyle(const String& name) const;
 
 private:
     List<String> m_names;
@@ -41,6 +43,8 @@ public:
     Ref<FamilyFileStyle> FindContainAttribute(const FontIdAttributes& request) const;
     /// Writes the file of `FindContainAttribute` into the request.
     bool FindFontFile(FontIdAttributes& request) const;
+    /// The first style whose own name is exactly that.
+    Ref<FamilyFileStyle> FindStyle(const String& name) const;
     /// `FindContainAttribute`, else the nearest style of the first family.
     Ref<FamilyFileStyle> GetFitesetFont(const FontIdAttributes& request) const;
     /// The nearest style of every family; those that match in name or style come first.
