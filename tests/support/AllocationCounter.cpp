@@ -23,7 +23,8 @@ extern "C" {
 size_t __sanitizer_get_current_allocated_bytes();
 
 // The run-time calls this while it is still setting a thread up.
-[[gnu::no_sanitize("address", "thread", "undefined")]] void __sanitizer_malloc_hook(const volatile void*, size_t)
+__attribute__((no_sanitize("address", "thread", "undefined"))) void __sanitizer_malloc_hook(const volatile void*,
+                                                                                            size_t)
 {
     ++t_allocations;
 }

@@ -294,7 +294,7 @@ private:
         if constexpr (IsRelocatable<T>) {
             std::memmove(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(T));
         } else {
-            const bool backwards = to == from + 1;
+            const bool backwards = count != 0 && to == from + 1;
             for (unsigned int step = 0; step < count; ++step) {
                 const unsigned int i = backwards ? count - 1 - step : step;
                 ::new (static_cast<void*>(to + i)) T(std::move(from[i]));
