@@ -6,34 +6,29 @@ using namespace lumora;
 using namespace lumora::zandel;
 
 struct Host : IHostInterface {
+    Host() { Initialize(this); }
+    ~Host() { Shutdown(); }
     bool Query(int) override { return false; }
     void RequestRedraw() override {} // an application schedules a frame here
 };
 
-bool Play(const String& file)
+int main(int argc, char** argv)
 {
-    const ScopedPointer<GraphicsDevice> device(Graphics::CreateDevice());
-    const Ref<Timeline> root = LoadTimeline(file, {}, true, true);
-    if (!device || !root || !device->Initialize(nullptr, DeviceFormat::Rgba8888, {800, 480}, 0, {}))
-        return false;
+    Host host;
+    Graphics::Initialize(/*skipBackend=*/false);
+    ScopedPointer<GraphicsDevice> device(Graphics::CreateDevice());
+    if (argc != 2 || !device || !device->Initialize(/*window=*/nullptr, DeviceFormat::Rgba8888, {800, 480}, 0, {}))
+        return 1;
 
-    for (int frame = 0; frame < 10; ++frame) {
+    Ref<Timeline> root = LoadTimeline(String::FromUtf8(argv[1]), /*assets=*/{}, /*prepare=*/true, /*loadLayout=*/true);
+    for (int frame = 0; root && frame < 10; ++frame) {
         BeginFrame(*device);
         TextLayoutWorker::Instance().Process_RenderThread();
         root->Update(*device, 1.0f / 30);
         device->BeginScene();
         device->DrawSetup(root.Get());
-        device->EndScene(false);
+        device->EndScene(/*clear=*/false);
         EndFrame(*device, 0);
     }
-    return true;
-}
-
-int main(int argc, char** argv)
-{
-    Host host;
-    const bool played =
-        argc == 2 && Initialize(&host) && Graphics::Initialize(false) && Play(String::FromUtf8(argv[1]));
-    Shutdown();
-    return played ? 0 : 1;
+    return root ? 0 : 1;
 }

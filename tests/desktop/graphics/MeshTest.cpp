@@ -1,4 +1,4 @@
-#include "PictureTest.h"
+#include "support/PictureTest.h"
 
 #include <lumora/material/blocks/MaterialBlocks.h>
 #include <lumora/material/library/MaterialBuilders.h>

@@ -1,5 +1,5 @@
-#include "PictureTest.h"
 #include "support/AllocationCounter.h"
+#include "support/PictureTest.h"
 
 #include <lumora/render/device/Framebuffer.h>
 #include <lumora/render/effects/ColorBlendEffect.h>

@@ -1,4 +1,4 @@
-#include "PictureTest.h"
+#include "support/PictureTest.h"
 
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/text/fonts/FontLibrary.h>

@@ -61,6 +61,13 @@ inline std::string Describe(Texture& texture)
     return picture;
 }
 
+inline Ref<Texture> ReadSurface(GraphicsDevice& device)
+{
+    Texture* texture = nullptr;
+    EXPECT_TRUE(device.ReadPixels({0, 0, device.GetSize().width, device.GetSize().height}, &texture, {}));
+    return Ref<Texture>(texture, false);
+}
+
 /// A host with the desktop's back-end, a device and an empty scene.
 class PictureTest : public HostedEngineTest {
 protected:
@@ -111,12 +118,7 @@ protected:
         EndFrame(*device, 0);
     }
 
-    Ref<Texture> ReadBack()
-    {
-        Texture* texture = nullptr;
-        EXPECT_TRUE(device->ReadPixels({0, 0, device->GetSize().width, device->GetSize().height}, &texture, {}));
-        return Ref<Texture>(texture, false);
-    }
+    Ref<Texture> ReadBack() { return ReadSurface(*device); }
 
     /// Runs a frame on a surface of that size.
     std::string Draw(int width, int height)

@@ -1,0 +1,76 @@
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace lumora::test {
+namespace {
+
+struct Rgb {
+    uint8_t red, green, blue;
+};
+
+// The ranges are wide, so that the screen can be retouched; the sky is in none but the first.
+bool IsNight(Rgb c)
+{
+    return c.red < 40 && c.green < 40 && c.blue > c.red && c.blue < 80;
+}
+bool IsPaper(Rgb c)
+{
+    return c.red > 220 && c.green > 220 && c.blue > 220;
+}
+bool IsPink(Rgb c)
+{
+    return c.red > 180 && c.green < 150;
+}
+bool IsAqua(Rgb c)
+{
+    return c.red < 120 && c.green > 120 && c.blue > 120;
+}
+
+struct Feature {
+    const char* name;
+    int left, top, right, bottom;
+    bool (*isItsColor)(Rgb);
+    int leastPixels;
+};
+
+constexpr Feature Features[] = {
+    {"the sky", 0, 0, 20, 20, IsNight, 400},
+    {"the title", 48, 56, 310, 120, IsPaper, 3000},
+    {"the card's words", 70, 205, 390, 275, IsPaper, 300},
+    {"the greeting, in a fallback font", 240, 295, 390, 335, IsAqua, 200},
+    {"the knot", 480, 60, 725, 330, IsPink, 5000},
+    {"the near ribbon", 0, 355, 200, 460, IsAqua, 500},
+    {"the sparks", 420, 140, 475, 270, IsAqua, 10},
+};
+
+TEST(Showcase, AuthorsAScreenAndDrawsEveryPieceOfIt)
+{
+    const TempFolder folder;
+    const std::string command = "cd '" + folder.GetPath() + "' && '" ZANDEL_SHOWCASE "' screen.zdl screen.png 2>err";
+    ASSERT_EQ(std::system(command.c_str()), 0) << folder.Read("err");
+    EXPECT_EQ(folder.Read("err"), "");
+
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, folder.GetPath("screen.png").c_str()));
+    ASSERT_TRUE(image.width == 800 && image.height == 480 && image.format == PNG_FORMAT_RGB);
+    std::vector<Rgb> pixels(image.width * image.height);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+
+    for (const Feature& feature : Features) {
+        int count = 0;
+        for (int y = feature.top; y < feature.bottom; ++y) {
+            for (int x = feature.left; x < feature.right; ++x)
+                count += feature.isItsColor(pixels[y * image.width + x]);
+        }
+        EXPECT_GE(count, feature.leastPixels) << feature.name;
+    }
+}
+
+} // namespace
+} // namespace lumora::test
