@@ -117,16 +117,8 @@ void SkeletalMeshInstance::InternalDrawSetup(GraphicsDevice& device, DrawParams&
 
 void SkeletalMeshInstance::ShowBoneSpacesToMaterial()
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_boneSpaces.GetData());
-    const unsigned int size = m_boneSpaces.GetCount() * sizeof(Matrix4);
-
-    Binary& view = m_boneSpacesView.elements;
-    if (view.GetData() != bytes || view.GetSize() != size) {
-        view.Clear();
-        if (size != 0)
-            view.Set(bytes, size);
-    }
-    MaterialInstance.SetGlobal(MaterialInstance.GetStandardBlocks().BoneSpaces, m_boneSpacesView);
+    MaterialInstance.SetArray(MaterialInstance.GetStandardBlocks().BoneSpaces, m_boneSpaces.GetData(),
+                              m_boneSpaces.GetCount());
 }
 
 } // namespace lumora::zandel

@@ -17,6 +17,14 @@ constexpr float Death = 1.0f;
 
 } // namespace
 
+ParticleSystemInstance::BlockLayout::BlockLayout(const ParticleEmitter& emitter, unsigned int base)
+    : base(base), slotCount(emitter.GetMaxSpawnCount())
+{
+    const unsigned int start = emitter.GetInstanceDataOffset(InstanceDataType::SpawnAccumulator);
+    for (uint32_t type = 0; type < InstanceDataType::Count; ++type)
+        offsets[type] = emitter.GetInstanceDataOffset(InstanceDataType::Enum(type)) - start;
+}
+
 ParticleSystemInstance::ParticleSystemInstance() = default;
 
 ParticleSystemInstance::ParticleSystemInstance(const ParticleSystemInstance& other)
@@ -60,29 +68,32 @@ bool ParticleSystemInstance::Initialize()
     }
 
     std::fill_n(m_instanceData.GetWritableData(), m_instanceData.GetSize(), 0);
-    for (unsigned int emitter = 0; emitter < count; ++emitter) {
-        m_layouts[emitter] = GetPresentLayout(emitter);
-        GetEmitter(emitter).InitializeMaterialInstance(m_materials[emitter]);
+    for (unsigned int emitter = 0, base = 0; emitter < count; ++emitter) {
+        const ParticleEmitter& source = GetEmitter(emitter);
+        m_layouts[emitter] = BlockLayout(source, base);
+        source.InitializeMaterialInstance(m_materials[emitter]);
+        base += source.GetInstanceDataSize();
     }
     return true;
 }
 
-ParticleSystemInstance::BlockLayout ParticleSystemInstance::GetPresentLayout(unsigned int emitter) const
-{
-    return {GetEmitter(emitter).GetMaxSpawnCount(), GetEmitter(emitter).GetInstanceDataSize()};
-}
-
-bool ParticleSystemInstance::MatchesSystem()
+bool ParticleSystemInstance::MatchesSystem() const
 {
     if (!m_system || m_layouts.GetCount() != m_system->GetEmitters().GetCount())
         return false;
 
-    m_system->LayOutInstanceData();
     for (unsigned int emitter = 0; emitter < m_layouts.GetCount(); ++emitter) {
-        if (m_layouts[emitter] != GetPresentLayout(emitter))
+        if (!MatchesEmitter(emitter))
             return false;
     }
     return true;
+}
+
+bool ParticleSystemInstance::MatchesEmitter(unsigned int emitter) const
+{
+    ParticleEmitter& source = *m_system->GetEmitters()[emitter];
+    source.CalcInstanceDataSize();
+    return m_layouts[emitter] == BlockLayout(source, m_layouts[emitter].base);
 }
 
 template <class T>
@@ -90,7 +101,9 @@ T* ParticleSystemInstance::GetData(unsigned int emitter, InstanceDataType::Enum 
 {
     if (emitter >= m_layouts.GetCount())
         return nullptr;
-    return reinterpret_cast<T*>(m_instanceData.GetWritableData() + GetEmitter(emitter).GetInstanceDataOffset(type));
+
+    const BlockLayout& layout = m_layouts[emitter];
+    return reinterpret_cast<T*>(m_instanceData.GetWritableData() + layout.base + layout.offsets[type]);
 }
 
 RealFloat* ParticleSystemInstance::GetSpawnerData(unsigned int emitter)
@@ -200,9 +213,9 @@ void ParticleSystemInstance::Spawn(unsigned int emitter)
     GetSeedData(emitter)[slot] = seed;
     GetLifetimeData(emitter)[slot] = {Birth, 1.0f / source.Lifetime.Evaluate(Birth, seed)};
     GetPositionData(emitter)[slot] = source.StartPosition.Evaluate(Birth, seed);
-    if (source.HasInstanceData(InstanceDataType::Colors))
+    if (m_layouts[emitter].Has(InstanceDataType::Colors))
         GetColorData(emitter)[slot] = {source.Color.Evaluate(Birth, seed), source.Alpha.Evaluate(Birth, seed)};
-    if (source.HasInstanceData(InstanceDataType::Scales))
+    if (m_layouts[emitter].Has(InstanceDataType::Scales))
         GetScaleData(emitter)[slot] = source.Scale.Evaluate(Birth, seed);
 
     if (liveCount < slotCount)
@@ -283,7 +296,7 @@ void ParticleSystemInstance::UpdateColors(const RealFloat&)
         const auto tint = [colors = GetColorData(emitter)](unsigned int slot, const Vector3& color) {
             colors[slot] = {color, colors[slot].w};
         };
-        if (GetEmitter(emitter).HasInstanceData(InstanceDataType::Colors))
+        if (m_layouts[emitter].Has(InstanceDataType::Colors))
             EvaluateSlots(emitter, GetEmitter(emitter).Color, tint);
     }
 }
@@ -292,7 +305,7 @@ void ParticleSystemInstance::UpdateAlpha(const RealFloat&)
 {
     for (unsigned int emitter = 0; emitter < m_layouts.GetCount(); ++emitter) {
         const auto fade = [colors = GetColorData(emitter)](unsigned int slot, float alpha) { colors[slot].w = alpha; };
-        if (GetEmitter(emitter).HasInstanceData(InstanceDataType::Colors))
+        if (m_layouts[emitter].Has(InstanceDataType::Colors))
             EvaluateSlots(emitter, GetEmitter(emitter).Alpha, fade);
     }
 }
@@ -303,7 +316,7 @@ void ParticleSystemInstance::UpdateScale(const RealFloat&)
         const auto resize = [scales = GetScaleData(emitter)](unsigned int slot, const Vector3& scale) {
             scales[slot] = scale;
         };
-        if (GetEmitter(emitter).HasInstanceData(InstanceDataType::Scales))
+        if (m_layouts[emitter].Has(InstanceDataType::Scales))
             EvaluateSlots(emitter, GetEmitter(emitter).Scale, resize);
     }
 }

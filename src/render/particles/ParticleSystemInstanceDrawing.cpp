@@ -35,10 +35,13 @@ void ParticleSystemInstance::InternalRender(GraphicsDevice& device)
 
 void ParticleSystemInstance::RenderEmitter(GraphicsDevice& device, unsigned int emitter)
 {
-    if (emitter >= m_layouts.GetCount() || !MatchesSystem())
+    if (emitter >= m_layouts.GetCount() || !MatchesEmitter(emitter))
         return;
 
+    // An instance that started before `StaticInit` has yet to get the material.
     MaterialProperty& material = m_materials[emitter];
+    if (!material.GetMaterial() && ParticleSystem::s_spriteMaterial)
+        GetEmitter(emitter).InitializeMaterialInstance(material);
     if (!material.GetMaterial() || !ParticleSystem::HasScratchSpace())
         return;
 
@@ -73,7 +76,7 @@ void ParticleSystemInstance::StageBatch(unsigned int emitter, unsigned int skipp
 void ParticleSystemInstance::PopulateDrawData(Matrix4* transforms, Vector4* colors, unsigned int emitter,
                                               unsigned int first, unsigned int count)
 {
-    if (GetEmitter(emitter).HasInstanceData(InstanceDataType::Colors))
+    if (m_layouts[emitter].Has(InstanceDataType::Colors))
         CopyColorData(colors, emitter, first, count);
     CopyTransformData(transforms, emitter, first, count);
 }
@@ -87,10 +90,9 @@ void ParticleSystemInstance::CopyColorData(Vector4* colors, unsigned int emitter
 void ParticleSystemInstance::CopyTransformData(Matrix4* transforms, unsigned int emitter, unsigned int first,
                                                unsigned int count)
 {
-    const ParticleEmitter& source = GetEmitter(emitter);
     const Vector3* positions = GetPositionData(emitter) + first;
-    const Vector3* scales = source.HasInstanceData(InstanceDataType::Scales) ? GetScaleData(emitter) + first : nullptr;
-    const Vector3 commonScale = source.Scale.Evaluate(0.0f, 0);
+    const Vector3* scales = m_layouts[emitter].Has(InstanceDataType::Scales) ? GetScaleData(emitter) + first : nullptr;
+    const Vector3 commonScale = GetEmitter(emitter).Scale.Evaluate(0.0f, 0);
 
     for (unsigned int i = 0; i < count; ++i) {
         transforms[i] = Matrix4::FromScale(scales ? scales[i] : commonScale);

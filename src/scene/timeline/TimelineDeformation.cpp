@@ -47,9 +47,11 @@ bool Timeline::DeformableLoad()
     if (mesh->GetSyncTrackCount() == 0)
         Deformable = false;
 
+    // Only the tracks of an earlier call are searched, so that a load stays linear.
+    const List<Ref<SyncAnimTrack>> watched = m_deformTracks;
     for (unsigned i = 0; i < mesh->GetSyncTrackCount(); ++i) {
         const Ref<SyncAnimTrack> track = mesh->GetSyncTrack(i);
-        if (track && m_deformTracks.IndexOf(track) < 0 && m_deformTracks.Add(track))
+        if (track && watched.IndexOf(track) < 0 && m_deformTracks.Add(track))
             track->AnimationEnabled.GetChangedEvent()->Subscribe(this, &Timeline::OnDeformTrigger);
     }
     return true;

@@ -200,10 +200,14 @@ TEST_F(SkinningTest, TheMaterialReadsTheBoneSpacesWhereverTheyLie)
     RecordingDevice().RunFrame(*scene);
     EXPECT_TRUE(MaterialSeesBoneSpaces(instance));
     EXPECT_TRUE(MaterialSeesBoneSpaces(*zandel_cast<SkeletalMeshInstance>(instance.Clone())));
+    EXPECT_TRUE(MaterialSeesBoneSpaces(instance));
 
     mesh->SetSkeleton(MakeChain(100));
     instance.SetMesh(mesh);
     EXPECT_TRUE(MaterialSeesBoneSpaces(instance));
+    instance.SetMesh(nullptr);
+    const MaterialProperty& material = instance.MaterialInstance;
+    EXPECT_EQ(material.GetValue(material.GetStandardBlocks().BoneSpaces)->elements.GetSize(), 0u);
 }
 
 TEST_F(SkinningTest, ASteadyFrameAllocatesNothing)

@@ -298,6 +298,25 @@ TEST_F(ParticleTest, NothingIsDrawnWithoutRoomForABatchOrAMaterial)
     instance->SetSystem(system);
     Spawn(1);
     EXPECT_EQ(Render(), Counts{});
+    ParticleSystem::StaticInit(device);
+    EXPECT_EQ(Render(), Counts{1});
+}
+
+TEST_F(ParticleTest, AnEmitterHasABlockOfItsOwnInEachOfItsPlaces)
+{
+    ParticleEmitter& emitter = AddEmitter(4);
+    system->AddEmitter(&emitter);
+    Spawn(1, 0);
+    Spawn(3, 1);
+    EXPECT_EQ(Render(), (Counts{1, 3}));
+
+    const Ref<ParticleEmitter> large = new ParticleEmitter;
+    large->MaxSpawnCount = 1000;
+    const Ref<ParticleSystem> other = new ParticleSystem;
+    other->AddEmitter(large);
+    other->AddEmitter(&emitter);
+    EXPECT_EQ(Ring(0), (Counts{0, 1}));
+    EXPECT_EQ(Ring(1), (Counts{0, 3}));
 }
 
 TEST_F(ParticleTest, ChangedEmittersStartTheParticlesAfresh)
@@ -305,6 +324,7 @@ TEST_F(ParticleTest, ChangedEmittersStartTheParticlesAfresh)
     ParticleEmitter& first = AddEmitter(2);
     Spawn(1);
     ParticleEmitter& second = AddEmitter(6);
+    Update();
     EXPECT_EQ(Render(), Counts{});
     Spawn(2, 0);
     Spawn(11, 1);
@@ -313,6 +333,7 @@ TEST_F(ParticleTest, ChangedEmittersStartTheParticlesAfresh)
     // The same total size, and nobody is told.
     first.MaxSpawnCount = 6;
     second.MaxSpawnCount = 2;
+    EXPECT_EQ(Render(), Counts{});
     Spawn(1, 1);
     EXPECT_EQ(Ring(0), (Counts{0, 0}));
     EXPECT_EQ(Ring(1), (Counts{0, 1}));

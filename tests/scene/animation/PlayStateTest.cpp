@@ -28,6 +28,7 @@ TEST(PlayPercentageStateTest, OneStepOverTheEndOfTheRange)
         {"loop, exactly", Mode::Loop, 1, 0, 1, 1, 1, 0, 1, true, true},
         {"loop, several laps", Mode::Loop, 1, 0.25f, 0.75f, 1, 1.625f, 0.375f, 1, true, true},
         {"loop backwards", Mode::Loop, 1, 1, 0, 1, 1.125f, 0.875f, -1, true, true},
+        {"loop against its range", Mode::Loop, 1, 0.25f, 0.75f, -1, 0.125f, 0.375f, -1, true, true},
         {"ping-pong", Mode::PingPong, 1, 0, 1, 1, 1.25f, 0.75f, -1, true, true},
         {"ping-pong scales the overshoot", Mode::PingPong, 1, 0, 1, 2, 0.625f, 0.5f, -2, true, true},
         {"ping-pong, 1.25 lengths over", Mode::PingPong, 1, 0, 1, 1, 2.25f, 0.75f, -1, true, true},

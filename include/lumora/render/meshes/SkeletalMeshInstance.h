@@ -84,8 +84,6 @@ private:
     List<Ref<SyncAnimTrack>> m_syncTracks;
     List<Ref<AsyncAnimTrack>> m_asyncTracks;
     List<Matrix4> m_boneSpaces;
-    /// Points into `m_boneSpaces`.
-    ArrayValue m_boneSpacesView;
 };
 
 } // namespace lumora::zandel

@@ -29,17 +29,16 @@ public:
     {
     }
 
-    /// False for null.
+    /// Puts the emitter's block behind those of the others. False for null.
     bool AddEmitter(Ref<ParticleEmitter> emitter);
     const List<Ref<ParticleEmitter>>& GetEmitters() const { return m_emitters; }
-    /// Lays the emitters' blocks out anew, one after another. Instances do this before each use, since an emitter may
-    /// have changed or be part of another system too.
+    /// Lays the emitters' blocks out anew, one after another, as an instance does when it starts.
     void LayOutInstanceData();
     /// Saturates.
     unsigned int GetInstanceDataSize() const;
 
-    /// The host or the back-end calls this for each new device, before particles are updated. False when the device has
-    /// fewer than 10 uniform vectors.
+    /// The host or the back-end calls this for each new device; no particles are drawn before. False when the device
+    /// has fewer than 10 uniform vectors.
     static bool StaticInit(GraphicsDevice& device);
     /// Frees the staging area. No particles are drawn until the next `StaticInit`.
     static void StaticShutdown();

@@ -41,7 +41,7 @@ public:
     Vector3* GetScaleData(unsigned int emitter);
     Matrix4* GetTransformData(unsigned int emitter);
 
-    // The steps of an update, in their order. They rely on the emitters being as they were at the last update.
+    // The steps of an update, in their order
 
     void UpdateSpawners(const RealFloat& elapsed);
     void Spawn(unsigned int emitter);
@@ -72,18 +72,25 @@ protected:
     void InternalRender(GraphicsDevice& device) override;
 
 private:
-    /// What an emitter's block was made for.
+    /// An emitter's block as it was made. The emitter itself cannot be asked: it may have changed since, and may have
+    /// another place in another system.
     struct BlockLayout {
-        unsigned int slotCount = 0;
-        unsigned int size = 0;
+        BlockLayout() = default;
+        BlockLayout(const ParticleEmitter& emitter, unsigned int base);
 
+        bool Has(InstanceDataType::Enum type) const { return offsets[type] != 0; }
         bool operator==(const BlockLayout&) const = default;
+
+        unsigned int base = 0;
+        unsigned int slotCount = 0;
+        /// From `base`.
+        unsigned int offsets[InstanceDataType::Count] = {};
     };
 
     const ParticleEmitter& GetEmitter(unsigned int emitter) const { return *m_system->GetEmitters()[emitter]; }
-    BlockLayout GetPresentLayout(unsigned int emitter) const;
-    /// Whether the data is still what the system's emitters describe.
-    bool MatchesSystem();
+    /// Whether the data is still what the system's emitters, or one of them, describe.
+    bool MatchesSystem() const;
+    bool MatchesEmitter(unsigned int emitter) const;
     void DropParticles();
 
     template <class T>
