@@ -1,13 +1,14 @@
 # A thin front for the CMake presets.
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 CXX_FILES = $(shell find . -path ./build -prune -o \( -name '*.h' -o -name '*.cpp' -o -name '*.inl' \) -print)
 DEMO = build/release/showcase
 
 build = cmake --preset $(1) && cmake --build --preset $(1) -j $(JOBS)
 check = $(call build,$(1)) && ctest --preset $(1) -j $(JOBS)
 
-.PHONY: all packages demo test sanitize package-check bench format format-check clean
+.PHONY: all packages demo test sanitize package-check bench fuzz format format-check clean
 
 all:
 	$(call build,release)
@@ -35,6 +36,10 @@ package-check: demo
 bench: packages
 	$(call build,release) --target zandel-bench
 	build/release/bin/zandel-bench $(BENCH_FLAGS)
+
+fuzz: packages
+	$(call build,fuzz)
+	fuzz/run build/fuzz $(FUZZ_SECONDS) $(JOBS) $(FUZZ_TARGETS)
 
 format: packages
 	@clang-format -i $(CXX_FILES)

@@ -18,7 +18,8 @@ void FinishTextLayout()
     GlyphCache::ProcessAll_RenderThread();
 }
 
-/// Particles queue no draws: they are drawn when their node is rendered, and `Render` does not descend by itself.
+} // namespace
+
 void RenderTree(GraphicsDevice& device, Node& node)
 {
     if (!node.RenderEnabled())
@@ -34,8 +35,6 @@ void RenderTree(GraphicsDevice& device, Node& node)
         RenderTree(device, *node.GetChildren()[i]);
     timeline.PostDrawChildren(device);
 }
-
-} // namespace
 
 void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)
 {

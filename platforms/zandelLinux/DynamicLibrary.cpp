@@ -46,7 +46,7 @@ void* DynamicLibrary::GetFunctionAddress(const Utf8String& name) const
 
 bool DynamicLibrary::VersionCheck() const
 {
-    using VersionFunction = unsigned int (*)();
+    using VersionFunction = decltype(&GetLumoraVersionMajor);
     const auto getMajor = reinterpret_cast<VersionFunction>(GetFunctionAddress("GetLumoraVersionMajor"));
     const auto getMinor = reinterpret_cast<VersionFunction>(GetFunctionAddress("GetLumoraVersionMinor"));
     const auto getBuild = reinterpret_cast<VersionFunction>(GetFunctionAddress("GetLumoraVersionBuild"));

@@ -83,4 +83,13 @@ size_t GetHeapBytesInUse()
 #endif
 }
 
+size_t GetHeapSlack()
+{
+#ifdef SANITIZER_OWNS_HEAP
+    return 0;
+#else
+    return 256 * 1024;
+#endif
+}
+
 } // namespace lumora::test

@@ -17,5 +17,7 @@ private:
 
 /// The bytes that the whole process holds on the heap.
 size_t GetHeapBytesInUse();
+/// How much too high that can be, as the freed blocks that a thread keeps at hand count too. 0 under a sanitizer.
+size_t GetHeapSlack();
 
 } // namespace lumora::test
