@@ -89,6 +89,8 @@ void Sprite::UpdateGeometry()
 
 void Sprite::TakeVerticesAsSource()
 {
+    // Assigning alone would reserve room for twice as many.
+    m_sourceVertices.Resize(Vertices.GetCount());
     m_sourceVertices = Vertices;
     m_sourceSize = HasArea(m_builtSize) ? m_builtSize : SizeT<int>();
     m_sourceState = SourceState::Ordinary;

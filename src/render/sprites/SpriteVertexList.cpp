@@ -14,6 +14,13 @@ bool WriteUnlessEmpty(Serializer& writer, uint32_t id, const List<T>& values)
     return values.IsEmpty() || writer.WriteAttribute(id, values);
 }
 
+/// Most lists hold one quad for good, so the first size gets no room to grow.
+template <class T>
+bool ResizeTightly(List<T>& values, unsigned int count)
+{
+    return values.Resize(count, T(), values.GetCapacity() == 0 ? ReserveMode::Exact : ReserveMode::Grow);
+}
+
 template <class Vector>
 Vector Between(const List<Vector>& values, unsigned int from, unsigned int to, RealFloat t)
 {
@@ -46,7 +53,7 @@ void SpriteVertexList::Emit(MemoryTracer* tracer)
 
 bool SpriteVertexList::Resize(unsigned int count)
 {
-    if (Positions.Resize(count) && UVs.Resize(count) && Normals.Resize(count))
+    if (ResizeTightly(Positions, count) && ResizeTightly(UVs, count) && ResizeTightly(Normals, count))
         return true;
 
     Resize(0);

@@ -125,7 +125,7 @@ public:
             return false;
 
         const uint32_t count = attribute->GetSize() / sizeof(T);
-        if (!values.Resize(count)) {
+        if ((count > values.GetCapacity() && !values.Reserve(count, ReserveMode::Exact)) || !values.Resize(count)) {
             values.Clear();
             return false;
         }
