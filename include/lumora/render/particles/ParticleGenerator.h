@@ -107,7 +107,7 @@ private:
 
 template <class T>
 template <class K>
-T ParticleGenerator<T>::Keys<K>::At(float time, T K::*member) const
+inline T ParticleGenerator<T>::Keys<K>::At(float time, T K::*member) const
 {
     if (count == 0)
         return {};
