@@ -1,5 +1,6 @@
 #include "Frame.h"
 
+#include <lumora/render/particles/ParticleSystemInstance.h>
 #include <lumora/text/glyphs/GlyphCache.h>
 #include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
@@ -25,7 +26,9 @@ void RenderTree(GraphicsDevice& device, Node& node)
     if (!node.RenderEnabled())
         return;
 
-    node.Render(device);
+    // Every other node has been drawn from the draw lists, and would only set its material up once more.
+    if (device.GetRenderMode() == RenderMode::Selection || node.IsKindOf(ParticleSystemInstance::s_ClassNameHash))
+        node.Render(device);
     if (!node.Is(NodeKind::Timeline))
         return;
 
