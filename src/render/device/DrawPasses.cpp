@@ -1,7 +1,6 @@
 #include <lumora/render/device/DrawPasses.h>
 
-#include "scene/nodes/Prefetch.h"
-
+#include <lumora/foundation/core/Prefetch.h>
 #include <lumora/render/device/GraphicsDevice.h>
 
 namespace lumora::zandel {
@@ -10,11 +9,24 @@ namespace {
 
 constexpr unsigned NoTotal = 0;
 
-void DrawEntry(GraphicsDevice& device, DrawList& list, unsigned index, DrawPass::Enum pass, unsigned total)
-{
-    if (index + prefetch::Distance < list.GetCount())
-        prefetch::Head(list[index + prefetch::Distance].node);
+enum Direction { Forwards = 1, Backwards = -1 };
 
+/// A large scene does not fit into the caches: this asks for an entry far ahead, and for the node of a nearer one.
+[[gnu::always_inline]] inline void LookAhead(const DrawList& list, unsigned index, Direction direction)
+{
+    constexpr int Distance = 24;
+    constexpr size_t HeadSize = offsetof(DrawList::DrawEntry, params) + offsetof(DrawParams, worldView);
+
+    if (const unsigned far = index + 2 * Distance * direction; far < list.GetCount())
+        Prefetch(&list[far], HeadSize);
+    if (const unsigned near = index + Distance * direction; near < list.GetCount())
+        Prefetch(list[near].node);
+}
+
+void DrawEntry(GraphicsDevice& device, DrawList& list, unsigned index, DrawPass::Enum pass, unsigned total,
+               Direction direction = Forwards)
+{
+    LookAhead(list, index, direction);
     DrawList::DrawEntry& entry = list[index];
     entry.params.order = total == NoTotal ? DrawParams::NoOrder
                                           : static_cast<float>(total - 1 - entry.drawIndex) / static_cast<float>(total);
@@ -27,7 +39,7 @@ void OpaquePass::Draw(GraphicsDevice& device, unsigned total)
 {
     BeginPass(device);
     for (unsigned i = m_list.GetCount(); i-- > 0;)
-        DrawEntry(device, m_list, i, DrawPass::Opaque, total);
+        DrawEntry(device, m_list, i, DrawPass::Opaque, total, Backwards);
     EndPass(device);
 }
 

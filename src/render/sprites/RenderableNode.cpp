@@ -28,10 +28,10 @@ RenderableNode::RenderableNode()
 }
 
 RenderableNode::RenderableNode(const RenderableNode& other)
-    : TransformNode(other), MaterialInstance(other.MaterialInstance), AcceptsLights(other.AcceptsLights),
-      AmbientIntensity(other.AmbientIntensity), DiffuseIntensity(other.DiffuseIntensity),
-      SpecularIntensity(other.SpecularIntensity), Shininess(other.Shininess), Metal(other.Metal),
-      CastsShadows(other.CastsShadows), ShadowSoftness(other.ShadowSoftness), AcceptsShadows(other.AcceptsShadows)
+    : TransformNode(other), AcceptsLights(other.AcceptsLights), AmbientIntensity(other.AmbientIntensity),
+      DiffuseIntensity(other.DiffuseIntensity), SpecularIntensity(other.SpecularIntensity), Shininess(other.Shininess),
+      Metal(other.Metal), CastsShadows(other.CastsShadows), ShadowSoftness(other.ShadowSoftness),
+      AcceptsShadows(other.AcceptsShadows), MaterialInstance(other.MaterialInstance)
 {
     AddKind(NodeKind::Renderable);
     RegisterRenderableNodeProperties();

@@ -1,6 +1,6 @@
 #include <lumora/scene/nodes/Node.h>
 
-#include "scene/nodes/Prefetch.h"
+#include "scene/nodes/Lookahead.h"
 
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/math/Saturate.h>
@@ -29,6 +29,7 @@ Node::NodeEvent& Node::NodeAttached = *new NodeEvent;
 
 Node::Node()
 {
+    Lookahead::CountNodes(1);
     Node::RegisterProperties();
 }
 
@@ -37,11 +38,13 @@ Node::Node(const Node& other)
       Layer(other.Layer), LayerParent(other.LayerParent), Guid(other.Guid), LayoutAlignment(other.LayoutAlignment),
       m_userData(other.m_userData)
 {
+    Lookahead::CountNodes(1);
     Node::RegisterProperties();
 }
 
 Node::~Node()
 {
+    Lookahead::CountNodes(-1);
     ReleaseChildren();
 }
 
@@ -286,9 +289,11 @@ void Node::DrawSetup(GraphicsDevice& device)
 {
     if (!m_renderEnabled)
         return;
+
+    const bool lookAhead = Lookahead::IsWorthwhile(m_children);
     for (unsigned i = m_children.GetCount(); i-- > 0;) {
-        if (i >= prefetch::Distance)
-            prefetch::DrawState(m_children[i - prefetch::Distance]);
+        if (lookAhead)
+            Lookahead::BeforeDrawSetup(m_children, m_children.GetCount() - 1 - i);
         device.DrawSetup(m_children[i]);
     }
 }

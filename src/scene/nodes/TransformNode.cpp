@@ -40,10 +40,10 @@ TransformNode::TransformNode()
 }
 
 TransformNode::TransformNode(const TransformNode& other)
-    : Node(other), m_hasHighlight(other.m_hasHighlight), m_hasOverlay(other.m_hasOverlay), Visible(other.Visible),
-      TwoDimension(other.TwoDimension), Opacity(other.Opacity), Position(other.Position), Rotation(other.Rotation),
-      Scale(other.Scale), PivotPosition(other.PivotPosition), Highlight(other.Highlight), m_zOffset(other.m_zOffset),
-      m_overlayColor(other.m_overlayColor), m_overlayMode(other.m_overlayMode)
+    : Node(other), m_zOffset(other.m_zOffset), m_overlayColor(other.m_overlayColor), m_overlayMode(other.m_overlayMode),
+      m_hasHighlight(other.m_hasHighlight), m_hasOverlay(other.m_hasOverlay), TwoDimension(other.TwoDimension),
+      Visible(other.Visible), Opacity(other.Opacity), Position(other.Position), Rotation(other.Rotation),
+      Scale(other.Scale), PivotPosition(other.PivotPosition), Highlight(other.Highlight)
 {
     AddKind(NodeKind::Transform);
     CopyMasksAndEffects(other);

@@ -195,6 +195,20 @@ void BaseAnimatedProperty<T>::Advance(const RealFloat& elapsed, const RealFloat&
 }
 
 template <class T>
+void BaseAnimatedProperty<T>::PrefetchController() const
+{
+    if (m_playsSamples)
+        static_cast<const SampleController<T>&>(*m_controller).PrefetchRange();
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::PrefetchSamples(float frame) const
+{
+    if (m_playsSamples)
+        static_cast<const SampleController<T>&>(*m_controller).PrefetchSamples(frame);
+}
+
+template <class T>
 void BaseAnimatedProperty<T>::AdvanceInGeneral(const RealFloat& elapsed, const RealFloat& frame)
 {
     CommitMutable(m_controller->Evaluate(elapsed, frame, GetMutable()));

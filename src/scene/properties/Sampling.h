@@ -2,6 +2,7 @@
 
 // The per-frame half of `SampleController`, which the animated properties inline.
 
+#include <lumora/foundation/core/Prefetch.h>
 #include <lumora/foundation/math/Saturate.h>
 #include <lumora/scene/properties/SampleController.h>
 
@@ -164,6 +165,22 @@ inline bool SampleController<T>::Sample(float frame, T& value) const
                                                sampling::Interpolate(GetSample(index), GetSample(index + 1), fraction));
     }
     return sampling::AssignIfDifferent(value, GetSample(index));
+}
+
+template <class T>
+inline void SampleController<T>::PrefetchRange() const
+{
+    PrefetchMembers(m_raw, m_chunked);
+}
+
+template <class T>
+inline void SampleController<T>::PrefetchSamples(float frame) const
+{
+    const float last = static_cast<float>(m_frameCount) - 1.0f;
+    const float wanted = frame - static_cast<float>(m_startFrame);
+    const float index = wanted < last ? wanted : last;
+    const size_t offset = !m_chunked && index > 0.0f ? static_cast<int64_t>(index) * sizeof(T) : 0;
+    Prefetch(reinterpret_cast<uintptr_t>(m_raw) + offset, 2 * sizeof(T));
 }
 
 } // namespace lumora::zandel

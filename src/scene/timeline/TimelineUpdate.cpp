@@ -2,6 +2,8 @@
 
 #include <lumora/scene/timeline/Timeline.h>
 
+#include "scene/nodes/Lookahead.h"
+
 #include <lumora/render/device/GraphicsDevice.h>
 #include <lumora/render/effects/Effect.h>
 #include <lumora/scene/nodes/Light.h>
@@ -126,9 +128,14 @@ void Timeline::UpdateTree(List<TreeNode<Node*>*>& entries, GraphicsDevice& devic
                           const RealFloat& frame, bool synchronous)
 {
     const bool wasInPass = std::exchange(m_inUpdatePass, true);
+    const bool lookAhead = Lookahead::IsWorthwhile(m_children);
+    unsigned updated = 0;
     for (Entry* root : entries) {
-        for (Entry* entry = root; entry; entry = StepThroughLayers(entry, root, device))
+        for (Entry* entry = root; entry; entry = StepThroughLayers(entry, root, device)) {
+            if (lookAhead)
+                Lookahead::BeforeUpdate(m_children, updated++, frame);
             entry->value->Update(device, elapsed, frame, synchronous);
+        }
     }
     m_inUpdatePass = wasInPass;
 }

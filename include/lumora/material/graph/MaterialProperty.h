@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/Prefetch.h>
 #include <lumora/material/graph/Material.h>
 #include <lumora/scene/properties/Property.h>
 
@@ -82,6 +83,9 @@ public:
     /// The value buffer, as blocks take it; null while the instance is not initialised.
     unsigned char* GetInstanceData();
     const unsigned char* GetInstanceData() const { return m_initialized ? m_values.GetData() : nullptr; }
+
+    /// Starts to bring the switches, the opacity and the textures, with which the values begin, into the cache.
+    void PrefetchValues() const { Prefetch(m_values.GetData(), PerFrameValuesSize); }
 
     const StandardBlocks& GetStandardBlocks() const
     {
@@ -171,6 +175,9 @@ public:
 
 private:
     friend class MaterialBlock;
+
+    /// As in the built-in materials.
+    static constexpr size_t PerFrameValuesSize = 160;
 
     template <class V>
     V& At(MaterialSlot<V> slot) const

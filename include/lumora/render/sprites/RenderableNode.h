@@ -84,10 +84,8 @@ protected:
     void SetRenderObject(const Ref<RenderObject>& object, ShaderPolicyType::Enum policy);
 
     bool m_culled = false;
-    Ref<RenderObject> m_renderObject;
 
 public:
-    MaterialProperty MaterialInstance;
     BaseAnimatedProperty<bool> AcceptsLights{false};
     RealAnimatedProperty AmbientIntensity{1.0f};
     RealAnimatedProperty DiffuseIntensity{1.0f};
@@ -101,8 +99,15 @@ public:
 
 protected:
     Ref<ShaderPolicy> m_shaderPolicy;
+    // What every draw reads comes last, next to the first members of a subclass. `Lookahead` relies on that.
+    Ref<RenderObject> m_renderObject;
+
+public:
+    MaterialProperty MaterialInstance;
 
 private:
+    friend class Lookahead;
+
     void RegisterRenderableNodeProperties();
     void UpdateRenderObjectColors(GraphicsDevice& device);
     Matrix4 GetWorldInverse() const;

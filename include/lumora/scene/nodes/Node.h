@@ -191,6 +191,7 @@ protected:
     void CloneChildrenInto(Node& clone) const;
 
 private:
+    friend class Lookahead;
     friend class Timeline;
 
     /// The index of a child, or -1.

@@ -120,23 +120,27 @@ protected:
     /// `CopyTransform` without the masks and effects.
     void CopyPlacement(const TransformNode& other);
 
-    // What every frame reads and writes, kept together.
+private:
+    Vector3 m_layoutSizeOffset;
+    RealFloat m_zOffset;
+    Color m_overlayColor = Color::White;
+    BlenderAlgorithm::Enum m_overlayMode = DefaultOverlayMode;
+
+protected:
+    // Every update goes over all the rest, and drawing over what comes before `Visible`. `Lookahead` relies on that.
     bool m_transformDirty = true;
     bool m_hasHighlight = false;
     bool m_hasOverlay = false;
     RealFloat m_mergedOpacity = 1.0f;
     List<Ref<Mask>> m_masks;
     List<Ref<Effect>> m_effects;
-    Vector3 m_layoutScale{1.0f, 1.0f, 1.0f};
-    Vector3 m_layoutPositionOffset;
-    Matrix4 m_localMatrix;
     Matrix4 m_worldMatrix;
 
 public:
-    /// An invisible node is neither updated nor drawn.
-    PrimitiveProperty<bool> Visible{true};
     /// The node lies in the plane of the screen.
     PrimitiveProperty<bool> TwoDimension{true};
+    /// An invisible node is neither updated nor drawn.
+    PrimitiveProperty<bool> Visible{true};
     /// The node advances this one itself, ahead of the others: at 0 it need not look at them.
     RealAnimatedProperty Opacity{1.0f};
     Vector3AnimatedProperty Position{Vector3()};
@@ -147,7 +151,14 @@ public:
     /// Any alpha but 0 makes this the device's highlighted node.
     BaseAnimatedProperty<Color> Highlight{Color::None};
 
+protected:
+    Vector3 m_layoutScale{1.0f, 1.0f, 1.0f};
+    Vector3 m_layoutPositionOffset;
+    Matrix4 m_localMatrix;
+
 private:
+    friend class Lookahead;
+
     void RegisterTransformProperties();
     void MarkTransformDirty() { m_transformDirty = true; }
     void CopyMasksAndEffects(const TransformNode& other);
@@ -158,11 +169,6 @@ private:
     bool IsInsideOwnMasks(const Vector3& point) const;
     bool LoadMasks(Deserializer& reader);
     bool LoadEffects(Deserializer& reader);
-
-    Vector3 m_layoutSizeOffset;
-    RealFloat m_zOffset;
-    Color m_overlayColor = Color::White;
-    BlenderAlgorithm::Enum m_overlayMode = DefaultOverlayMode;
 };
 
 } // namespace lumora::zandel

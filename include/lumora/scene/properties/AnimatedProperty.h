@@ -56,6 +56,9 @@ public:
             Advance(elapsed, frame);
     }
 
+    void PrefetchController() const final;
+    void PrefetchSamples(float frame) const final;
+
     /// Both assignments are `SetValue`; they leave the controllers alone.
     virtual BaseAnimatedProperty& operator=(const T& value);
     virtual BaseAnimatedProperty& operator=(const BaseAnimatedProperty& other);

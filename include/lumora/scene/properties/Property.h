@@ -44,6 +44,9 @@ public:
     virtual void SetUpdateList(IPropertyUpdateList* list) { m_updateList = list; }
     /// Advances to the owner's local frame, `elapsed` after the previous update.
     virtual void Update(const RealFloat& /*elapsed*/, const RealFloat& /*frame*/) {}
+    /// Two hints, in this order, that such an update is near: each starts to bring some of its data into the cache.
+    virtual void PrefetchController() const {}
+    virtual void PrefetchSamples(float /*frame*/) const {}
 
 protected:
     IPropertyUpdateList* m_updateList = nullptr;

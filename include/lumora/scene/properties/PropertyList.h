@@ -12,6 +12,9 @@ namespace lumora::zandel {
 /// registration is the stored order. As many properties as a sprite has are registered without allocating.
 class ZANDEL_API PropertyList final : public IPropertyUpdateList, public ITraceable {
 public:
+    /// How much of the list, from its start, `Update` reads for two animated properties.
+    static constexpr size_t UpdateStateSize = 48;
+
     PropertyList();
     ~PropertyList() override;
 
@@ -43,6 +46,23 @@ public:
                 m_updateList.RemoveAt(i);
             else
                 ++i;
+        }
+    }
+
+    /// Pass the hints of `Property` on to the animated properties.
+    void PrefetchControllers() const
+    {
+        for (const Property* property : m_updateList) {
+            if (property)
+                property->PrefetchController();
+        }
+    }
+
+    void PrefetchSamples(float frame) const
+    {
+        for (const Property* property : m_updateList) {
+            if (property)
+                property->PrefetchSamples(frame);
         }
     }
 

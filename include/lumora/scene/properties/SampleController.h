@@ -44,6 +44,9 @@ private:
 
     /// `Evaluate`, for the property to inline.
     bool Sample(float frame, T& value) const;
+    /// Start to bring into the cache what `Sample` reads of the controller, and of the samples.
+    void PrefetchRange() const;
+    void PrefetchSamples(float frame) const;
     decltype(auto) GetSample(uint32_t index) const;
     const unsigned char* FindChunk(uint32_t index) const;
 
