@@ -5,8 +5,8 @@
 
 namespace player {
 
-/// Calls `Render`, which does not descend by itself, on all that is to be drawn. That draws the particles, which queue
-/// no draws, and in the device's selection mode it is the hit test.
+/// Calls `Render`, which does not descend by itself, on the particles, which queue no draws. In the device's selection
+/// mode it calls it on all that is to be drawn, which is the hit test.
 void RenderTree(lumora::zandel::GraphicsDevice& device, lumora::zandel::Node& node);
 
 /// Advances the scene by `seconds` and draws it, with its text and its particles.
