@@ -7,6 +7,7 @@
 #include <lumora/foundation/diagnostics/Debug.h>
 #include <lumora/foundation/io/DevicePath.h>
 #include <lumora/render/device/Graphics.h>
+#include <lumora/scene/content/Deserializer.h>
 #include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
@@ -81,13 +82,20 @@ void KeepOutOfDeviceRoot(std::optional<std::string>& path)
         path = "/." + absolute;
 }
 
+bool EmbedsFonts(const std::string& path)
+{
+    const Ref reader = MakeRef<Deserializer>();
+    return reader->Load(String::FromUtf8(path)) && reader->PushNode("FontTTFLibrary"_id) && reader->GetNodeCount() > 0;
+}
+
 /// Unless the user names a device root, takes the one with fonts that the build lays out beside its programs' folder.
+/// Not for content that brings its own fonts: a device's font list answers for every face, and would replace them.
 void UseDeviceRootOfBuild(Options& options)
 {
     constexpr char Variable[] = "ZANDEL_DEVICE_ROOT";
     std::error_code error;
     const fs::path root = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "device-root";
-    if (std::getenv(Variable) || !fs::is_directory(root, error))
+    if (std::getenv(Variable) || !fs::is_directory(root, error) || EmbedsFonts(*options.file))
         return;
 
     setenv(Variable, root.c_str(), true);
@@ -120,19 +128,19 @@ Error Play(const Options& options)
     if (!root)
         return CannotLoad(*options.file);
 
+    // What the load asked for is laid out before anything moves: the same picture and saved fonts on every run.
+    TextLayoutWorker::Instance().WaitForPendingLayouts();
     for (unsigned int frame = 0; frame < options.frames; ++frame)
         RunFrame(*device, *root, options.step);
-    // A layout adds the fonts that it opens to the library, and so to a saved file.
-    TextLayoutWorker::Instance().WaitForPendingLayouts();
     return WriteOutputs(options, *device, *root);
 }
 
 ExitStatus Run(Options options)
 {
+    TraceLog traces;
     if (!options.tool)
         UseDeviceRootOfBuild(options);
 
-    TraceLog traces;
     Host host;
     Initialize(options.tool ? nullptr : &host);
     // The scene and the device are gone before the engine stops.

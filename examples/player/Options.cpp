@@ -23,7 +23,7 @@ Loads the timeline in FILE, applies its layout file if it has one, and plays it.
   --help          print this
 
 Fonts (/system/fonts) and linked files (/data/designer/chunk) are looked for below the folder ZANDEL_DEVICE_ROOT.
-Without --tool that defaults to the build's device-root.
+Without --tool that defaults to the build's device-root, unless FILE embeds its fonts.
 
 Exit status: 0 on success, 1 when FILE does not load or an output cannot be written, 2 for bad arguments.
 )";

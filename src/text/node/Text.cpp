@@ -237,7 +237,7 @@ void Text::RequestLayout()
 {
     PublishLayoutInput();
     // The worker's reference to a node that nobody holds yet would be the last one too, so `Update` asks again.
-    m_pending = m_suspended || GetReferenceCount() == 0;
+    m_pending = m_suspended || m_updating || GetReferenceCount() == 0;
     if (!m_pending)
         TextLayoutWorker::Instance().EnqueueLayout(this);
 }

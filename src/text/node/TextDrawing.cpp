@@ -14,9 +14,14 @@ namespace lumora::zandel {
 
 void Text::Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous)
 {
+    // One request after all controllers have run, or the layout thread might meet this frame's string in the last
+    // frame's font.
+    m_updating = true;
+    TransformNode::Update(device, elapsed, frame, synchronous);
+    m_updating = false;
     if (m_pending && !m_suspended)
         RequestLayout();
-    TransformNode::Update(device, elapsed, frame, synchronous);
+
     if (m_background)
         m_background->Update(device, elapsed, frame, synchronous);
 }

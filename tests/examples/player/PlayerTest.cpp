@@ -161,6 +161,26 @@ TEST_F(PlayerTest, ThePictureOfTheFirstFrameShowsSpritesAndText)
     EXPECT_EQ(pixels[10][20], (Rgb{0, 255, 0}));
 }
 
+TEST_F(PlayerTest, TheBuildsFontsDoNotReplaceEmbeddedOnes)
+{
+    std::filesystem::copy_file(NotoSansOghamFile, folder.GetPath("font.ttf"));
+    const Bytes file = PropertyTag("Data", folder.Read("font.ttf")) + PropertyTag("ID", Utf16(u"Own Regular"));
+    const Bytes font = PropertyTag("ID", Utf16(u"Own20A")) + PropertyTag("FaceName", Utf16(u"Own")) +
+                       PropertyTag("FullFaceName", Utf16(u"Own Regular")) + PropertyTag("Height", Raw(20));
+    const Bytes text =
+        PositionTag(2, 24, 0) + PropertyTag("String", Utf16(u"\u1685")) + PropertyTag("FontID", Utf16(u"Own20A"));
+    folder.Write("own.zdl", TimelineFile(NodeTag("Timeline", u"root", NodeTag("Text", u"text", text)),
+                                         Tag("FontLibrary", Tag("Type", "Font", font)) +
+                                             Tag("FontTTFLibrary", Tag("Type", "FontTTFData", file))));
+
+    ASSERT_EQ(Play("--size 32x32 --frames 0 --png blank.png own.zdl"), 0) << err;
+    ASSERT_EQ(Play("--size 32x32 --png default.png own.zdl"), 0) << err;
+    const DeviceRoot withoutFonts;
+    ASSERT_EQ(Play("--size 32x32 --png embedded.png own.zdl"), 0) << err;
+    EXPECT_NE(folder.Read("embedded.png"), folder.Read("blank.png"));
+    EXPECT_EQ(folder.Read("default.png"), folder.Read("embedded.png"));
+}
+
 TEST_F(PlayerTest, FailsInOneLine)
 {
     folder.Write("empty.zdl", "");

@@ -112,6 +112,31 @@ TEST_F(TextTest, AStringBecomesGlyphsOnlyWhenTheHostTakesTheResult)
     EXPECT_EQ(text->GetGlyphBatches().GetCount(), 1u);
 }
 
+TEST_F(TextTest, AnUpdateIsLaidOutWithAllThatItsControllersSet)
+{
+    /// Lets the layout thread catch up first, as it may at any time.
+    struct SlowController : Controller<String> {
+        explicit SlowController(const String& next) : next(next) {}
+        void Emit(MemoryTracer*) override {}
+        bool Evaluate(const RealFloat&, const RealFloat&, String& value) override
+        {
+            TextLayoutWorker::Instance().WaitForPendingLayouts();
+            value = next;
+            return true;
+        }
+
+        String next;
+    };
+    text->FontID = u"unknown";
+    text->String.AddController(new SlowController(u"ab"));
+    text->FontID.AddController(new SlowController(font->GetID()));
+
+    RecordingDevice device;
+    text->Update(device, 0.0f, 0.0f, false);
+    EXPECT_EQ(Settle(), 1);
+    EXPECT_EQ(text->GetGlyphInstances().GetCount(), 2u);
+}
+
 TEST_F(TextTest, OnlySomeChangesAskForALayoutAndABurstGivesOne)
 {
     Show(u"a");

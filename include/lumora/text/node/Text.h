@@ -211,6 +211,7 @@ private:
     Ref<Texture> m_shadowTexture;
     Rectangle m_shadowRectangle;
     bool m_suspended = false;
+    bool m_updating = false;
     bool m_pending = false;
     Rectangle m_renderRect;
     /// Two opposite corners of that, as the device's culling wants them.
