@@ -88,8 +88,7 @@ bool Texture::Save(Serializer& writer)
 
     ScopedTag tag(writer, zandelNodeHashValue::Type, "Texture"_id);
     return tag && m_properties.Save(writer) &&
-           writer.WriteAttribute("DataDecompressedSize"_id, m_dataDecompressedSize) &&
-           (!m_flipped || writer.WriteAttribute("Flipped"_id, m_flipped)) && tag.Close();
+           writer.WriteAttribute("DataDecompressedSize"_id, m_dataDecompressedSize) && tag.Close();
 }
 
 bool Texture::Load(Deserializer& reader)
@@ -104,8 +103,6 @@ bool Texture::Load(Deserializer& reader)
     }
     reader.ReadAttribute("DataDecompressedSize"_id, m_dataDecompressedSize);
 
-    // The stamp tells of old bottom-up rows only until they are saved under the current one.
-    reader.ReadAttribute("Flipped"_id, m_flipped);
     if (reader.GetContentVersionStamp() < ContentStamp::TopDownTextures)
         m_flipped = true;
     if (reader.GetContentVersionStamp() < ContentStamp::TextureOpacity)

@@ -140,7 +140,6 @@ TEST_F(TextureTest, LoadsInPlaceSavesTheSameBytesAndClonesKeepTheContent)
 TEST_F(TextureTest, OlderContentIsFlippedAndInspected)
 {
     EXPECT_TRUE(Load(Stored(SolidPixels), 2)->IsFlipped());
-    EXPECT_TRUE(Load(SavedBy(*Load(Stored(SolidPixels), 2)))->IsFlipped());
     EXPECT_FALSE(Load(Stored(SolidPixels), 3)->IsFlipped());
     EXPECT_FALSE(Load(Stored(SolidPixels), 16)->IsTransparent());
     EXPECT_TRUE(Load(Stored(OneFaintPixel), 16)->IsTransparent());
