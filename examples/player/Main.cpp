@@ -1,6 +1,7 @@
 // zandel-play: a small host that loads a timeline, plays it and reports on it. Read it from `Run` upwards.
 
 #include "Frame.h"
+#include "HugePageHeap.h"
 #include "Options.h"
 #include "Output.h"
 
@@ -114,6 +115,13 @@ Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& roo
     return {};
 }
 
+Ref<Timeline> Load(const std::string& file)
+{
+    constexpr bool Prepare = true, ApplyLayout = true;
+    HugePageHeap heap;
+    return LoadTimeline(String::FromUtf8(file), {}, Prepare, ApplyLayout);
+}
+
 Error Play(const Options& options)
 {
     const ScopedPointer<GraphicsDevice> device(Graphics::Initialize(false) ? Graphics::CreateDevice() : nullptr);
@@ -123,8 +131,7 @@ Error Play(const Options& options)
     device->SetClearColor(Color::Black);
     device->Clear();
 
-    constexpr bool Prepare = true, ApplyLayout = true;
-    const Ref<Timeline> root = LoadTimeline(String::FromUtf8(*options.file), {}, Prepare, ApplyLayout);
+    const Ref<Timeline> root = Load(*options.file);
     if (!root)
         return CannotLoad(*options.file);
 
