@@ -134,8 +134,9 @@ bool SampleController<T>::LoadSamples(Deserializer& reader, uint32_t count, bool
     } else {
         ByteArray stored;
         const size_t itemSize = chunked ? ChunkSize<T> : SampleSize<T>;
-        return reader.ReadAttribute("Samples"_id, stored) && count <= stored.size / itemSize &&
-               Play(stored.data, count, chunked);
+        // A controller without samples is saved without the attribute.
+        reader.ReadAttribute("Samples"_id, stored);
+        return count <= stored.size / itemSize && Play(stored.data, count, chunked);
     }
 }
 

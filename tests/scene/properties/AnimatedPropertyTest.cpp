@@ -161,6 +161,14 @@ TEST(SampleController, RefusesCountsThatItsSamplesDoNotBearOut)
     }
 }
 
+TEST(SampleController, LoadsWhatItSavesWithoutSamples)
+{
+    const Bytes stored = Tag("Controller", "Sample", Attribute("StartFrame", Raw(3)) + Attribute("Size", Raw(0)));
+    RealAnimatedProperty property;
+    EXPECT_TRUE(property.Load(*OpenRecords(stored)));
+    EXPECT_EQ(SavedBy(property), stored);
+}
+
 TEST(SampleController, SurvivesGapsAndFramesBeyondAFloatsPrecision)
 {
     EXPECT_EQ(float(ValueAt<RealFloat>(ControllerTag(0, Chunked | 2, Raw(9, 2, 1.0f, 5, 2, 2.0f)), 1)), 2.0f);
