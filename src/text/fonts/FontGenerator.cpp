@@ -156,9 +156,16 @@ bool FontGenerator::OpenEmbedded(const Binary& file)
 bool FontGenerator::OpenDeviceFile(const String& fileName)
 {
     m_face = OpenDeviceFont(m_library->handle, fileName);
-    if (m_face)
-        m_fileName = String::Copy(fileName.GetView());
-    return m_face != nullptr;
+    if (!m_face)
+        return false;
+
+    // Any number of face names may lead to one file.
+    m_fileName = String::Copy(fileName.GetView());
+    const auto isOpener = [this](const Ref<FontGenerator>& other) { return other->m_fileName == m_fileName; };
+    if (const auto opener = std::ranges::find_if(m_library->generators, isOpener);
+        opener != m_library->generators.end())
+        std::ranges::copy((*opener)->m_tables, m_tables);
+    return true;
 }
 
 bool FontGenerator::OpenByFaceName()

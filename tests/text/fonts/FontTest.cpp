@@ -120,12 +120,22 @@ TEST_F(FontTest, ARequestOpensTheFileOfItsStyleAndTakesItsMetrics)
     EXPECT_FALSE(Fonts()->FindFont({u"", 12.0f}));
 }
 
+TEST_F(FontTest, FaceNamesThatLeadToOneFileShareItsTables)
+{
+    const Ref<Font> first = Fonts()->FindFont({u"DejaVu Sans", 12.0f});
+    const Ref<Font> second = Fonts()->FindFont({u"Deja Vu Sans", 12.0f});
+    ASSERT_FALSE(first->GetTableGPOS().empty());
+    EXPECT_EQ(second->GetTableGPOS().data(), first->GetTableGPOS().data());
+}
+
 TEST_F(FontTest, AFontWithoutAFaceStaysInTheLibraryWithoutGlyphs)
 {
     std::filesystem::create_symlink(DejaVuSansFile, root.GetPath("system/outside.ttf"));
     TraceCapture traces;
-    for (const Ref<Font>& font : {Fonts()->FindFont({u"Nowhere", 12.0f}), Fonts()->FindFont({u"../outside", 12.0f}),
-                                  AddEmbeddedFont(u"DejaVuSans", "not a font", true)}) {
+    for (const Ref<Font>& font :
+         {Fonts()->FindFont({u"Nowhere", 12.0f}), Fonts()->FindFont({u"../outside", 12.0f}),
+          Fonts()->FindFont({u"./DejaVuSans", 12.0f}), Fonts()->FindFont({u"/DejaVuSans", 12.0f}),
+          AddEmbeddedFont(u"DejaVuSans", "not a font", true)}) {
         ASSERT_TRUE(font);
         EXPECT_FALSE(font->IsLayoutInfoValid());
         EXPECT_EQ(font->GetGlyph(1), nullptr);
