@@ -60,6 +60,23 @@ bool IsMark(char16_t unit)
     return u_charType(unit) == U_NON_SPACING_MARK;
 }
 
+/// The shaper goes back from each mark to its letter, so a heap of marks that no language has would take it minutes.
+/// Answers where to break such a heap off, else `limit`.
+int FindEndOfPiece(std::u16string_view text, int start, int limit)
+{
+    constexpr int MaxMarksInARow = 256;
+    constexpr UChar32 FirstMark = 0x0300;
+
+    for (int next = start, marks = 0; next < limit;) {
+        UChar32 character;
+        U16_NEXT(text, next, limit, character);
+        marks = character >= FirstMark && (U_GET_GC_MASK(character) & (U_GC_M_MASK | U_GC_CF_MASK)) ? marks + 1 : 0;
+        if (marks == MaxMarksInARow)
+            return next;
+    }
+    return limit;
+}
+
 /// Whether the letter that `index` was joined with still shows as the lam-alef ligature.
 bool IsPartOfLigature(std::u16string_view text, std::u16string_view joined, size_t index)
 {
@@ -121,6 +138,14 @@ void Shaper::Shape(const TextItem& item, std::vector<ShapedGlyph>& glyphs)
     if (!item.font->getShapingFace())
         return MapOneToOne(item, glyphs);
 
+    for (TextItem piece = item; piece.start < item.limit; piece.start = piece.limit) {
+        piece.limit = FindEndOfPiece(m_text, piece.start, item.limit);
+        ShapeAtOnce(piece, glyphs);
+    }
+}
+
+void Shaper::ShapeAtOnce(const TextItem& item, std::vector<ShapedGlyph>& glyphs)
+{
     hb_buffer_clear_contents(m_buffer);
     hb_buffer_set_flags(m_buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
     hb_buffer_set_cluster_level(m_buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);

@@ -38,6 +38,7 @@ public:
     void Shape(const TextItem& item, std::vector<ShapedGlyph>& glyphs);
 
 private:
+    void ShapeAtOnce(const TextItem& item, std::vector<ShapedGlyph>& glyphs);
     void MapOneToOne(const TextItem& item, std::vector<ShapedGlyph>& glyphs) const;
 
     std::u16string m_joinedText;

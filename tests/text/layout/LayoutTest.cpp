@@ -73,6 +73,12 @@ private:
     Ref<ListGlyphLayout> m_layout;
 };
 
+TEST_F(LayoutTest, AHeapOfMarksIsShapedInPiecesWithoutLosingOne)
+{
+    const std::u16string heap = u'q' + std::u16string(1000, u'\u0301') + u'q';
+    EXPECT_EQ(Lay(heap.c_str()).glyphs.GetCount(), heap.size());
+}
+
 TEST_F(LayoutTest, KerningGoesByTheFacesOwnUnitsAndThereAreNoLigatures)
 {
     EXPECT_NEAR(Pen(Lay(u"AV").glyphs[1]).x, 19.95f, 0.02f);
