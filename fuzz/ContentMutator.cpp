@@ -115,7 +115,7 @@ private:
     void SetFloat() { SetWord(Raw(Pick(EdgeFloats))); }
 
     /// Makes one thing refer to another.
-    void CopyWord() { SetWord(std::string(PickPayload().substr(0, WordSize))); }
+    void CopyWord() { SetWord((PickPayload() + Raw(0)).substr(0, WordSize)); }
 
     /// libFuzzer's own mutations know the values that the code has compared.
     void MutatePayload()

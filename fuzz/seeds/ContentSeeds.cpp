@@ -7,8 +7,6 @@
 
 #include <lumora/render/meshes/SkeletalTypes.h>
 
-#include <algorithm>
-
 namespace lumora::fuzz {
 namespace {
 
@@ -61,23 +59,6 @@ std::string Author(Stage& stage, std::span<const Scene> scenes)
     return file;
 }
 
-Record* FindProperty(Record& owner, uint32_t name)
-{
-    const auto found = std::ranges::find_if(owner.children, [name](const Record& child) {
-        return child.id == Ids::Property && child.GetWord(Ids::Name) == name;
-    });
-    return found != owner.children.end() ? &*found : nullptr;
-}
-
-void SetProperty(Record& owner, std::string_view name, const Bytes& value)
-{
-    const Record property = Content(PropertyTag(name, value)).root;
-    if (Record* stored = FindProperty(owner, Hash(name)))
-        *stored = property;
-    else
-        owner.children.push_back(property);
-}
-
 Bytes MakeVertexRecords(uint32_t stamp)
 {
     const Bytes unused = stamp < ContentStamp::PackedSpriteVertices ? Raw(0) : Bytes();
@@ -93,11 +74,11 @@ void Backdate(Record& record, uint32_t stamp, uint32_t textureID)
     const uint32_t type = record.GetWord(Ids::Type);
 
     if (stamp < ContentStamp::MaterialInstances && (type == "Sprite"_id || type == "NinePatchSprite"_id))
-        SetProperty(record, "DiffuseMap", Raw(textureID));
+        record.SetProperty("DiffuseMap", Raw(textureID));
     if (stamp < ContentStamp::SpriteVertexLists && type == "Sprite"_id)
-        SetProperty(record, "Vertices", MakeVertexRecords(stamp));
+        record.SetProperty("Vertices", MakeVertexRecords(stamp));
     if (stamp < ContentStamp::CommonMeshIndices && type == "SkeletalMesh"_id)
-        FindProperty(record, "Indices"_id)->Find(Ids::Name)->payload = Raw("VertexIndices"_id);
+        record.FindProperty("Indices"_id)->Find(Ids::Name)->payload = Raw("VertexIndices"_id);
     if (stamp < ContentStamp::VariableBoneNames && record.id == "Bones"_id)
         record.payload = Raw(LegacyBone{0, 0, u"Spine"}, LegacyBone{1, 0, u"Edge"});
     if (stamp < ContentStamp::MeshLibrary && record.id == "MeshLibrary"_id)
@@ -112,7 +93,7 @@ std::string Backdate(const std::string& file, uint32_t stamp)
 {
     Content content(file);
     std::vector<Record>& textures = content.root.Find("TextureLibrary"_id)->children;
-    const uint32_t textureID = textures.empty() ? 0 : FindProperty(textures.back(), Ids::ID)->GetWord("Value"_id);
+    const uint32_t textureID = textures.empty() ? 0 : textures.back().FindProperty(Ids::ID)->GetWord("Value"_id);
 
     content.stamp = stamp;
     Backdate(content.root, stamp, textureID);

@@ -71,6 +71,21 @@ uint32_t Record::GetWord(uint32_t childId) const
     return child && child->payload.size() >= WordSize ? ReadWord(child->payload) : 0;
 }
 
+Record* Record::FindProperty(uint32_t name)
+{
+    for (Record& child : children) {
+        if (child.id == zandelNodeHashValue::Property && child.GetWord(zandelNodeHashValue::Name) == name)
+            return &child;
+    }
+    return nullptr;
+}
+
+void Record::SetProperty(std::string_view name, const std::string& value)
+{
+    Record* stored = FindProperty(test::content::Hash(name));
+    (stored ? *stored : children.emplace_back()) = ReadRecords(test::content::PropertyTag(name, value)).front();
+}
+
 std::vector<Record*> Record::Flatten()
 {
     std::vector<Record*> records;

@@ -18,6 +18,10 @@ struct Record {
     Record* Find(uint32_t childId);
     /// The number that the child attribute with that id starts with; 0 without one.
     uint32_t GetWord(uint32_t childId) const;
+    /// The child tag of a property; null when there is none.
+    Record* FindProperty(uint32_t name);
+    /// Replaces or adds a property.
+    void SetProperty(std::string_view name, const std::string& value);
     /// This record and all below it, in the order of the file.
     std::vector<Record*> Flatten();
 };
