@@ -25,6 +25,8 @@ void SoftwareDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
     }
     Timeline::ClearPendingFrozenTimelines();
 
+    std::erase_if(m_snapshots, [](const Snapshot& snapshot) { return snapshot.texture->IsUnique(); });
+
     // A callback may add and remove requests. Those that it adds wait for the next frame.
     const List<Timeline::SnapshotRequestInfo>& requests = *Timeline::GetPendingSnapshotTimelines();
     for (unsigned left = requests.GetCount(); left > 0 && !requests.IsEmpty(); --left) {
@@ -40,8 +42,10 @@ Ref<Texture> SoftwareDevice::TakeSnapshot(Timeline& timeline, const RectangleT<i
 {
     const SizeT<int> size(GetScaledLength(area.left, area.right, scale), GetScaledLength(area.top, area.bottom, scale));
     Surface surface;
+    MemoryClaim claim;
     Matrix4 toPixels;
-    if (std::max(size.width, size.height) > MaxSnapshotSide || !surface.Resize(size) ||
+    if (std::max(size.width, size.height) > MaxSnapshotSide ||
+        !claim.Resize(sizeof(Pixel) * size.width * size.height) || !surface.Resize(size) ||
         !timeline.GetWorldMatrix().GetInverse(toPixels))
         return {};
 
@@ -56,6 +60,8 @@ Ref<Texture> SoftwareDevice::TakeSnapshot(Timeline& timeline, const RectangleT<i
     ReadPixels({0, 0, size.width, size.height}, &texture, ReadPixelsMode::Default);
     std::swap(m_view, view);
     std::swap(m_renderer.GetSurface(), surface);
+    if (texture)
+        m_snapshots.push_back({texture, std::move(claim)});
     return Ref<Texture>(texture, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Renderer.h"
 
+#include <lumora/foundation/core/MemoryClaim.h>
 #include <lumora/render/device/GraphicsDevice.h>
 
 namespace lumora::zandel::software {
@@ -47,6 +48,11 @@ public:
 private:
     static constexpr unsigned UniformVectors = 256;
 
+    struct Snapshot {
+        Ref<Texture> texture;
+        MemoryClaim claim;
+    };
+
     void NoticeNewScene();
     RasterState GetRasterState(const DrawParams& params) const;
     WindowPoint ToWindow(const Matrix4& world, const Vector4& point);
@@ -55,6 +61,8 @@ private:
 
     Renderer m_renderer;
     View m_view;
+    /// Those that somebody may still hold.
+    std::vector<Snapshot> m_snapshots;
 };
 
 } // namespace lumora::zandel::software

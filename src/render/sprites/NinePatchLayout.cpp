@@ -16,6 +16,7 @@ namespace {
 
 constexpr unsigned int VerticesPerTile = 4;
 constexpr unsigned int IndicesPerQuad = 6;
+constexpr size_t BytesPerVertex = 2 * sizeof(Vector3) + sizeof(Vector2);
 constexpr unsigned int MaxTileCount = NinePatchSprite::MaxVertexCount / VerticesPerTile;
 
 /// The lists that a layout works in. All nine-patch sprites share them, so that a layout allocates only to grow.
@@ -179,6 +180,13 @@ bool NinePatchSprite::ResizeMesh(unsigned int vertexCount, unsigned int quadCoun
 {
     m_transparentIndexCount = 0;
     m_indices.RemoveAll();
+
+    const size_t bytes = vertexCount * BytesPerVertex + quadCount * IndicesPerQuad * sizeof(unsigned short);
+    if (bytes > m_meshClaim.GetSize() && !m_meshClaim.Resize(bytes)) {
+        Trace(TraceLevel::Error, "[NinePatch] No memory is left for the mesh of %s.\n", Name.GetValue());
+        m_vertices.Resize(0);
+        return false;
+    }
     return m_vertices.Resize(vertexCount) && m_indices.Resize(quadCount * IndicesPerQuad);
 }
 

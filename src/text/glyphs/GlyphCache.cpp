@@ -58,29 +58,36 @@ FontGlyph* GlyphCache::CreateGlyph(unsigned int index)
         return nullptr;
 
     const SizeT<unsigned int> size(face.GetBitmapWidth(), face.GetBitmapRows());
+    GlyphAtlas* atlas = GetAvailableAtlas(size);
+    if (!atlas)
+        return nullptr;
+
     auto* glyph = new FontGlyph(index, size, {face.GetGlyphOriginX(), face.GetGlyphOriginY()},
                                 {face.GetGlyphAdvanceX(), face.GetGlyphAdvanceY()});
-    GlyphAtlas& atlas = GetAvailableAtlas(size);
-    atlas.AddGlyph(glyph);
-    atlas.UpdateGlyphData(glyph, face.GetBitmapData(), face.GetBitmapPitch());
+    atlas->AddGlyph(glyph);
+    atlas->UpdateGlyphData(glyph, face.GetBitmapData(), face.GetBitmapPitch());
     s_uploadsPending = true;
-    m_glyphs[index] = {glyph, &atlas};
+    m_glyphs[index] = {glyph, atlas};
     return glyph;
 }
 
-GlyphAtlas& GlyphCache::GetAvailableAtlas(SizeT<unsigned int> glyphSize)
+GlyphAtlas* GlyphCache::GetAvailableAtlas(SizeT<unsigned int> glyphSize)
 {
     const auto* emptiest =
         std::ranges::max_element(m_atlases, {}, [](const auto& atlas) { return atlas->GetFreeSlots(); });
     if (emptiest != m_atlases.end() && (*emptiest)->GetFreeSlots() > 0)
-        return **emptiest;
+        return emptiest->Get();
 
     const SizeT<unsigned int> cell = m_generator->GetGlyphExtents(m_height);
     const bool hasArea = cell.width > 0 && cell.height > 0;
     const unsigned int cells =
         hasArea ? std::min(MaxAtlasSide / std::max(cell.width, cell.height), s_glyphsPerTextureSide) : 1;
-    m_atlases.Add(MakeScoped<GlyphAtlas>(cells, cells > 1 ? cell : glyphSize));
-    return *m_atlases.GetLast();
+    ScopedPointer<GlyphAtlas> atlas = MakeScoped<GlyphAtlas>(cells, cells > 1 ? cell : glyphSize);
+    if (!atlas->ClaimMemory()) {
+        Trace(TraceLevel::Error, "[GlyphCache] No memory is left for the glyphs of %s.\n", m_faceName);
+        return nullptr;
+    }
+    return m_atlases.Add(std::move(atlas)) ? m_atlases.GetLast().Get() : nullptr;
 }
 
 Ref<Texture> GlyphCache::FindTargetTexture(unsigned int key) const

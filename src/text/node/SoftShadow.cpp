@@ -138,6 +138,12 @@ float GetLeftEdge(float width, TextHorizontalAlignment::Enum alignment)
 
 } // namespace
 
+void SoftShadow::TraceNoMemory(double size)
+{
+    Trace(TraceLevel::Error, "[TextLayoutWorker] Failed to allocate shadow buffer. Size = %d\n",
+          SaturateCast<int>(size));
+}
+
 Binary SoftShadow::Build(const ListGlyphLayout& layout, Rectangle& rectangle) const
 {
     if (!(softness > 0))
@@ -161,8 +167,7 @@ Binary SoftShadow::Build(const ListGlyphLayout& layout, Rectangle& rectangle) co
 
     Binary image;
     if (size > MaxPixels || size * (2.0 * radius + 1) > MaxBlurSamples || !image.Resize(unsigned(size))) {
-        Trace(TraceLevel::Error, "[TextLayoutWorker] Failed to allocate shadow buffer. Size = %d\n",
-              SaturateCast<int>(size));
+        TraceNoMemory(size);
         return {};
     }
 

@@ -17,6 +17,8 @@ struct SoftShadow {
     /// A byte for each pixel of `rectangle`, which is a multiple of 4 wide. Empty, with `rectangle` untouched, when
     /// there is no softness or the picture would be absurdly large.
     Binary Build(const ListGlyphLayout& layout, Rectangle& rectangle) const;
+
+    static void TraceNoMemory(double size);
 };
 
 } // namespace lumora::zandel

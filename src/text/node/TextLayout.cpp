@@ -131,8 +131,10 @@ void Text::SetShadow(const Binary& coverage, const Rectangle& rectangle)
     const bool isWhole = width > 0 && height > 0 && int64_t(width) * height <= coverage.GetSize();
 
     m_shadowRectangle = rectangle;
-    m_shadowTexture =
-        isWhole ? Texture::CreateTexture(width, height, TextureFormat::Alpha8, coverage.GetData(), width) : nullptr;
+    m_shadowTexture.Reset();
+    m_shadowClaim.Resize(0);
+    if (isWhole && m_shadowClaim.Resize(coverage.GetSize()))
+        m_shadowTexture = Texture::CreateTexture(width, height, TextureFormat::Alpha8, coverage.GetData(), width);
 }
 
 RealFloat Text::GetFirstLineVerticalAdjustment() const

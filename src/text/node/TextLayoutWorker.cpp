@@ -45,8 +45,10 @@ struct TextLayoutWorker::Request : Referenced {
 };
 
 struct TextLayoutWorker::Result : Referenced {
-    void Apply() const
+    void Apply()
     {
+        // The node makes a claim of its own.
+        shadowClaim.Resize(0);
         if (number == text->m_latestResult)
             text->SetLayout(layout, shadow, shadowRectangle);
     }
@@ -56,6 +58,7 @@ struct TextLayoutWorker::Result : Referenced {
     uint32_t number = 0;
     Ref<ListGlyphLayout> layout = new ListGlyphLayout;
     Binary shadow;
+    MemoryClaim shadowClaim;
     Rectangle shadowRectangle;
 };
 
@@ -152,6 +155,10 @@ void TextLayoutWorker::LayoutImplementation(const Ref<Text>& text, const Ref<con
     }
 
     result->shadow = BuildShadowBuffer(text, result->layout, result->shadowRectangle);
+    if (!result->shadowClaim.Resize(result->shadow.GetSize())) {
+        SoftShadow::TraceNoMemory(result->shadow.GetSize());
+        result->shadow = Binary();
+    }
     result->text = text;
     result->number = ++text->m_latestResult;
     m_results.Dispatch(MakeMemberFunctor(std::move(result), &Result::Apply));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/MemoryClaim.h>
 #include <lumora/render/sprites/RenderableNode.h>
 #include <lumora/render/sprites/SpriteVertexList.h>
 #include <lumora/render/textures/Texture.h>
@@ -133,6 +134,8 @@ private:
 
     SpriteVertexList m_vertices;
     List<unsigned short> m_indices;
+    /// For the largest mesh so far, whose storage the lists keep.
+    MemoryClaim m_meshClaim;
     unsigned int m_transparentIndexCount = 0;
     bool m_layoutDirty = false;
 };

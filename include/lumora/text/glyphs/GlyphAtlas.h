@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lumora/foundation/core/List.h>
+#include <lumora/foundation/core/MemoryClaim.h>
 #include <lumora/foundation/core/Ref.h>
 #include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/diagnostics/ITraceable.h>
@@ -52,6 +53,9 @@ public:
     GlyphAtlas(unsigned int cellsPerSide, const SizeT<unsigned int>& cellSize);
     ~GlyphAtlas() override;
 
+    /// Claims the memory of the image and of its texture, for as long as the atlas lives.
+    bool ClaimMemory() { return m_claim.Resize(2 * size_t(m_pitch) * m_rows); }
+
     /// Takes the glyph into the first free slot. Without one the glyph stays the caller's.
     void AddGlyph(FontGlyph* glyph);
     /// Copies in the bitmap of a glyph that was added, clipped to the cell.
@@ -91,6 +95,7 @@ private:
     unsigned int m_pitch, m_rows;
     Ref<Texture> m_texture;
     ScopedPointer<unsigned char[]> m_buffer;
+    MemoryClaim m_claim;
     List<ScopedPointer<FontGlyph>> m_slots;
     bool m_uploadPending = false;
     unsigned int m_freeSlots;

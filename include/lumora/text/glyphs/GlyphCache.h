@@ -54,7 +54,8 @@ private:
     static void ForEachCache(void (GlyphCache::*operation)());
 
     FontGlyph* CreateGlyph(unsigned int index);
-    GlyphAtlas& GetAvailableAtlas(SizeT<unsigned int> glyphSize);
+    /// Null when there is no memory for another.
+    GlyphAtlas* GetAvailableAtlas(SizeT<unsigned int> glyphSize);
     void ForgetDeletedGlyphs(const GlyphAtlas& atlas);
 
     /// These two are never destroyed: fonts may outlive every static.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/MemoryClaim.h>
 #include <lumora/render/sprites/RenderableNode.h>
 #include <lumora/text/glyphs/GlyphLayout.h>
 #include <lumora/text/layout/LayoutParameters.h>
@@ -209,6 +210,7 @@ private:
     List<GlyphBatch> m_glyphBatches;
     Ref<NinePatchSprite> m_background;
     Ref<Texture> m_shadowTexture;
+    MemoryClaim m_shadowClaim;
     Rectangle m_shadowRectangle;
     bool m_suspended = false;
     bool m_updating = false;
