@@ -68,10 +68,19 @@ bool Text::InternalSave(Serializer& writer)
     if (!TransformNode::InternalSave(writer))
         return false;
     if (!m_background)
-        return true;
+        return !EnableBackGround || SaveMissingBackground(writer);
 
     ScopedTag background(writer, BackgroundTag, m_background->GetClassHash());
     return background && m_background->Save(writer) && background.Close();
+}
+
+bool Text::SaveMissingBackground(Serializer& writer)
+{
+    // A loader insists on the tag while the flag is set. A type that names no class gives a node without a
+    // background again, as when a background of an unknown kind was loaded.
+    constexpr uint32_t NoClass = 0;
+    ScopedTag background(writer, BackgroundTag);
+    return background && writer.WriteAttribute("Type"_id, NoClass) && background.Close();
 }
 
 void Text::ApplyStyle(const Style& style)

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/ContentBytes.h"
 #include "support/MathAssertions.h"
 #include "support/RecordingDevice.h"
 #include "support/TraceCapture.h"
@@ -336,8 +337,37 @@ TEST_F(TextTest, ClonesAndLoadedCopiesLayOutTheSame)
         EXPECT_TRUE(copy->GetBackgroundSprite() && copy->GetBackgroundSprite() != text->GetBackgroundSprite());
     }
 
+    // The flag alone still saves a file that loads back.
     text->SetBackgroundSprite(nullptr);
-    EXPECT_FALSE(SaveAndLoad());
+    const Ref<Text> loaded = SaveAndLoad();
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(loaded->EnableBackGround);
+    EXPECT_FALSE(loaded->GetBackgroundSprite());
+}
+
+TEST_F(TextTest, TheBackgroundFlagAsksForItsTag)
+{
+    using namespace content;
+    const Bytes enabled = PropertyTag("EnableBackGround", Raw(true));
+    const struct {
+        Bytes records;
+        bool loads;
+    } cases[] = {
+        {enabled, false},
+        {enabled + Tag("BGImgInfo"), false},
+        {enabled + Tag("BGImgInfo", Attribute("Type", Raw(Hash("Unknown")))), true},
+        {enabled + Tag("BGImgInfo", "NinePatchSprite", {}), false},
+        {enabled + Tag("BGImgInfo", "NinePatchSprite", Tag("Node")), true},
+    };
+    for (const auto& row : cases) {
+        const Ref reader = Open(Tag("Node", "Text", row.records));
+        const Ref loaded = MakeRef<Text>();
+        EXPECT_EQ(loaded->Load(*reader), row.loads);
+    }
+
+    // Without a background the flag still saves the tag, which loads back as no background.
+    text->EnableBackGround = true;
+    EXPECT_EQ(SavedBy(*text).find(Tag("BGImgInfo", Attribute("Type", Raw(0u)))) != Bytes::npos, true);
 }
 
 TEST_F(TextTest, LoadingAppliesTheStyle)

@@ -146,6 +146,8 @@ private:
     void PublishLayoutInput();
     LayoutInput GetLayoutInput() const;
 
+    static bool SaveMissingBackground(Serializer& writer);
+
     void ApplyStyle(const Style& style);
     void ApplyShadowStyle(const Style& style);
     void ApplyFontStyle(const Style& style);
