@@ -166,4 +166,18 @@ struct ZANDEL_API MaterialBlock_Chooser
     MaterialOutputOf<T> Result_Out{*this, "Result_Out"_id};
 };
 
+// clang-format off
+#define ZANDEL_ARITHMETIC_BLOCK_INSTANCES(Each)                                                                        \
+    ZANDEL_OVER_WIDTHS(Each, MaterialBlock_Chooser)                                                                    \
+    Each(MaterialBlock_Chooser<Matrix3>) Each(MaterialBlock_Chooser<Matrix4>)                                          \
+    ZANDEL_OVER_WIDTHS(Each, MaterialBlock_LinearBlend)                                                                \
+    ZANDEL_OVER_WIDTHS(Each, MaterialBlock_Clamp)                                                                      \
+    Each(MaterialBlock_Normalize<Vector2>) Each(MaterialBlock_Normalize<Vector3>)                                      \
+    Each(MaterialBlock_Normalize<Vector4>)                                                                             \
+    Each(MaterialBlock_Length<Vector2>) Each(MaterialBlock_Length<Vector3>)                                            \
+    ZANDEL_OVER_WIDTHS(Each, MaterialBlock_Negate)
+// clang-format on
+
+ZANDEL_ARITHMETIC_BLOCK_INSTANCES(ZANDEL_EXTERN_MATERIAL_BLOCK)
+
 } // namespace lumora::zandel

@@ -104,4 +104,9 @@ struct ZANDEL_API MaterialBlock_MatrixRow : MaterialBlockOf<MaterialBlock_Matrix
                                                                                                     "Variable_Out"_id};
 };
 
+#define ZANDEL_MATRIX_BLOCK_INSTANCES(Each)                                                                            \
+    Each(MaterialBlock_MatrixRow<Matrix3>) Each(MaterialBlock_MatrixRow<Matrix4>)
+
+ZANDEL_MATRIX_BLOCK_INSTANCES(ZANDEL_EXTERN_MATERIAL_BLOCK)
+
 } // namespace lumora::zandel

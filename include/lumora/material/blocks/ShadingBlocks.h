@@ -123,4 +123,8 @@ struct ZANDEL_API MaterialBlock_BoneTransform
     MaterialOutputOf<T> Value_Out{*this, "Value_Out"_id};
 };
 
+#define ZANDEL_SHADING_BLOCK_INSTANCES(Each) ZANDEL_OVER_WIDTHS(Each, MaterialBlock_BoneTransform)
+
+ZANDEL_SHADING_BLOCK_INSTANCES(ZANDEL_EXTERN_MATERIAL_BLOCK)
+
 } // namespace lumora::zandel

@@ -201,4 +201,17 @@ struct ZANDEL_API MaterialBlock_Index : MaterialBlockOf<MaterialBlock_Index<T>> 
     MaterialOutputOf<T> Variable_Out{*this, "Variable_Out"_id};
 };
 
+#define ZANDEL_VARIABLE_BLOCK_INSTANCES(Each)                                                                          \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_PerVertexVariable)                                                     \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_InterpolatedGlobalValue)                                               \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_VertexGlobalVariable)                                                  \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_FragmentGlobalVariable)                                                \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_FragmentLocalVariable)                                                 \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_VertexLocalVariable)                                                   \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_Literal)                                                               \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_Index)                                                                 \
+    ZANDEL_OVER_VALUE_TYPES(Each, MaterialBlock_ArrayGlobalVariable)
+
+ZANDEL_VARIABLE_BLOCK_INSTANCES(ZANDEL_EXTERN_MATERIAL_BLOCK)
+
 } // namespace lumora::zandel

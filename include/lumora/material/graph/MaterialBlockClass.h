@@ -102,3 +102,14 @@ private:
 };
 
 } // namespace lumora::zandel
+
+/// The instances of a block template over the eight value types, or over the four widths from `RealFloat` to
+/// `Vector4`, in the order in which they are registered: `Each(Family<T>)` for every `T`.
+#define ZANDEL_OVER_VALUE_TYPES(Each, Family)                                                                          \
+    Each(Family<int>) ZANDEL_OVER_WIDTHS(Each, Family) Each(Family<Color>) Each(Family<Matrix3>) Each(Family<Matrix4>)
+#define ZANDEL_OVER_WIDTHS(Each, Family)                                                                               \
+    Each(Family<RealFloat>) Each(Family<Vector2>) Each(Family<Vector3>) Each(Family<Vector4>)
+
+/// The library instantiates each block template once, for the types that it registers; other code, a back-end too,
+/// uses those instances.
+#define ZANDEL_EXTERN_MATERIAL_BLOCK(Block) extern template struct Block;
