@@ -165,6 +165,36 @@ TEST_F(FontTest, AnEmbeddedFontLoadsFromContentAndOutlivesIt)
     EXPECT_EQ(font->GetGlyph(face.GetIndex(U'ก'))->advance.x, face.GetAdvance(U'ก'));
 }
 
+/// The file with the bounding box of its "head" table set to nothing.
+std::string WithoutBoundingBox(std::string file)
+{
+    constexpr size_t TableCountField = 4, FirstRecord = 12, RecordSize = 16, OffsetField = 8;
+    constexpr size_t BoxFields = 36, BoxSize = 8;
+    const auto read32 = [&file](size_t at) {
+        return uint32_t(uint8_t(file[at])) << 24 | uint32_t(uint8_t(file[at + 1])) << 16 |
+               uint32_t(uint8_t(file[at + 2])) << 8 | uint8_t(file[at + 3]);
+    };
+    const size_t tables = uint8_t(file[TableCountField]) << 8 | uint8_t(file[TableCountField + 1]);
+    for (size_t record = FirstRecord; record < FirstRecord + tables * RecordSize; record += RecordSize) {
+        if (file.compare(record, 4, "head") == 0)
+            file.replace(read32(record + OffsetField) + BoxFields, BoxSize, BoxSize, '\0');
+    }
+    return file;
+}
+
+TEST_F(FontTest, AFaceWithoutExtentsGivesEachGlyphAnAtlasOfItsOwn)
+{
+    // At 20 pixels the largest cell of the face comes out 0 wide and 0 high.
+    const Ref<Font> font = AddEmbeddedFont(u"Boxless", WithoutBoundingBox(ReadFile(DejaVuSansFile)), true);
+    ASSERT_TRUE(font->IsLayoutInfoValid());
+    const ReferenceFace face(DejaVuSansFile, 20);
+    const Glyph* a = font->GetGlyph(face.GetIndex('a'));
+    const Glyph* b = font->GetGlyph(face.GetIndex('b'));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->width, face.Render('a').bitmap.width);
+    EXPECT_NE(a->GetBatchKey(), b->GetBatchKey());
+}
+
 TEST_F(FontTest, FacesOfOneEmbeddedFileShareItsMemory)
 {
     const Ref<Font> first = AddEmbeddedFont(u"First", ReadFile(NotoSansThaiFile), true);

@@ -66,10 +66,13 @@ TEST_F(GlyphCacheTest, AGlyphHasFreeTypesPixelsInItsRectangleOfTheTexture)
 
 TEST_F(GlyphCacheTest, AnAtlasClipsGlyphsToTheirCellsAndClearsWhatWasThere)
 {
+    // The rows are exactly as wide as the cells: what is cleared right of the last column must not reach the next row.
     GlyphAtlas atlas(5, {20, 24});
     for (unsigned index = 0; index < 25; ++index)
-        AddSolidGlyph(atlas, index, {20, index == 4 ? 23u : 30u});
+        AddSolidGlyph(atlas, index, {20, index == 4 ? 10u : 30u});
     ASSERT_TRUE(atlas.CommitGlyphData());
+    for (unsigned y = 0; y < 24; ++y)
+        ASSERT_EQ(atlas.GetGlyphDataPtr(0, 0)[y * 104], 255) << y;
 
     const FontGlyph& last = *atlas.FindGlyph(24);
     EXPECT_EQ(last.GetTexture()->Width.GetValue(), 104);

@@ -370,6 +370,27 @@ TEST_F(TextTest, TheBackgroundFlagAsksForItsTag)
     EXPECT_EQ(SavedBy(*text).find(Tag("BGImgInfo", Attribute("Type", Raw(0u)))) != Bytes::npos, true);
 }
 
+/// Saves a node of another class where the background belongs.
+struct TextOverAnotherNode : Text {
+    bool InternalSave(Serializer& writer) override
+    {
+        const Ref<Node> other = MakeRef<Text>();
+        if (!Text::InternalSave(writer))
+            return false;
+        ScopedTag background(writer, "BGImgInfo"_id, other->GetClassHash());
+        return background && other->Save(writer) && background.Close();
+    }
+};
+
+TEST_F(TextTest, ABackgroundOfAnotherClassIsLeftOut)
+{
+    text = MakeRef<TextOverAnotherNode>();
+    text->EnableBackGround = true;
+    const Ref<Text> loaded = SaveAndLoad();
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->GetBackgroundSprite());
+}
+
 TEST_F(TextTest, LoadingAppliesTheStyle)
 {
     const Ref sheet = MakeRef<StyleSheet>();
