@@ -203,7 +203,7 @@ void Sprite::InternalRender(GraphicsDevice& device)
 void Sprite::InternalSelect(GraphicsDevice& device)
 {
     Vector2 hit;
-    RealFloat depth;
+    RealFloat depth = 0.0f;
     if (IsSelect(device, Size, hit, depth))
         device.PushSelected(this, hit, depth);
 }
