@@ -73,13 +73,14 @@ void PlayPercentageState::Wrap(float overshoot, float length)
 void PlayPercentageState::Bounce(float overshoot, float length)
 {
     // Each whole length that leaves something over is a turn; an overshoot within the first length is one too.
+    // The remainder of a division is exact, and so is taking a length from what lies between one and two lengths.
     bool turns = true;
     if (overshoot > length) {
-        const double roundTrip = 2.0 * length;
-        const double phase = std::fmod(double{overshoot}, roundTrip);
-        const double rest = phase == 0.0 ? roundTrip : phase;
+        const float roundTrip = 2.0f * length;
+        const float phase = std::fmod(overshoot, roundTrip);
+        const float rest = phase == 0.0f ? roundTrip : phase;
         turns = rest > length;
-        overshoot = static_cast<float>(turns ? rest - length : rest);
+        overshoot = turns ? rest - length : rest;
     }
 
     if (turns) {

@@ -4,6 +4,8 @@
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Serializer.h>
 
+#include <algorithm>
+
 /// The attribute in which markers and bones are stored: a count and, for each record, two numbers, the length of its
 /// name and the name's code units, without padding. A `Record` is made from the numbers and the name.
 namespace lumora::zandel::namedpairs {
@@ -37,6 +39,10 @@ bool Load(Deserializer& reader, uint32_t id, List<Record>& records)
     MemoryStream stream;
     uint32_t count = 0;
     if (!reader.ReadAttribute(id, stream) || !Read(stream, &count))
+        return false;
+    // Each record takes at least its head: room is made for no more records than the bytes can hold.
+    const uint32_t fitting = (stream.GetLength() - stream.GetPosition()) / sizeof(Head);
+    if (!records.Reserve(records.GetCount() + std::min(count, fitting)))
         return false;
 
     for (List<char16_t> name; count > 0; --count) {

@@ -125,6 +125,18 @@ TEST_F(AnimationNodeTest, WithoutAStartAPlayStateOrAParentItStaysFinite)
     EXPECT_TRUE(IsNear(clone->GetWorldMatrix(), panel.GetWorldMatrix()));
 }
 
+TEST_F(AnimationNodeTest, AParentThatHasFadedOutGivesTheChildrenNoOpacityOfTheirOwn)
+{
+    panel.Opacity = RealFloat(0.0f);
+    node->AdoptParentsChildren(&panel);
+    Frame();
+    node->SampleStartPosition();
+    state->PlayRange(1.0f, 0.0f, 1.0f, 1.0f, AnimationPlayMode::Once, Interpolate::Linear, 0.0f);
+    Frame(0.5f);
+    EXPECT_EQ(float(node->Opacity.GetValue()), 1.0f);
+    EXPECT_EQ(a.GetOpacity(), panel.GetOpacity());
+}
+
 class GlobeTest : public testing::Test {
 protected:
     GlobeTest() { device.cameras.push_back(camera); }
