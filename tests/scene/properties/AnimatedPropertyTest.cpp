@@ -275,6 +275,27 @@ TEST_F(AnimatedPropertyTest, TheLastControllerPlaysAndTheFirstIsSaved)
     EXPECT_EQ(SavedBy(property), ControllerTag(0, 1, Raw(1.0f)));
 }
 
+TEST_F(AnimatedPropertyTest, AControllerThatFindsNoRoomIsRefusedAndChangesNothing)
+{
+    if (!AllocationFailure::IsPossible())
+        GTEST_SKIP() << "the sanitizer owns the heap";
+
+    RealAnimatedProperty property;
+    Watch(property);
+    ASSERT_TRUE(property.AddController(Samples({1.0f, 2.0f})));
+    const Ref<Controller<RealFloat>> flash(new Flash);
+    bool added;
+    {
+        const AllocationFailure noMemory;
+        added = property.AddController(flash);
+    }
+
+    EXPECT_FALSE(added);
+    EXPECT_TRUE(flash->IsUnique());
+    Play({1, 0});
+    EXPECT_EQ(heard, (Values{2, 1}));
+}
+
 TEST_F(AnimatedPropertyTest, IsOnTheUpdateListOnlyWhileItHasAController)
 {
     struct Membership : IPropertyUpdateList {
