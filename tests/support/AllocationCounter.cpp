@@ -13,6 +13,8 @@
 namespace {
 
 [[gnu::tls_model("initial-exec")]] constinit thread_local size_t t_allocations = 0;
+/// Set while an `AllocationFailure` lives on the thread.
+[[gnu::tls_model("initial-exec")]] constinit thread_local bool t_refusing = false;
 
 } // namespace
 
@@ -39,25 +41,25 @@ void* __libc_memalign(size_t alignment, size_t size);
 void* malloc(size_t size) noexcept
 {
     ++t_allocations;
-    return __libc_malloc(size);
+    return t_refusing ? nullptr : __libc_malloc(size);
 }
 
 void* calloc(size_t count, size_t size) noexcept
 {
     ++t_allocations;
-    return __libc_calloc(count, size);
+    return t_refusing ? nullptr : __libc_calloc(count, size);
 }
 
 void* realloc(void* memory, size_t size) noexcept
 {
     ++t_allocations;
-    return __libc_realloc(memory, size);
+    return t_refusing ? nullptr : __libc_realloc(memory, size);
 }
 
 void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
     ++t_allocations;
-    return __libc_memalign(alignment, size);
+    return t_refusing ? nullptr : __libc_memalign(alignment, size);
 }
 
 #endif
@@ -71,6 +73,25 @@ AllocationCounter::AllocationCounter() : m_start(t_allocations) {}
 size_t AllocationCounter::GetCount() const
 {
     return t_allocations - m_start;
+}
+
+AllocationFailure::AllocationFailure()
+{
+    t_refusing = true;
+}
+
+AllocationFailure::~AllocationFailure()
+{
+    t_refusing = false;
+}
+
+bool AllocationFailure::IsPossible()
+{
+#ifdef SANITIZER_OWNS_HEAP
+    return false;
+#else
+    return true;
+#endif
 }
 
 size_t GetHeapBytesInUse()

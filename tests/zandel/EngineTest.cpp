@@ -69,6 +69,32 @@ TEST(Engine, ExportsItsVersionToJava)
     }
 }
 
+template <class Function>
+Function* FindExported(const char* name)
+{
+    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
+}
+
+TEST(Engine, ExportsItsVersionsUnderTheirPlainNames)
+{
+    const std::pair<const char*, int> numbers[] = {
+        {"GetLumoraVersionMajor", 1},          {"GetLumoraVersionMinor", 1821},
+        {"GetLumoraVersionBuild", 1},          {"GetLumoraVersionStamp", 1182101},
+        {"GetCurrentContentVersionStamp", 18}, {"GetMinimumContentVersionStamp", 0}};
+    for (const auto& [name, expected] : numbers) {
+        const auto function = FindExported<int()>(name);
+        ASSERT_TRUE(function) << name;
+        EXPECT_EQ(function(), expected) << name;
+    }
+
+    const auto text = FindExported<const char*()>("GetLumoraVersion");
+    const auto isOk = FindExported<bool(unsigned int)>("IsContentVersionStampOk");
+    ASSERT_TRUE(text && isOk);
+    EXPECT_STREQ(text(), "01.1821.01");
+    EXPECT_TRUE(isOk(0) && isOk(18));
+    EXPECT_FALSE(isOk(19) || isOk(0xFFFFFFFF));
+}
+
 TEST_F(HostedEngineTest, TheHostHearsOncePerClearedFlagWhoeverSetsIt)
 {
     for (int round = 1; round <= 20; ++round) {

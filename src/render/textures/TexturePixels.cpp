@@ -94,7 +94,7 @@ bool Texture::CopyIn(const unsigned char* pixels, int pitch)
 {
     const int64_t stride = GetStride();
     const int64_t size = stride * Height;
-    if ((stride <= 0 && Width != 0) || Height < 0 || size > INT32_MAX)
+    if (GetBytesPerPixel(GetFormat()) < 0 || (stride <= 0 && Width != 0) || Height < 0 || size > INT32_MAX)
         return false;
 
     // Glyph atlases are replaced over and over at one size.

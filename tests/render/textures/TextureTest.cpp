@@ -87,7 +87,8 @@ TEST_F(TextureTest, InitializeAlignsRowsAndReadsNoMoreThanThePitch)
     EXPECT_EQ(PixelsOf(*Create(4, 2, TextureFormat::Alpha8, "abcd--efgh", 6)), "abcdefgh");
     EXPECT_EQ(PixelsOf(*Create(4, 2, TextureFormat::Alpha8, "abcd", 0)), "abcdabcd");
 
-    const int impossible[][3] = {{2, 2, 9}, {2, 2, -1}, {-2, -2, 6}, {2, -2, 6}, {INT32_MAX, 1, 6}, {65536, 65536, 15}};
+    const int impossible[][3] = {{2, 2, 9},   {0, 2, 9},  {2, 2, -1},        {0, 2, 28},
+                                 {-2, -2, 6}, {2, -2, 6}, {INT32_MAX, 1, 6}, {65536, 65536, 15}};
     for (const auto& [width, height, format] : impossible) {
         const auto texture = Create(width, height, format, "x", 1);
         EXPECT_TRUE(PixelsOf(*texture).empty() && texture->Levels.GetValue().IsEmpty()) << width << ' ' << format;

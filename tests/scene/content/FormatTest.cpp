@@ -201,9 +201,15 @@ TEST(Deserializer, SaysWhyItRefuses)
                                 "Invalid zandelNode (Type:1, Size:4, Tag:9\n"
                                 "AAsset is null.\n");
 
+    // Only a root whose header is there but whose payload is cut short is worth a message.
+    traces.Clear();
     const Bytes file = NumberFile(1);
     for (size_t size = 0; size < file.size(); ++size)
         EXPECT_FALSE(OpenFile(file.substr(0, size))) << size;
+    const int cutPayloads = static_cast<int>(file.size()) - (12 + 8);
+    EXPECT_EQ(traces.Count("Invalid zandelNode (Type:1, Size:12, Tag:" + std::to_string(Hash("Root")) + '\n'),
+              cutPayloads);
+    EXPECT_EQ(traces.Count(), cutPayloads);
 }
 
 TEST(Deserializer, WalksChildrenInOrderWithoutAllocating)

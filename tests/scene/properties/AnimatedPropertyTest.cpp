@@ -144,7 +144,8 @@ TEST(SampleController, RefusesCountsThatItsSamplesDoNotBearOut)
     for (const Bytes& stored :
          {ControllerTag(0, 3, Raw(1.0f, 2.0f)), ControllerTag(0, 0x40000000, Raw(1.0f)),
           ControllerTag(0, Chunked | 2, Raw(0, 1, 1.0f)), ControllerTag(0, Chunked | 2, Raw(0, -1, 1.0f, -1, 2, 2.0f)),
-          TextController(1, ""), Tag("Controller", Attribute("Size", Raw(1)) + Attribute("Samples", Raw(1.0f)))}) {
+          TextController(1, ""), TextController(0, ""),
+          Tag("Controller", Attribute("Size", Raw(1)) + Attribute("Samples", Raw(1.0f)))}) {
         RealAnimatedProperty property(5.0f);
         const auto reader = OpenRecords(stored + Attribute("Value", Raw(6.0f)));
         EXPECT_FALSE(property.Load(*reader));
@@ -159,14 +160,6 @@ TEST(SampleController, RefusesCountsThatItsSamplesDoNotBearOut)
         EXPECT_FALSE(StringAnimatedProperty().Load(*reader));
         EXPECT_EQ(reader->GetDepth(), 1u);
     }
-}
-
-TEST(SampleController, LoadsWhatItSavesWithoutSamples)
-{
-    const Bytes stored = Tag("Controller", "Sample", Attribute("StartFrame", Raw(3)) + Attribute("Size", Raw(0)));
-    RealAnimatedProperty property;
-    EXPECT_TRUE(property.Load(*OpenRecords(stored)));
-    EXPECT_EQ(SavedBy(property), stored);
 }
 
 TEST(SampleController, SurvivesGapsAndFramesBeyondAFloatsPrecision)
@@ -280,6 +273,27 @@ TEST_F(AnimatedPropertyTest, TheLastControllerPlaysAndTheFirstIsSaved)
     Play({0, 0, 0});
     EXPECT_EQ(heard, (Values{99, 2}));
     EXPECT_EQ(SavedBy(property), ControllerTag(0, 1, Raw(1.0f)));
+}
+
+TEST_F(AnimatedPropertyTest, AControllerThatFindsNoRoomIsRefusedAndChangesNothing)
+{
+    if (!AllocationFailure::IsPossible())
+        GTEST_SKIP() << "the sanitizer owns the heap";
+
+    RealAnimatedProperty property;
+    Watch(property);
+    ASSERT_TRUE(property.AddController(Samples({1.0f, 2.0f})));
+    const Ref<Controller<RealFloat>> flash(new Flash);
+    bool added;
+    {
+        const AllocationFailure noMemory;
+        added = property.AddController(flash);
+    }
+
+    EXPECT_FALSE(added);
+    EXPECT_TRUE(flash->IsUnique());
+    Play({1, 0});
+    EXPECT_EQ(heard, (Values{2, 1}));
 }
 
 TEST_F(AnimatedPropertyTest, IsOnTheUpdateListOnlyWhileItHasAController)

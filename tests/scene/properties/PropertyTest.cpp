@@ -75,6 +75,25 @@ TEST(ListProperty, TakesWholeElementsAndIsEmptyWithoutAValue)
     EXPECT_EQ(SavedBy(flags), Attribute("Value", Raw('\1', '\0')));
 }
 
+TEST(ListProperty, ALoadThatFindsNoRoomFailsAndLeavesTheListEmpty)
+{
+    if (!AllocationFailure::IsPossible())
+        GTEST_SKIP() << "the sanitizer owns the heap";
+
+    const auto reader = OpenRecords(Attribute("Value", Raw(1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f)));
+    ListProperty<Vector3> vectors(List<Vector3>{Vector3(9, 9, 9)});
+    PrimitiveProperty<List<Vector3>> plain;
+    bool loaded[2];
+    {
+        const AllocationFailure noMemory;
+        loaded[0] = vectors.Load(*reader);
+        loaded[1] = plain.Load(*reader);
+    }
+
+    EXPECT_FALSE(loaded[0] || loaded[1]);
+    EXPECT_TRUE(vectors.GetValue().IsEmpty() && plain.GetValue().IsEmpty());
+}
+
 TEST(ListProperty, NestedListsKeepAnEmptyOneInTheMiddle)
 {
     const Bytes stored = Tag("Value", Attribute("item", Raw(1.0f, 2.0f, 3.0f))) + Tag("Value") +
