@@ -132,11 +132,11 @@ bool SampleController<T>::LoadSamples(Deserializer& reader, uint32_t count, bool
         return chunked ? ReadTexts(reader, count, m_chunks) && Play(m_chunks.GetData(), count, true)
                        : ReadTexts(reader, count, m_samples) && Play(m_samples.GetData(), count, false);
     } else {
-        // A controller saved without samples has no attribute, and does not load back.
         ByteArray stored;
         const size_t itemSize = chunked ? ChunkSize<T> : SampleSize<T>;
-        return reader.ReadAttribute("Samples"_id, stored) && count <= stored.size / itemSize &&
-               Play(stored.data, count, chunked);
+        // A controller without samples is saved without the attribute.
+        reader.ReadAttribute("Samples"_id, stored);
+        return count <= stored.size / itemSize && Play(stored.data, count, chunked);
     }
 }
 

@@ -144,8 +144,7 @@ TEST(SampleController, RefusesCountsThatItsSamplesDoNotBearOut)
     for (const Bytes& stored :
          {ControllerTag(0, 3, Raw(1.0f, 2.0f)), ControllerTag(0, 0x40000000, Raw(1.0f)),
           ControllerTag(0, Chunked | 2, Raw(0, 1, 1.0f)), ControllerTag(0, Chunked | 2, Raw(0, -1, 1.0f, -1, 2, 2.0f)),
-          TextController(1, ""), TextController(0, ""),
-          Tag("Controller", Attribute("Size", Raw(1)) + Attribute("Samples", Raw(1.0f)))}) {
+          TextController(1, ""), Tag("Controller", Attribute("Size", Raw(1)) + Attribute("Samples", Raw(1.0f)))}) {
         RealAnimatedProperty property(5.0f);
         const auto reader = OpenRecords(stored + Attribute("Value", Raw(6.0f)));
         EXPECT_FALSE(property.Load(*reader));
@@ -160,6 +159,14 @@ TEST(SampleController, RefusesCountsThatItsSamplesDoNotBearOut)
         EXPECT_FALSE(StringAnimatedProperty().Load(*reader));
         EXPECT_EQ(reader->GetDepth(), 1u);
     }
+}
+
+TEST(SampleController, LoadsWhatItSavesWithoutSamples)
+{
+    const Bytes stored = Tag("Controller", "Sample", Attribute("StartFrame", Raw(3)) + Attribute("Size", Raw(0)));
+    RealAnimatedProperty property;
+    EXPECT_TRUE(property.Load(*OpenRecords(stored)));
+    EXPECT_EQ(SavedBy(property), stored);
 }
 
 TEST(SampleController, SurvivesGapsAndFramesBeyondAFloatsPrecision)
