@@ -279,6 +279,17 @@ TEST_F(BridgeProcess, SettingTheVmResolvesEveryDescriptor)
     EXPECT_EXIT(start(), testing::ExitedWithCode(255), "FindClass.*Java exception unhandled\n$");
 }
 
+TEST_F(BridgeProcess, SettingTheSameVmAgainResolvesNothing)
+{
+    const auto setAgain = [] {
+        test::StartJava();
+        static const Class missing("no/Such");
+        VM::Set(VM::Get());
+        std::exit(0);
+    };
+    EXPECT_EXIT(setAgain(), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(BridgeProcess, UnderAHandlerAMissingClassIsFatal)
 {
     const auto resolve = [] {
