@@ -15,6 +15,18 @@ private:
     size_t m_start;
 };
 
+/// While it lives, every heap allocation of this thread fails as when the memory has run out. Not under a sanitizer,
+/// which owns the heap; there nothing is refused. Keep it around the one call under test: a failed assertion allocates.
+class AllocationRefusal {
+public:
+    AllocationRefusal();
+    ~AllocationRefusal();
+    AllocationRefusal(const AllocationRefusal&) = delete;
+    AllocationRefusal& operator=(const AllocationRefusal&) = delete;
+
+    static bool IsAvailable();
+};
+
 /// The bytes that the whole process holds on the heap.
 size_t GetHeapBytesInUse();
 /// How much too high that can be, as the freed blocks that a thread keeps at hand count too. 0 under a sanitizer.

@@ -24,5 +24,21 @@ TEST(AllocationCounter, SeesAllocationsMadeInSharedLibraries)
     std::free(text);
 }
 
+TEST(AllocationRefusal, FailsThisThreadsAllocationsWhileItLives)
+{
+    if (!AllocationRefusal::IsAvailable())
+        GTEST_SKIP() << "The sanitizer owns the heap.";
+
+    void* volatile refused = nullptr;
+    {
+        const AllocationRefusal noMemory;
+        refused = std::malloc(1);
+    }
+    void* volatile granted = std::malloc(1);
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_NE(granted, nullptr);
+    std::free(granted);
+}
+
 } // namespace
 } // namespace lumora::test
