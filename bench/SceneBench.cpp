@@ -1,4 +1,4 @@
-// A file of textured sprites in timelines of 100, each sprite with its own sampled position and rotation.
+// A file of textured sprites, each with its own sampled position and rotation: in timelines of 100, or all in one.
 
 #include "Bench.h"
 
@@ -18,6 +18,9 @@ namespace {
 
 constexpr int GroupSize = 100;
 constexpr int LoopFrames = 30;
+
+/// How the sprites of a scene are arranged.
+enum Shape { Grouped, Flat };
 
 Quaternion AboutAxis(const Vector3& axis, float angle)
 {
@@ -67,7 +70,7 @@ Ref<Sprite> MakeSprite(int index, const Ref<Texture>& texture)
     return sprite;
 }
 
-Ref<Timeline> MakeGroup(int number, const Ref<Texture>& texture)
+Ref<Timeline> MakeGroup(int number, int size, const Ref<Texture>& texture)
 {
     const auto group = MakeRef<Timeline>();
     group->Position = GetPlaceInGrid(number, 32, 12.0f);
@@ -77,31 +80,38 @@ Ref<Timeline> MakeGroup(int number, const Ref<Texture>& texture)
     group->Synchronous = false;
 
     group->BeginNodeUpdate();
-    for (int slot = 0; slot < GroupSize; ++slot)
-        group->Attach(MakeSprite(number * GroupSize + slot, texture).Get());
+    for (int slot = 0; slot < size; ++slot)
+        group->Attach(MakeSprite(number * size + slot, texture).Get());
     group->EndNodeUpdate();
     return group;
 }
 
 /// Written on first use.
-const String& GetSceneFile(int sprites)
+const String& GetSceneFile(int sprites, Shape shape)
 {
     static const test::TempFolder folder;
-    static std::map<int, String> files;
+    static std::map<std::pair<int, Shape>, String> files;
 
-    String& file = files[sprites];
+    String& file = files[{sprites, shape}];
     if (file.IsEmpty()) {
+        const int groupSize = shape == Flat ? sprites : GroupSize;
         const Ref<Texture> texture = PublishTexture();
         const auto root = MakeRef<Timeline>();
         root->BeginNodeUpdate();
-        for (int number = 0; number < sprites / GroupSize; ++number)
-            root->Attach(MakeGroup(number, texture).Get());
+        for (int number = 0; number < sprites / groupSize; ++number)
+            root->Attach(MakeGroup(number, groupSize, texture).Get());
         root->EndNodeUpdate();
 
-        file = String::FromUtf8(folder.GetPath(std::to_string(sprites) + ".zdl"));
+        const char* suffix = shape == Flat ? "-flat.zdl" : ".zdl";
+        file = String::FromUtf8(folder.GetPath(std::to_string(sprites) + suffix));
         SaveTimeline(file, root.Get());
     }
     return file;
+}
+
+const String& GetSceneFile(const benchmark::State& state)
+{
+    return GetSceneFile(state.range(0), static_cast<Shape>(state.range(1)));
 }
 
 Ref<Timeline> Load(const String& file)
@@ -114,8 +124,8 @@ Ref<Timeline> Load(const String& file)
 void Frame(benchmark::State& state)
 {
     const int sprites = state.range(0);
-    const int rate = state.range(1);
-    const Ref<Timeline> root = Load(GetSceneFile(sprites));
+    const int rate = state.range(2);
+    const Ref<Timeline> root = Load(GetSceneFile(state));
     if (!root)
         return state.SkipWithError("The scene did not load.");
 
@@ -134,7 +144,7 @@ void Frame(benchmark::State& state)
 void LoadScene(benchmark::State& state)
 {
     const int sprites = state.range(0);
-    const String& file = GetSceneFile(sprites);
+    const String& file = GetSceneFile(state);
 
     const double heapBefore = test::GetHeapBytesInUse();
     for (auto _ : state) {
@@ -149,13 +159,53 @@ void LoadScene(benchmark::State& state)
     ReportTimePer(state, "sprite", sprites);
 }
 
+/// A deep copy of a loaded scene. Freeing the copy is not timed.
+void CloneScene(benchmark::State& state)
+{
+    const int sprites = state.range(0);
+    const Ref<Timeline> root = Load(GetSceneFile(state));
+    if (!root)
+        return state.SkipWithError("The scene did not load.");
+
+    for (auto _ : state) {
+        Ref<Node> clone = root->CloneTree();
+        state.PauseTiming();
+        clone.Reset();
+        state.ResumeTiming();
+    }
+    ReportTimePer(state, "sprite", sprites);
+}
+
+/// Freeing a deep copy of a loaded scene. Making the copy is not timed.
+void DestroyScene(benchmark::State& state)
+{
+    const int sprites = state.range(0);
+    const Ref<Timeline> root = Load(GetSceneFile(state));
+    if (!root)
+        return state.SkipWithError("The scene did not load.");
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ref<Node> clone = root->CloneTree();
+        state.ResumeTiming();
+        clone.Reset();
+    }
+    ReportTimePer(state, "sprite", sprites);
+}
+
 const std::vector<int64_t> SceneSizes = {1'000, 10'000, 100'000};
+const std::vector<int64_t> Shapes = {Grouped, Flat};
 
 BENCHMARK(Frame)
-    ->ArgNames({"sprites", "hz"})
-    ->ArgsProduct({SceneSizes, {ContentRate, DisplayRate}})
+    ->ArgNames({"sprites", "flat", "hz"})
+    ->ArgsProduct({SceneSizes, Shapes, {ContentRate, DisplayRate}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(LoadScene)->ArgName("sprites")->ArgsProduct({SceneSizes})->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadScene)->ArgNames({"sprites", "flat"})->ArgsProduct({SceneSizes, Shapes})->Unit(benchmark::kMicrosecond);
+BENCHMARK(CloneScene)->ArgNames({"sprites", "flat"})->ArgsProduct({SceneSizes, Shapes})->Unit(benchmark::kMicrosecond);
+BENCHMARK(DestroyScene)
+    ->ArgNames({"sprites", "flat"})
+    ->ArgsProduct({SceneSizes, Shapes})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace lumora::bench

@@ -1,5 +1,6 @@
 #include "support/AllocationCounter.h"
 
+#include <cerrno>
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -13,7 +14,6 @@
 namespace {
 
 [[gnu::tls_model("initial-exec")]] constinit thread_local size_t t_allocations = 0;
-/// Set while an `AllocationFailure` lives on the thread.
 [[gnu::tls_model("initial-exec")]] constinit thread_local bool t_refusing = false;
 
 } // namespace
@@ -38,28 +38,33 @@ void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* memory, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 
-void* malloc(size_t size) noexcept
+/// Counts an allocation; false when it is to fail as if the memory had run out.
+static bool Admit()
 {
     ++t_allocations;
-    return t_refusing ? nullptr : __libc_malloc(size);
+    if (t_refusing)
+        errno = ENOMEM;
+    return !t_refusing;
+}
+
+void* malloc(size_t size) noexcept
+{
+    return Admit() ? __libc_malloc(size) : nullptr;
 }
 
 void* calloc(size_t count, size_t size) noexcept
 {
-    ++t_allocations;
-    return t_refusing ? nullptr : __libc_calloc(count, size);
+    return Admit() ? __libc_calloc(count, size) : nullptr;
 }
 
 void* realloc(void* memory, size_t size) noexcept
 {
-    ++t_allocations;
-    return t_refusing ? nullptr : __libc_realloc(memory, size);
+    return Admit() ? __libc_realloc(memory, size) : nullptr;
 }
 
 void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
-    ++t_allocations;
-    return t_refusing ? nullptr : __libc_memalign(alignment, size);
+    return Admit() ? __libc_memalign(alignment, size) : nullptr;
 }
 
 #endif
@@ -75,9 +80,19 @@ size_t AllocationCounter::GetCount() const
     return t_allocations - m_start;
 }
 
+size_t GetHeapBytesInUse()
+{
+#ifdef SANITIZER_OWNS_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+#endif
+}
+
 AllocationFailure::AllocationFailure()
 {
-    t_refusing = true;
+    t_refusing = IsPossible();
 }
 
 AllocationFailure::~AllocationFailure()
@@ -91,16 +106,6 @@ bool AllocationFailure::IsPossible()
     return false;
 #else
     return true;
-#endif
-}
-
-size_t GetHeapBytesInUse()
-{
-#ifdef SANITIZER_OWNS_HEAP
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
 #endif
 }
 

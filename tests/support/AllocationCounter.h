@@ -15,8 +15,8 @@ private:
     size_t m_start;
 };
 
-/// Makes every heap allocation of this thread fail while it lives, as when memory has run out. Keep gtest's own
-/// assertions outside its scope. A sanitizer keeps the heap to itself, so ask `IsPossible` first.
+/// While it lives, every heap allocation of this thread fails as when the memory has run out. Not under a sanitizer,
+/// which owns the heap; there nothing is refused. Keep it around the one call under test: a failed assertion allocates.
 class AllocationFailure {
 public:
     AllocationFailure();

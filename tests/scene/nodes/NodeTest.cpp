@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "support/ContentBytes.h"
 #include "support/EngineTest.h"
 #include "support/SceneBuilder.h"
@@ -85,6 +86,35 @@ TEST_F(NodeTest, AttachesInPlaceAndRefusesStrangersAsAnchors)
     EXPECT_EQ(ChildNames(*node), "b c");
     node.Reset();
     EXPECT_TRUE(a->IsUnique() && !a->GetParent() && c->IsUnique() && !c->GetParent());
+}
+
+TEST_F(NodeTest, AnAttachWithoutRoomAnswersFalseAndLeavesTheChildAlone)
+{
+    if (!AllocationFailure::IsPossible())
+        GTEST_SKIP() << "The sanitizer owns the heap.";
+
+    Node& anchor = Add<Node>(*node, u"anchor");
+    while (node->GetChildren().GetCount() < node->GetChildren().GetCapacity())
+        Add<Node>(*node);
+    const unsigned count = node->GetChildren().GetCount();
+    const Ref<Node> child = new Node;
+    attached.clear();
+
+    bool attachedAny = false;
+    {
+        const AllocationFailure noMemory;
+        attachedAny |= node->Attach(child.Get());
+        attachedAny |= node->AttachBefore(&anchor, child.Get());
+        attachedAny |= node->AttachAfter(&anchor, child.Get());
+    }
+    EXPECT_FALSE(attachedAny);
+    EXPECT_EQ(node->GetChildren().GetCount(), count);
+    EXPECT_TRUE(child->IsUnique());
+    EXPECT_FALSE(child->GetParent());
+    EXPECT_EQ(attached, "");
+
+    EXPECT_TRUE(node->Attach(child.Get()));
+    EXPECT_EQ(child->GetParent(), node.Get());
 }
 
 TEST_F(NodeTest, ReorderingAttachesAgainUnlessTheChildIsAlreadyThere)
