@@ -1,6 +1,7 @@
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/threading/Thread.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <sys/prctl.h>
@@ -13,10 +14,10 @@ namespace {
 /// What the kernel keeps of a thread's name, with the terminator.
 constexpr size_t SystemNameSize = 16;
 
-void SetCurrentThreadName(const char* name)
+void SetCurrentThreadName(const Utf8String& name)
 {
-    char shortened[SystemNameSize];
-    std::snprintf(shortened, sizeof(shortened), "%s", name);
+    char shortened[SystemNameSize] = {};
+    std::copy_n(name.GetData(), std::min<size_t>(name.GetLength(), SystemNameSize - 1), shortened);
     pthread_setname_np(pthread_self(), shortened);
 }
 
@@ -85,7 +86,7 @@ int Thread::ThreadProc()
     m_threadInfo = CurrentId();
     m_processId = getpid();
     m_tid = GetTid();
-    SetCurrentThreadName(m_name.GetData());
+    SetCurrentThreadName(m_name);
     m_started.Signal();
 
     m_start.Wait();

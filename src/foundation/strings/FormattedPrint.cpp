@@ -594,6 +594,21 @@ int PrintIfItFits(Char* buffer, unsigned int size, const Char* format, va_list a
     return length <= 0 || static_cast<unsigned int>(length) < size ? length : -1;
 }
 
+int mprintf8(char* buffer, unsigned int size, const char* format, va_list arguments)
+{
+    return PrintIfItFits(buffer, size, format, arguments);
+}
+
+int mprintf16(char16_t* buffer, unsigned int size, const char16_t* format, va_list arguments)
+{
+    return PrintIfItFits(buffer, size, format, arguments);
+}
+
+int mprintf32(int* buffer, unsigned int size, const int* format, va_list arguments)
+{
+    return PrintIfItFits(buffer, size, format, arguments);
+}
+
 } // namespace
 
 template <class Char>
@@ -607,17 +622,17 @@ template int mprintf_impl(char16_t*, unsigned int, const char16_t*, va_list);
 
 int qvvsprintf(char* buffer, unsigned int size, const char* format, va_list arguments)
 {
-    return PrintIfItFits(buffer, size, format, arguments);
+    return mprintf8(buffer, size, format, arguments);
 }
 
 int qvvsprintf(char16_t* buffer, unsigned int size, const char16_t* format, va_list arguments)
 {
-    return PrintIfItFits(buffer, size, format, arguments);
+    return mprintf16(buffer, size, format, arguments);
 }
 
 int qvvsprintf(int* buffer, unsigned int size, const int* format, va_list arguments)
 {
-    return PrintIfItFits(buffer, size, format, arguments);
+    return mprintf32(buffer, size, format, arguments);
 }
 
 } // namespace lumora

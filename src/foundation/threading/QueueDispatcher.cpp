@@ -12,6 +12,12 @@ struct QueueDispatcher::Canceler {
     uint64_t position = 0;
 };
 
+/// An operation that has been taken from the queue and not yet finished. It lives on the stack of the executing thread.
+struct QueueDispatcher::Executing {
+    const OperationBase* operation;
+    const Executing* outer;
+};
+
 QueueDispatcher::QueueDispatcher() = default;
 
 QueueDispatcher::~QueueDispatcher()
@@ -34,11 +40,7 @@ bool QueueDispatcher::ExecuteNextOperation(unsigned int ms)
         return false;
 
     const ScopedLock lock(m_executionMutex);
-    const Ref<OperationBase> operation = Dequeue();
-    if (!operation)
-        return false;
-    Execute(operation);
-    return true;
+    return ExecuteOldest(UINT64_MAX);
 }
 
 void QueueDispatcher::ExecuteEnqueuedOperations()
@@ -52,12 +54,15 @@ void QueueDispatcher::ExecuteCurrentlyEnqueuedOperations()
     const ScopedLock lock(m_executionMutex);
     // The operations stay queued until their turn, where an earlier one can still cancel them.
     const uint64_t end = GetEndPosition();
-    while (const Ref<OperationBase> operation = Dequeue(end))
-        Execute(operation);
+    while (ExecuteOldest(end)) {
+    }
 }
 
 void QueueDispatcher::CancelOperationsByKey(const void* key)
 {
+    // Whoever cancels on every change of an object need not wait for an operation that belongs to another one.
+    if (!IsKeyPending(key))
+        return;
     const ScopedLock lock(m_executionMutex);
     Canceler canceler{key, GetEndPosition()};
     while (const Ref<OperationBase> operation = FindNext(canceler))
@@ -73,10 +78,49 @@ void QueueDispatcher::CancelAllOperations()
     }
 }
 
-/// Takes the oldest operation, provided that it lies before `endPosition`.
+/// Executes the oldest operation, provided that it lies before `endPosition`; false when there is none.
+bool QueueDispatcher::ExecuteOldest(uint64_t endPosition)
+{
+    Ref<OperationBase> operation;
+    Executing executing{nullptr, nullptr};
+    {
+        // It is marked as running in the same step that takes it, so that no cancellation misses it.
+        const ScopedLock lock(m_queueMutex);
+        operation = TakeOldest(endPosition);
+        if (!operation)
+            return false;
+        executing = {operation.Get(), std::exchange(m_executing, &executing)};
+    }
+    Execute(operation);
+    const ScopedLock lock(m_queueMutex);
+    m_executing = executing.outer;
+    return true;
+}
+
+/// Whether an operation with the key is queued or running.
+bool QueueDispatcher::IsKeyPending(const void* key)
+{
+    const ScopedLock lock(m_queueMutex);
+    for (const Executing* executing = m_executing; executing; executing = executing->outer) {
+        if (executing->operation->GetKey() == key)
+            return true;
+    }
+    for (unsigned int i = m_head; i < m_queue.GetCount(); ++i) {
+        if (m_queue[i]->GetKey() == key)
+            return true;
+    }
+    return false;
+}
+
 Ref<OperationBase> QueueDispatcher::Dequeue(uint64_t endPosition)
 {
     const ScopedLock lock(m_queueMutex);
+    return TakeOldest(endPosition);
+}
+
+/// Takes the oldest operation, provided that it lies before `endPosition`. The caller holds the queue mutex.
+Ref<OperationBase> QueueDispatcher::TakeOldest(uint64_t endPosition)
+{
     if (m_queue.IsEmpty() || m_taken >= endPosition)
         return {};
 

@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <sys/mman.h>
+#include <thread>
 
 namespace lumora {
 namespace {
@@ -65,6 +69,19 @@ TEST(Platform, MemoryStatusCountsAKilobyteAsAThousand)
     EXPECT_GT(after.nProcessRSS, after.nDevZeroMemoryRSS + after.nHeapMemoryRSS);
     munmap(mapping, Kilobytes * 1024);
     close(zero);
+}
+
+TEST(Platform, SleepsTheWholeOfALongTime)
+{
+    // Counted in microseconds within 32 bits, these 71.6 minutes would shrink to 704 microseconds.
+    constexpr unsigned int LongSleep = 4'294'968;
+    const auto woke = std::make_shared<std::atomic<bool>>(false);
+    std::thread([woke] {
+        Platform::Sleep(LongSleep);
+        *woke = true;
+    }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(*woke);
 }
 
 TEST(Platform, LocalTimeAgreesWithTheCLibrary)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace lumora {
@@ -141,6 +142,27 @@ TEST_F(Dispatchers, IdleWorkerCanBeCancelledOn)
         worker.CancelAllOperations();
     }
     EXPECT_EQ(calls, "ab");
+}
+
+TEST_F(Dispatchers, CancellingWaitsOnlyForAnOperationWithTheKey)
+{
+    ManualResetEvent running, release;
+    WorkerThread worker;
+    worker.Start();
+    Ref<Functor<void>> block = Call([&] {
+        running.Signal();
+        release.Wait();
+    });
+    const auto blocked = worker.Dispatch(std::move(block), &key);
+    running.Wait();
+    const int otherKey = 0;
+    auto unrelated = std::async(std::launch::async, [&] { worker.CancelOperationsByKey(&otherKey); });
+    EXPECT_EQ(unrelated.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto related = std::async(std::launch::async, [&] { worker.CancelOperationsByKey(&key); });
+    EXPECT_EQ(related.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    release.Signal();
+    related.get();
+    EXPECT_TRUE(blocked->Wait(0));
 }
 
 TEST_F(Dispatchers, WorkerThatWasNeverStartedRunsItsLoopOnce)

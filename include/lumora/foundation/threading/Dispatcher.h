@@ -11,8 +11,8 @@ class ZANDEL_API Dispatcher {
 public:
     virtual ~Dispatcher();
 
-    /// Waits for an operation that another thread is executing. Afterwards no queued operation with this key makes
-    /// its call; they stay queued, to serve their tickets in turn.
+    /// Waits for an operation with this key that another thread is executing. Afterwards no queued operation with this
+    /// key makes its call; they stay queued, to serve their tickets in turn.
     virtual void CancelOperationsByKey(const void* key) = 0;
     /// Likewise for all of them, but empties the queue and serves the tickets at once.
     virtual void CancelAllOperations() = 0;

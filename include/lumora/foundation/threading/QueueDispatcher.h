@@ -32,8 +32,12 @@ public:
 
 private:
     struct Canceler;
+    struct Executing;
 
+    bool ExecuteOldest(uint64_t endPosition);
+    bool IsKeyPending(const void* key);
     Ref<OperationBase> Dequeue(uint64_t endPosition = UINT64_MAX);
+    Ref<OperationBase> TakeOldest(uint64_t endPosition);
     Ref<OperationBase> FindNext(Canceler& canceler);
     uint64_t GetEndPosition();
 
@@ -45,6 +49,8 @@ private:
     unsigned int m_head = 0;
     /// How many operations were ever taken, which makes it the position of the oldest one still queued.
     uint64_t m_taken = 0;
+    /// The operations that are running, the innermost first; an operation may execute others of its queue.
+    const Executing* m_executing = nullptr;
     ManualResetEvent m_nonEmpty;
 };
 
