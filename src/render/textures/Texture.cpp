@@ -93,7 +93,8 @@ bool Texture::Save(Serializer& writer)
 
 bool Texture::Load(Deserializer& reader)
 {
-    // Older content has neither, and on a reload they would still describe the previous pixels.
+    // Older content has neither, and on a reload they would still describe the previous pixels, as would the row
+    // order.
     FullyOpaque = false;
     m_dataDecompressedSize = 0;
 
@@ -103,8 +104,7 @@ bool Texture::Load(Deserializer& reader)
     }
     reader.ReadAttribute("DataDecompressedSize"_id, m_dataDecompressedSize);
 
-    if (reader.GetContentVersionStamp() < ContentStamp::TopDownTextures)
-        m_flipped = true;
+    m_flipped = reader.GetContentVersionStamp() < ContentStamp::TopDownTextures;
     if (reader.GetContentVersionStamp() < ContentStamp::TextureOpacity)
         CalculateTransparency();
     m_fileMapped = true;

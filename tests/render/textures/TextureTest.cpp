@@ -147,6 +147,19 @@ TEST_F(TextureTest, OlderContentIsFlippedAndInspected)
     EXPECT_TRUE(Load(Stored(SolidPixels), 17)->IsTransparent());
 }
 
+TEST_F(TextureTest, AReloadTakesTheRowOrderOfTheNewContent)
+{
+    TextureLibrary library;
+    const Bytes entries = Tag("TextureLibrary", Stored(SolidPixels));
+    ASSERT_TRUE(library.Load(*OpenRecords(entries, 2), true, true));
+    const Ref<Texture> held = library.Find(7);
+    ASSERT_TRUE(held && held->IsFlipped());
+
+    ASSERT_TRUE(library.Load(*OpenRecords(entries, 3), true, true));
+    EXPECT_EQ(library.Find(7), held);
+    EXPECT_FALSE(held->IsFlipped());
+}
+
 TEST_F(TextureTest, InspectsOnlyPixelsThatExist)
 {
     const RectangleT<int> rects[] = {{0, 0, 2, 1}, {1, 1, 2, 2}, {-5, -5, 1, 99}, {0, 0, 3, 3}, {2, 0, 9, 9}};

@@ -100,11 +100,15 @@ TEST(Serializer, RefusesWhatTheFormatCannotHold)
 TEST(Serializer, CountsRevisionsAndRefusesAFileThatSomeoneElseSaved)
 {
     const TempFolder folder;
-    const std::string path = folder.Write("a", NumberFile(1, 18, 5));
-    EXPECT_FALSE(SaveNumber(path, 2, true, 4));
-    EXPECT_EQ(folder.Read("a"), NumberFile(1, 18, 5));
-    EXPECT_TRUE(SaveNumber(path, 2, true, 5));
-    EXPECT_EQ(folder.Read("a"), NumberFile(2, 18, 6));
+    // Stamp 4 is the first whose files count their saves.
+    for (const uint32_t stamp : {4, 18}) {
+        folder.Write("a", NumberFile(1, stamp, 5));
+        EXPECT_FALSE(SaveNumber(folder.GetPath("a"), 2, true, 4));
+        EXPECT_EQ(folder.Read("a"), NumberFile(1, stamp, 5));
+        EXPECT_TRUE(SaveNumber(folder.GetPath("a"), 2, true, 5));
+        EXPECT_EQ(folder.Read("a"), NumberFile(2, 18, 6));
+    }
+    const std::string path = folder.GetPath("a");
     EXPECT_TRUE(SaveNumber(path, 3));
     EXPECT_EQ(folder.Read("a"), NumberFile(3, 18, 1));
 
