@@ -139,7 +139,7 @@ bool Skeleton::Save(Serializer& writer)
 
 bool Skeleton::Load(Deserializer& reader)
 {
-    const bool loaded = m_properties.Load(reader) && LoadBones(reader) && HasKnownParents() &&
+    const bool loaded = m_properties.Load(reader) && LoadBones(reader) && HasParentsBeforeChildren() &&
                         LoadPose(reader, BindPoseId, m_bindPose) &&
                         LoadPose(reader, InverseBindPoseId, m_inverseBindPose);
     // What a failed load leaves behind must still be safe to evaluate.
@@ -163,10 +163,12 @@ bool Skeleton::LoadPose(Deserializer& reader, uint32_t id, List<Matrix4>& pose) 
     return pose.GetCount() >= GetBoneCount();
 }
 
-bool Skeleton::HasKnownParents() const
+/// The spaces are worked out in bone order, so a parent that does not come first would lend a bone the space it had in
+/// the frame before.
+bool Skeleton::HasParentsBeforeChildren() const
 {
     for (unsigned int bone = 1; bone < GetBoneCount(); ++bone) {
-        if (m_bones[bone].parentIndex >= GetBoneCount())
+        if (m_bones[bone].parentIndex >= bone)
             return false;
     }
     return true;

@@ -114,7 +114,8 @@ TEST_F(SkeletonTest, AnEntryThatDoesNotFitTogetherIsPassedOver)
     const Bytes root = StoredBone(0, 0, u"a"), bones = Raw(2) + root + StoredBone(1, 0, u"b");
     const Bytes one = Raw(Identity), two = one + one;
     Bytes entries = SkeletonTag(1, Raw(~0u) + root, two, two) + SkeletonTag(2, Raw(1, 0, 0, ~0u), two, two) +
-                    SkeletonTag(3, Raw(2) + root + StoredBone(1, 2, u"b"), two, two) + SkeletonTag(4, bones, one, two) +
+                    SkeletonTag(3, Raw(2) + root + StoredBone(1, 2, u"b"), two, two) +
+                    SkeletonTag(8, Raw(2) + root + StoredBone(1, 1, u"b"), two, two) + SkeletonTag(4, bones, one, two) +
                     SkeletonTag(5, bones, two, one) + SkeletonTag(6, bones, {}, two) +
                     Tag("Skeleton", "Skeleton", PropertyTag("ID", Raw(7)));
     for (uint32_t size = 0; size < bones.size(); ++size)

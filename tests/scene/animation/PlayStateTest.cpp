@@ -108,6 +108,22 @@ TEST_F(PlayStateTest, AdvancesOncePerFrameAndReportsALoopOneFrameLate)
     EXPECT_EQ(events, "L");
 }
 
+TEST_F(PlayStateTest, PingPongTurnsAtBothEndsAndReportsEachTurnAFrameLate)
+{
+    state.PlayRange(1.0f, 0.0f, 1.0f, 1.0f, Mode::PingPong, Interpolate::Linear, 0.0f);
+    const struct {
+        float percentage;
+        const char* events;
+    } frames[] = {{0.25f, ""}, {0.5f, ""},   {0.75f, ""}, {1.0f, ""},   {0.75f, "L"},
+                  {0.5f, "L"}, {0.25f, "L"}, {0.0f, "L"}, {0.25f, "LL"}};
+    for (const auto& expected : frames) {
+        Frame(0.25f);
+        EXPECT_EQ(float(state.GetPercentage()), expected.percentage);
+        EXPECT_EQ(events, expected.events);
+    }
+    EXPECT_EQ(float(state.GetPlaybackSpeed()), 1.0f);
+}
+
 TEST_F(PlayStateTest, EasesWhatIsReadAndEndsOnceUnlessInterrupted)
 {
     state.PlayRange(1.0f, 0.0f, 1.0f, 1.0f, Mode::Once, Interpolate::EaseInQuad, 0.0f);

@@ -53,7 +53,7 @@ public:
 private:
     bool LoadBones(Deserializer& reader);
     bool LoadPose(Deserializer& reader, uint32_t id, List<Matrix4>& pose) const;
-    bool HasKnownParents() const;
+    bool HasParentsBeforeChildren() const;
     void CompletePoses();
 
     PropertyList m_properties;
