@@ -170,6 +170,46 @@ TEST_F(Settings, ASourceStaysDirtyUntilItsFileIsWritten)
     EXPECT_FALSE(m_folder.Exists("third.xml"));
 }
 
+TEST_F(Settings, SourcesAreAskedInOrderAndFlushingStopsAtTheFirstThatSucceeds)
+{
+    struct Recorder : IPropertySource {
+        Recorder(char name, bool isTaking, bool isFlushing, std::string& calls)
+            : name(name), isTaking(isTaking), isFlushing(isFlushing), calls(calls)
+        {
+        }
+        String GetProperty(const String&) override { return value; }
+        bool SetProperty(const String&, const String&) override
+        {
+            calls += {name, 'S'};
+            return isTaking;
+        }
+        bool Flush() override
+        {
+            calls += {name, 'F'};
+            return isFlushing;
+        }
+
+        char name;
+        bool isTaking, isFlushing;
+        std::string& calls;
+        String value;
+    };
+    std::string calls;
+    const Ref<Recorder> first = new Recorder('a', false, false, calls);
+    const Ref<Recorder> second = new Recorder('b', true, true, calls);
+    for (const auto& source : {first, second, first, second})
+        m_manager->AddPropertySource(source);
+
+    m_manager->Flush();
+    EXPECT_TRUE(m_manager->SetProperty<String>(u"Key", u"x"));
+    second->value = u"b";
+    m_manager->RemovePropertySource(second);
+    EXPECT_EQ(Get(u"Key"), u"b");
+    m_manager->RemoveAllPropertySources();
+    // Flush, then SetProperty with the flush of the source that took the value, then the removal's flush.
+    EXPECT_EQ(calls, "aFbF" + "aSbSbF"s + "bF");
+}
+
 TEST_F(Settings, ADamagedDocumentHoldsNothing)
 {
     const auto read = [](const std::string& text) { return PropertySourceXml(text).GetProperty(u"Key"); };
