@@ -147,6 +147,17 @@ TEST_F(Settings, AKeyHasOneElementWhateverItWasSetTo)
                     .ends_with("\t<K1>1</K1>\n\t<K0>0</K0>\n\t<Key>last</Key>\n</LumoraProperties>\n\n"));
 }
 
+TEST_F(Settings, AValueThatWasSetIsWrittenInPlaceOfWhatTheElementHeld)
+{
+    const auto source = MakeSource(Document("<Key>old<Inner>1</Inner></Key>"));
+    ASSERT_EQ(source->GetProperty(u"Key"), u"old");
+    source->SetProperty(u"Key", u"new");
+    ASSERT_TRUE(source->Flush());
+    const std::string flushed = m_folder.Read("flushed.xml");
+    EXPECT_EQ(flushed, Declaration + "\n<LumoraProperties>\n\t<Key>new</Key>\n</LumoraProperties>\n\n");
+    EXPECT_EQ(MakeSource(flushed)->GetProperty(u"Key"), u"new");
+}
+
 TEST_F(Settings, ASourceStaysDirtyUntilItsFileIsWritten)
 {
     const auto source = MakeSource(Document(""));
@@ -217,6 +228,9 @@ TEST_F(Settings, ADamagedDocumentHoldsNothing)
     EXPECT_EQ(read(whole), u"A");
     for (size_t length = 0; length < whole.size(); ++length)
         EXPECT_TRUE(read(whole.substr(0, length)).IsEmpty()) << length;
+    // A zero character could not be printed into a settings file that reads back.
+    for (const char* zero : {"<Key>A&#0;B</Key>", "<Key>A&#;B</Key>", "<Key>&#x0;</Key>", "<Key a='&#0;'>A</Key>"})
+        EXPECT_TRUE(read(Document(zero)).IsEmpty()) << zero;
 
     const auto nested = [](int depth) {
         return Document("<Key>A</Key>" + Repeat("<a>", depth) + Repeat("</a>", depth));
