@@ -10,6 +10,7 @@ namespace lumora {
 namespace {
 
 constexpr char TooDeep[] = "elements are nested too deeply";
+constexpr char ZeroCharacter[] = "a character reference stands for U+0000";
 
 /// Far more than MaxDepth levels of the parser take in any build, and far less than a thread has.
 constexpr uintptr_t MaxParserStack = XmlDocument::MaxDepth * 2048;
@@ -51,6 +52,27 @@ bool IsDeeperThan(const XmlNode& parent, int levels)
     return false;
 }
 
+bool HoldsZero(const rapidxml::xml_base<char>& item)
+{
+    return GetXmlValue(item).find('\0') != std::string_view::npos;
+}
+
+/// rapidxml turns "&#0;" and "&#;" into a zero byte, which would end the text when it is printed and read again.
+bool HoldsZeroCharacter(const XmlNode& node)
+{
+    if (HoldsZero(node))
+        return true;
+    for (const XmlAttribute* attribute = node.first_attribute(); attribute; attribute = attribute->next_attribute()) {
+        if (HoldsZero(*attribute))
+            return true;
+    }
+    for (const XmlNode* child = node.first_node(); child; child = child->next_sibling()) {
+        if (HoldsZeroCharacter(*child))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 XmlDocument::XmlDocument()
@@ -85,6 +107,8 @@ void XmlDocument::ParseCopy(Mode mode)
 
     if (IsDeeperThan(m_document, MaxDepth))
         throw rapidxml::parse_error(TooDeep, nullptr);
+    if (mode == Mode::Edit && HoldsZeroCharacter(m_document))
+        throw rapidxml::parse_error(ZeroCharacter, nullptr);
 }
 
 XmlNode* XmlDocument::CreateElement(std::string_view name)

@@ -23,7 +23,8 @@ public:
 
     enum class Mode {
         Read, ///< rapidxml's defaults: text and CDATA are nodes, the declaration and comments are not.
-        Edit, ///< For printing again: the declaration is a node, and text is only its element's value.
+        Edit, ///< For printing again: the declaration is a node, text is only its element's value, and no text
+              ///< holds a character reference to U+0000.
     };
 
     XmlDocument();

@@ -89,6 +89,8 @@ bool PropertySourceXml::SetProperty(const String& key, const String& value)
         return false;
 
     const std::string_view text = (m_entries.GetValue(entry) = Utf8String(value)).GetView();
+    // An element with elements inside is printed without its value.
+    element->remove_all_nodes();
     element->value(text.data(), text.size());
     m_isDirty = true;
     return true;

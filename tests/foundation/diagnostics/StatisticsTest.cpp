@@ -390,6 +390,24 @@ TEST_F(StatsReaderTest, SumsGoOnInAFileWithFewerColumns)
                                "T\t\t1.000000\t\t0.000000\r\nF\t\t2.000000\t\t1.414214\r\n"));
 }
 
+TEST_F(StatsReaderTest, FramesAreReadInAnyBaseAndTimesAsFloats)
+{
+    ASSERT_TRUE(Open("F\tT\tV\n"
+                     "010\t0.05\t1\n" // octal: frame 8
+                     "9\t0.05\t2\n"
+                     "10\t0.05\t3\n" // out of the bounds set last
+                     "11\t0.1\t4\n"  // 0.1 as a float is later than 0.1
+                     "12\t0.05\t1\n"));
+    m_reader.IncludeOnlyFrames(9, 20);
+    m_reader.IncludeOnlyTime(0, 0.1);
+    m_reader.IncludeFramesWithBoundaries(u"V", 3, 3);
+    m_reader.IncludeFramesWithBoundaries(u"V", 1, 2);
+    m_reader.AddColumnToProcess(u"V");
+    m_reader.Process();
+    EXPECT_EQ(m_reader.GetAverage(u"V"), 2);
+    EXPECT_EQ(m_reader.GetStandardDeviation(u"V"), 0);
+}
+
 TEST_F(StatsReaderTest, RefusesWhatIsNoTextLog)
 {
     EXPECT_FALSE(m_reader.OpenFile(u"/no/such.txt"));

@@ -147,6 +147,17 @@ TEST_F(Settings, AKeyHasOneElementWhateverItWasSetTo)
                     .ends_with("\t<K1>1</K1>\n\t<K0>0</K0>\n\t<Key>last</Key>\n</LumoraProperties>\n\n"));
 }
 
+TEST_F(Settings, AValueThatWasSetIsWrittenInPlaceOfWhatTheElementHeld)
+{
+    const auto source = MakeSource(Document("<Key>old<Inner>1</Inner></Key>"));
+    ASSERT_EQ(source->GetProperty(u"Key"), u"old");
+    source->SetProperty(u"Key", u"new");
+    ASSERT_TRUE(source->Flush());
+    const std::string flushed = m_folder.Read("flushed.xml");
+    EXPECT_EQ(flushed, Declaration + "\n<LumoraProperties>\n\t<Key>new</Key>\n</LumoraProperties>\n\n");
+    EXPECT_EQ(MakeSource(flushed)->GetProperty(u"Key"), u"new");
+}
+
 TEST_F(Settings, ASourceStaysDirtyUntilItsFileIsWritten)
 {
     const auto source = MakeSource(Document(""));
@@ -170,6 +181,46 @@ TEST_F(Settings, ASourceStaysDirtyUntilItsFileIsWritten)
     EXPECT_FALSE(m_folder.Exists("third.xml"));
 }
 
+TEST_F(Settings, SourcesAreAskedInOrderAndFlushingStopsAtTheFirstThatSucceeds)
+{
+    struct Recorder : IPropertySource {
+        Recorder(char name, bool isTaking, bool isFlushing, std::string& calls)
+            : name(name), isTaking(isTaking), isFlushing(isFlushing), calls(calls)
+        {
+        }
+        String GetProperty(const String&) override { return value; }
+        bool SetProperty(const String&, const String&) override
+        {
+            calls += {name, 'S'};
+            return isTaking;
+        }
+        bool Flush() override
+        {
+            calls += {name, 'F'};
+            return isFlushing;
+        }
+
+        char name;
+        bool isTaking, isFlushing;
+        std::string& calls;
+        String value;
+    };
+    std::string calls;
+    const Ref<Recorder> first = new Recorder('a', false, false, calls);
+    const Ref<Recorder> second = new Recorder('b', true, true, calls);
+    for (const auto& source : {first, second, first, second})
+        m_manager->AddPropertySource(source);
+
+    m_manager->Flush();
+    EXPECT_TRUE(m_manager->SetProperty<String>(u"Key", u"x"));
+    second->value = u"b";
+    m_manager->RemovePropertySource(second);
+    EXPECT_EQ(Get(u"Key"), u"b");
+    m_manager->RemoveAllPropertySources();
+    // Flush, then SetProperty with the flush of the source that took the value, then the removal's flush.
+    EXPECT_EQ(calls, "aFbF" + "aSbSbF"s + "bF");
+}
+
 TEST_F(Settings, ADamagedDocumentHoldsNothing)
 {
     const auto read = [](const std::string& text) { return PropertySourceXml(text).GetProperty(u"Key"); };
@@ -177,6 +228,9 @@ TEST_F(Settings, ADamagedDocumentHoldsNothing)
     EXPECT_EQ(read(whole), u"A");
     for (size_t length = 0; length < whole.size(); ++length)
         EXPECT_TRUE(read(whole.substr(0, length)).IsEmpty()) << length;
+    // A zero character could not be printed into a settings file that reads back.
+    for (const char* zero : {"<Key>A&#0;B</Key>", "<Key>A&#;B</Key>", "<Key>&#x0;</Key>", "<Key a='&#0;'>A</Key>"})
+        EXPECT_TRUE(read(Document(zero)).IsEmpty()) << zero;
 
     const auto nested = [](int depth) {
         return Document("<Key>A</Key>" + Repeat("<a>", depth) + Repeat("</a>", depth));
