@@ -14,7 +14,6 @@ namespace {
 constexpr int Rgb565Size = 2;
 constexpr int Rgba8888Size = 4;
 constexpr int Rgba8888AlphaByte = 3;
-constexpr unsigned char FullByte = 255;
 
 /// The nearest byte for each value of a narrower channel.
 template <int Bits>
@@ -23,7 +22,7 @@ constexpr auto MakeWideningTable()
     constexpr int Max = (1 << Bits) - 1;
     std::array<unsigned char, Max + 1> table{};
     for (int i = 0; i <= Max; ++i)
-        table[i] = static_cast<unsigned char>((i * FullByte + Max / 2) / Max);
+        table[i] = static_cast<unsigned char>((i * UINT8_MAX + Max / 2) / Max);
     return table;
 }
 
@@ -37,7 +36,7 @@ void WidenRow(const unsigned char* source, unsigned char* target, int width)
         *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[pixel >> 11];
         *target++ = RGB565_to_RGBA8888_Lookup_Table_6bit[pixel >> 5 & 63];
         *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[pixel & 31];
-        *target++ = FullByte;
+        *target++ = OpaqueAlpha;
     }
 }
 

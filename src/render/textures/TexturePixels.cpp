@@ -15,7 +15,6 @@ namespace {
 
 constexpr int RgbaSize = 4;
 constexpr int AlphaOffset = 3;
-constexpr unsigned char OpaqueAlpha = 255;
 
 bool Holds(const Binary& bytes, const void* address)
 {

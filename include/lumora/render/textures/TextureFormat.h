@@ -52,4 +52,7 @@ struct MipLevel {
 
 static_assert(sizeof(MipLevel) == 16);
 
+/// The alpha byte of a pixel that hides what lies behind it.
+inline constexpr unsigned char OpaqueAlpha = UINT8_MAX;
+
 } // namespace lumora::zandel
