@@ -39,10 +39,17 @@ Texel ReadTexel(const unsigned char* row, size_t x)
         return MakeTexel(UINT8_MAX, UINT8_MAX, UINT8_MAX, row[x]);
     } else if constexpr (Format == TextureFormat::Rgb565 || Format == TextureFormat::Rgba4444) {
         const unsigned pixel = row[2 * x] | row[2 * x + 1] << 8;
-        if constexpr (Format == TextureFormat::Rgb565)
-            return MakeTexel(Widen(pixel, 11, 5), Widen(pixel, 5, 6), Widen(pixel, 0, 5), OpaqueAlpha);
-        else
-            return MakeTexel(Widen(pixel, 12, 4), Widen(pixel, 8, 4), Widen(pixel, 4, 4), Widen(pixel, 0, 4));
+        if constexpr (Format == TextureFormat::Rgb565) {
+            using Layout = Rgb565Layout;
+            return MakeTexel(Widen(pixel, Layout::RedShift, Layout::RedBits),
+                             Widen(pixel, Layout::GreenShift, Layout::GreenBits),
+                             Widen(pixel, Layout::BlueShift, Layout::BlueBits), OpaqueAlpha);
+        } else {
+            using Layout = Rgba4444Layout;
+            constexpr int Bits = Layout::ChannelBits;
+            return MakeTexel(Widen(pixel, Layout::RedShift, Bits), Widen(pixel, Layout::GreenShift, Bits),
+                             Widen(pixel, Layout::BlueShift, Bits), Widen(pixel, Layout::AlphaShift, Bits));
+        }
     } else {
         const unsigned char* pixel = row + x * (Format == TextureFormat::Rgb888 ? 3 : 4);
         return MakeTexel(pixel[0], pixel[1], pixel[2], Format == TextureFormat::Rgba8888 ? pixel[3] : OpaqueAlpha);

@@ -26,16 +26,23 @@ constexpr auto MakeWideningTable()
     return table;
 }
 
-constexpr auto RGB565_to_RGBA8888_Lookup_Table_5bit = MakeWideningTable<5>();
-constexpr auto RGB565_to_RGBA8888_Lookup_Table_6bit = MakeWideningTable<6>();
+static_assert(Rgb565Layout::RedBits == Rgb565Layout::BlueBits);
+constexpr auto RGB565_to_RGBA8888_Lookup_Table_5bit = MakeWideningTable<Rgb565Layout::RedBits>();
+constexpr auto RGB565_to_RGBA8888_Lookup_Table_6bit = MakeWideningTable<Rgb565Layout::GreenBits>();
+
+constexpr int GetField(int pixel, int shift, int bits)
+{
+    return pixel >> shift & ((1 << bits) - 1);
+}
 
 void WidenRow(const unsigned char* source, unsigned char* target, int width)
 {
     for (int x = 0; x < width; ++x, source += Rgb565Size) {
         const int pixel = source[0] | source[1] << 8;
-        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[pixel >> 11];
-        *target++ = RGB565_to_RGBA8888_Lookup_Table_6bit[pixel >> 5 & 63];
-        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[pixel & 31];
+        using Layout = Rgb565Layout;
+        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[GetField(pixel, Layout::RedShift, Layout::RedBits)];
+        *target++ = RGB565_to_RGBA8888_Lookup_Table_6bit[GetField(pixel, Layout::GreenShift, Layout::GreenBits)];
+        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[GetField(pixel, Layout::BlueShift, Layout::BlueBits)];
         *target++ = OpaqueAlpha;
     }
 }
