@@ -1,6 +1,7 @@
 // Skinning and particles.
 
 #include "Bench.h"
+#include "render/meshes/MeshFixture.h"
 
 #include <lumora/render/meshes/SkeletalMeshInstance.h>
 #include <lumora/render/particles/ParticleSystemInstance.h>
@@ -16,18 +17,8 @@ constexpr int KeyframeCount = 30;
 
 Ref<SkeletalMesh> MakeChainMesh(unsigned int boneCount)
 {
-    List<SkeletalTypes::BoneInfo> bones;
-    List<Matrix4> pose;
-    for (unsigned int bone = 0; bone < boneCount; ++bone) {
-        bones.Emplace(bone, bone - 1);
-        pose.Add(Matrix4::FromTranslation({static_cast<float>(bone), 0.0f, 0.0f}));
-    }
-
-    const auto skeleton = MakeRef<Skeleton>();
-    skeleton->SetBones(bones);
-    skeleton->SetBindPose(pose.GetData());
     const auto mesh = MakeRef<SkeletalMesh>();
-    mesh->SetSkeleton(skeleton);
+    mesh->SetSkeleton(test::MakeChain(boneCount));
     return mesh;
 }
 

@@ -1,9 +1,17 @@
 #pragma once
 
 #include <lumora/render/device/GraphicsDevice.h>
+#include <lumora/scene/content/Host.h>
 #include <lumora/scene/timeline/Timeline.h>
 
 namespace player {
+
+/// One context, links are followed, and every frame is drawn whether or not the engine asks for it.
+class Host final : public lumora::zandel::IHostInterface {
+public:
+    bool Query(int) override { return false; }
+    void RequestRedraw() override {}
+};
 
 /// Calls `Render`, which does not descend by itself, on the particles, which queue no draws. In the device's selection
 /// mode it calls it on all that is to be drawn, which is the hit test.

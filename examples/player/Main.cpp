@@ -30,13 +30,6 @@ enum ExitStatus { Success = 0, Failure = 1, BadArguments = 2 };
 /// What went wrong; empty when nothing did.
 using Error = std::string;
 
-/// One context, links are followed, and every frame is drawn whether or not the engine asks for it.
-class Host final : public IHostInterface {
-public:
-    bool Query(int) override { return false; }
-    void RequestRedraw() override {}
-};
-
 /// Holds the engine's traces back until the run is over, so that a run that fails says so in one line.
 class TraceLog {
 public:

@@ -15,12 +15,6 @@ namespace {
 constexpr int PictureFrame = 80;
 constexpr float FrameSeconds = 1.0f / 30;
 
-class Host final : public IHostInterface {
-public:
-    bool Query(int) override { return false; }
-    void RequestRedraw() override {}
-};
-
 bool Author(const String& content)
 {
     constexpr bool SkipBackend = true;
@@ -29,11 +23,12 @@ bool Author(const String& content)
 
 bool Play(const String& content, const char* picture)
 {
-    const ScopedPointer<GraphicsDevice> device(Graphics::Initialize(false) ? Graphics::CreateDevice() : nullptr);
-    if (!device || !device->Initialize(nullptr, DeviceFormat::Rgba8888, {ScreenWidth, ScreenHeight}, 0, {}))
+    const bool started = Graphics::Initialize(/*skipBackend=*/false);
+    const ScopedPointer<GraphicsDevice> device(started ? Graphics::CreateDevice() : nullptr);
+    if (!device || !device->Initialize(/*window=*/nullptr, DeviceFormat::Rgba8888, {ScreenWidth, ScreenHeight}, 0, {}))
         return false;
 
-    const Ref<Timeline> screen = LoadTimeline(content, {}, true, false);
+    const Ref<Timeline> screen = LoadTimeline(content, /*assets=*/{}, /*prepare=*/true, /*loadLayout=*/false);
     if (!screen)
         return false;
 
@@ -61,7 +56,7 @@ int main(int argc, char** argv)
     const bool saved = Initialize(nullptr) && Author(content);
     Shutdown();
 
-    Host host;
+    player::Host host;
     const bool played = saved && Initialize(&host) && Play(content, argv[2]);
     Shutdown();
 

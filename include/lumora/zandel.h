@@ -11,6 +11,7 @@
 ///     const Ref<Timeline> root = LoadTimeline(u"home.zdl", assets, true, true);
 ///
 ///     BeginFrame(device);
+///     TextLayoutWorker::Instance().Process_RenderThread();
 ///     root->Update(device, elapsedSeconds);
 ///     device.BeginScene();
 ///     device.DrawSetup(root.Get());

@@ -11,6 +11,8 @@ namespace lumora {
 namespace {
 
 constexpr unsigned int UnitsPerKilobyte = 1000;
+/// Longer lines of smaps are read in pieces; the figures sit in short ones.
+constexpr int MaxLineLength = 256;
 
 /// The figure of a line such as "Rss:    120 kB".
 std::optional<unsigned long long> ParseResidentKilobytes(const char* line)
@@ -18,7 +20,7 @@ std::optional<unsigned long long> ParseResidentKilobytes(const char* line)
     if (!std::strstr(line, "Rss"))
         return std::nullopt;
     const char* figure = std::strchr(line, ' ');
-    return figure ? std::strtoull(figure, nullptr, 0) : 0;
+    return figure ? std::strtoull(figure, nullptr, 10) : 0;
 }
 
 unsigned int ToReportedUnits(unsigned long long kilobytes)
@@ -55,7 +57,7 @@ void Platform::GetMemoryStatus(MemoryStatus& status)
     unsigned long long processKilobytes = 0;
     NamedMappings heap{"heap"};
     NamedMappings devZero{"/dev/zero"};
-    for (char line[256]; std::fgets(line, sizeof(line), mappings);) {
+    for (char line[MaxLineLength]; std::fgets(line, sizeof(line), mappings);) {
         const std::optional<unsigned long long> resident = ParseResidentKilobytes(line);
         processKilobytes += resident.value_or(0);
         heap.AddLine(line, resident);

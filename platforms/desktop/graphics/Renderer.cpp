@@ -200,8 +200,9 @@ void Renderer::FlushFragments()
     }
     for (size_t i = 0; i < Lanes; ++i) {
         for (size_t channel = 0; channel < 4; ++channel) {
-            const float sum = colors[channel][i] * 255.0f + pixels[i][channel] * (1.0f - colors[3][i]);
-            pixels[i][channel] = static_cast<uint8_t>(std::min(static_cast<int>(sum + 0.5f), 255));
+            // In byte units, so it is scaled back for ToByte.
+            const float sum = colors[channel][i] * UINT8_MAX + pixels[i][channel] * (1.0f - colors[3][i]);
+            pixels[i][channel] = ToByte(sum / UINT8_MAX);
         }
     }
     for (size_t i = 0; i < count; ++i)

@@ -29,30 +29,37 @@ constexpr Texel MakeTexel(Texel red, Texel green, Texel blue, Texel alpha)
 constexpr unsigned Widen(unsigned pixel, int shift, int bits)
 {
     const unsigned largest = (1u << bits) - 1;
-    return ((pixel >> shift & largest) * 255 + largest / 2) / largest;
+    return ((pixel >> shift & largest) * UINT8_MAX + largest / 2) / largest;
 }
 
 template <TextureFormat::Enum Format>
 Texel ReadTexel(const unsigned char* row, size_t x)
 {
     if constexpr (Format == TextureFormat::Alpha8) {
-        return MakeTexel(255, 255, 255, row[x]);
+        return MakeTexel(UINT8_MAX, UINT8_MAX, UINT8_MAX, row[x]);
     } else if constexpr (Format == TextureFormat::Rgb565 || Format == TextureFormat::Rgba4444) {
         const unsigned pixel = row[2 * x] | row[2 * x + 1] << 8;
-        if constexpr (Format == TextureFormat::Rgb565)
-            return MakeTexel(Widen(pixel, 11, 5), Widen(pixel, 5, 6), Widen(pixel, 0, 5), 255);
-        else
-            return MakeTexel(Widen(pixel, 12, 4), Widen(pixel, 8, 4), Widen(pixel, 4, 4), Widen(pixel, 0, 4));
+        if constexpr (Format == TextureFormat::Rgb565) {
+            using Layout = Rgb565Layout;
+            return MakeTexel(Widen(pixel, Layout::RedShift, Layout::RedBits),
+                             Widen(pixel, Layout::GreenShift, Layout::GreenBits),
+                             Widen(pixel, Layout::BlueShift, Layout::BlueBits), OpaqueAlpha);
+        } else {
+            using Layout = Rgba4444Layout;
+            constexpr int Bits = Layout::ChannelBits;
+            return MakeTexel(Widen(pixel, Layout::RedShift, Bits), Widen(pixel, Layout::GreenShift, Bits),
+                             Widen(pixel, Layout::BlueShift, Bits), Widen(pixel, Layout::AlphaShift, Bits));
+        }
     } else {
         const unsigned char* pixel = row + x * (Format == TextureFormat::Rgb888 ? 3 : 4);
-        return MakeTexel(pixel[0], pixel[1], pixel[2], Format == TextureFormat::Rgba8888 ? pixel[3] : 255);
+        return MakeTexel(pixel[0], pixel[1], pixel[2], Format == TextureFormat::Rgba8888 ? pixel[3] : OpaqueAlpha);
     }
 }
 
 Texel Mix(Texel first, Texel second, unsigned weight)
 {
     const Texel sum = first * (FullWeight - weight) + second * weight + EachChannel * (FullWeight / 2);
-    return sum >> WeightBits & EachChannel * 255;
+    return sum >> WeightBits & EachChannel * UINT8_MAX;
 }
 
 bool IsSupported(TextureFormat::Enum format)
@@ -179,7 +186,7 @@ void Sampler::SampleAs(const float* u, const float* v, size_t count, float* colo
         const Texel upper = readRow(y.first);
         const Texel texel = y.weight != 0 ? Mix(upper, readRow(y.second), y.weight) : upper;
         for (size_t channel = 0; channel < 4; ++channel)
-            colors[channel * pitch + i] = static_cast<uint8_t>(texel >> 16 * channel) * (1.0f / 255.0f);
+            colors[channel * pitch + i] = static_cast<uint8_t>(texel >> 16 * channel) * (1.0f / UINT8_MAX);
     }
 }
 

@@ -66,9 +66,7 @@ private:
     template <TextureFormat::Enum Format>
     void SampleAs(const float* u, const float* v, size_t count, float* colors, size_t pitch) const;
 
-    static constexpr unsigned char Opaque = 255;
-
-    const unsigned char* m_pixels = &Opaque;
+    const unsigned char* m_pixels = &OpaqueAlpha;
     size_t m_stride = 0;
     TextureFormat::Enum m_format = TextureFormat::Alpha8;
     Axis m_axes[2];

@@ -29,8 +29,7 @@ bool Surface::Resize(const SizeT<int>& size)
 
 void Surface::Fill(const Color& color)
 {
-    const auto toByte = [](float value) { return static_cast<uint8_t>(Saturate(value) * 255.0f + 0.5f); };
-    const Pixel pixel{toByte(color.red), toByte(color.green), toByte(color.blue), toByte(color.alpha)};
+    const Pixel pixel{ToByte(color.red), ToByte(color.green), ToByte(color.blue), ToByte(color.alpha)};
     std::fill(m_pixels.begin(), m_pixels.end(), pixel);
 }
 

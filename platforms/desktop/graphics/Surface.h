@@ -20,6 +20,12 @@ inline float Saturate(float value)
     return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
+/// The nearest byte to a share of the largest one.
+inline uint8_t ToByte(float value)
+{
+    return static_cast<uint8_t>(Saturate(value) * UINT8_MAX + 0.5f);
+}
+
 /// The empty rectangle when they do not meet.
 RectangleT<int> Intersect(const RectangleT<int>& a, const RectangleT<int>& b);
 

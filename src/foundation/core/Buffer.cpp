@@ -1,5 +1,7 @@
 #include <lumora/foundation/core/Buffer.h>
 
+#include <lumora/foundation/core/Pointers.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -81,8 +83,7 @@ bool Buffer_NoRef<T>::Assign(const T* source, int count, ResizeMode::Enum mode)
         return false;
 
     // The buffer's own elements move to the front before shrinking can cut them off.
-    const uintptr_t offset = reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(m_data);
-    if (m_owned && count > 0 && offset < m_count * sizeof(T)) {
+    if (m_owned && count > 0 && PointsInto(m_data, m_count * sizeof(T), source)) {
         std::memmove(m_data, source, count * sizeof(T));
         return Resize(count, mode);
     }

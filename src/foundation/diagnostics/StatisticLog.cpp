@@ -2,14 +2,13 @@
 
 #include <lumora/foundation/diagnostics/Statistics.h>
 #include <lumora/foundation/math/Saturate.h>
+#include <lumora/foundation/threading/Timer.h>
 
 #include <cmath>
 
 namespace lumora {
 
 namespace {
-
-constexpr double Thousand = 1000;
 
 std::atomic<uint32_t> s_nextId;
 
@@ -47,9 +46,9 @@ String FormatDuration(double seconds)
 {
     const auto roundUp = [](double value) { return SaturateCast<int>(std::ceil(static_cast<float>(value))); };
     if (seconds < 0.001)
-        return String::Format(u"%dus", roundUp(seconds * Thousand * Thousand));
+        return String::Format(u"%dus", roundUp(seconds * MillisecondsPerSecond * MicrosecondsPerMillisecond));
     if (seconds < 1.0)
-        return String::Format(u"%dms", roundUp(seconds * Thousand));
+        return String::Format(u"%dms", roundUp(seconds * MillisecondsPerSecond));
     return String::Format(u"%.2fs", seconds);
 }
 
@@ -212,7 +211,7 @@ template class AggregateLog<long long>;
 
 String TimeLog::GetTextLogValue() const
 {
-    return String::Format(u"%f\t", ToSeconds(GetReported().sum) * Thousand);
+    return String::Format(u"%f\t", ToSeconds(GetReported().sum) * MillisecondsPerSecond);
 }
 
 void TimeLog::GetColumns(List<Column>& columns) const
@@ -226,7 +225,7 @@ void TimeLog::GetColumnValues(unsigned int*& cursor) const
 {
     const StatAccumulator samples = GetReported();
     for (const long long ticks : {SaturateCast<long long>(samples.GetAverage()), samples.sum, samples.maximum})
-        *cursor++ = SaturateCast<unsigned int>(ToSeconds(ticks) * Thousand * Thousand);
+        *cursor++ = SaturateCast<unsigned int>(ToSeconds(ticks) * MillisecondsPerSecond * MicrosecondsPerMillisecond);
     *cursor++ = static_cast<unsigned int>(samples.count);
 }
 

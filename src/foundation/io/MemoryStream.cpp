@@ -1,5 +1,7 @@
 #include <lumora/foundation/io/MemoryStream.h>
 
+#include <lumora/foundation/core/Pointers.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -71,8 +73,8 @@ unsigned int MemoryStream::Write(const unsigned char* data, unsigned int count)
         return 0;
 
     // The bytes may be the stream's own, which move when it grows.
-    const uintptr_t ownOffset = reinterpret_cast<uintptr_t>(data) - reinterpret_cast<uintptr_t>(m_data);
-    const bool isOwn = ownOffset < m_length;
+    const uintptr_t ownOffset = ByteDistance(m_data, data);
+    const bool isOwn = PointsInto(m_data, m_length, data);
     const unsigned int end = m_position + count;
     if (end > m_length && Allocate(end) < end)
         return 0;

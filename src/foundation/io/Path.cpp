@@ -19,11 +19,16 @@ constexpr ContentExtension ContentExtensions[] = {
     {ZandelFileTypes::ZandelM, u".zandelm"},
 };
 
+bool IsPathSeparator(int codePoint)
+{
+    return PathSeperators.ContainsChar(codePoint);
+}
+
 int CountFolderNames(String::View path)
 {
     int count = 0;
     for (size_t i = 0; i < path.size(); ++i)
-        count += path[i] != '/' && (i == 0 || path[i - 1] == '/');
+        count += !IsPathSeparator(path[i]) && (i == 0 || IsPathSeparator(path[i - 1]));
     return count;
 }
 
@@ -70,7 +75,7 @@ String GetFileNameLessExtension(const String& path)
 
 bool IsAbsolutePath(const String& path)
 {
-    return path.GetCharAt(0) == '/';
+    return IsPathSeparator(path.GetCharAt(0));
 }
 
 bool IsRelativePath(const String& path)
@@ -127,10 +132,10 @@ String AbsoluteToRelative(const String& base, const String& path)
     const String::View baseUnits = base.GetView();
     const String::View pathUnits = path.GetView();
     const int common = static_cast<int>(std::ranges::mismatch(baseUnits, pathUnits).in1 - baseUnits.begin());
-    if (common == base.GetLength() && path.GetCharAt(common) == '/')
+    if (common == base.GetLength() && IsPathSeparator(path.GetCharAt(common)))
         return u"." + path.Substring(common);
 
-    const int commonFolders = path.FindLastChar('/', common - 1).index + 1;
+    const int commonFolders = FindLastPathSeperator(path.Left(common)) + 1;
     const int climbs = CountFolderNames(baseUnits.substr(commonFolders));
     String way = climbs == 0 ? u"./" : u"";
     for (int i = 0; i < climbs; ++i)

@@ -8,6 +8,7 @@ namespace lumora {
 
 namespace {
 
+constexpr int FirstThreeByteChar = 0x800;
 constexpr int FirstSupplementaryChar = 0x10000;
 
 constexpr int ContinuationBits = 6;
@@ -26,7 +27,7 @@ int ValidOr(int codePoint, int fallback)
 
 int GetShortestByteCount(int value)
 {
-    return value < FirstNonAsciiChar ? 1 : value < 0x800 ? 2 : value < FirstSupplementaryChar ? 3 : 4;
+    return value < FirstNonAsciiChar ? 1 : value < FirstThreeByteChar ? 2 : value < FirstSupplementaryChar ? 3 : 4;
 }
 
 /// The value of one UTF-8 sequence in its shortest form, which may be a surrogate or lie outside Unicode.

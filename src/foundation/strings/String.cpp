@@ -2,6 +2,7 @@
 
 #include "foundation/strings/Formatter.h"
 
+#include <lumora/foundation/core/Pointers.h>
 #include <lumora/foundation/strings/Character.h>
 
 #include <algorithm>
@@ -378,9 +379,9 @@ bool StringEncoded<E>::Append(const StringEncoded& other)
 
     // Text from this string's own buffer has to stay where it is until it has been copied.
     const View tail = other.GetView();
-    const uintptr_t distance = reinterpret_cast<uintptr_t>(tail.data()) -
-                               reinterpret_cast<uintptr_t>(m_buffer ? m_buffer->GetData() : nullptr);
-    const Ref<Buffer> pinned = distance < GetBufferCount() * sizeof(Char) ? m_buffer.Get() : nullptr;
+    const bool isOwn =
+        PointsInto(m_buffer ? m_buffer->GetData() : nullptr, GetBufferCount() * sizeof(Char), tail.data());
+    const Ref<Buffer> pinned = isOwn ? m_buffer.Get() : nullptr;
 
     Char* data = MakeRoomToAppend(other.m_length);
     if (!data)

@@ -86,12 +86,10 @@ bool XmlDocument::Parse(std::string_view text, Mode mode)
     try {
         m_text = text;
         ParseCopy(mode);
-        m_error = "";
         return true;
-    } catch (const rapidxml::parse_error& error) {
-        m_error = error.what();
+    } catch (const rapidxml::parse_error&) {
+        // Each caller traces its own message, so the parser's is not kept.
     } catch (const std::bad_alloc&) {
-        m_error = "out of memory";
     }
     m_document.clear();
     return false;

@@ -33,8 +33,6 @@ public:
 
     /// The text ends at its first zero byte, if it has one. On failure the document is empty.
     bool Parse(std::string_view text, Mode mode = Mode::Read);
-    /// Why the last Parse failed.
-    const char* GetError() const { return m_error; }
 
     /// The node above the top-level elements.
     XmlNode& GetTop() { return m_document; }
@@ -50,7 +48,6 @@ private:
 
     std::string m_text;
     rapidxml::xml_document<char> m_document;
-    const char* m_error = "";
 };
 
 inline std::string_view GetXmlName(const rapidxml::xml_base<char>& item)

@@ -13,15 +13,15 @@ BlenderAlgorithm::Enum GetMaterialAlgorithm(int blendMode)
 {
     switch (blendMode) {
     case ColorBlendMode::Algorithm6:
-        return BlenderAlgorithm::Enum{6};
+        return BlenderAlgorithm::Algorithm6;
     case ColorBlendMode::Algorithm7:
-        return BlenderAlgorithm::Enum{7};
+        return BlenderAlgorithm::Algorithm7;
     case ColorBlendMode::Algorithm8:
-        return BlenderAlgorithm::Enum{8};
+        return BlenderAlgorithm::Algorithm8;
     case ColorBlendMode::Algorithm9:
-        return BlenderAlgorithm::Enum{9};
+        return BlenderAlgorithm::Algorithm9;
     default:
-        return BlenderAlgorithm::Enum{5};
+        return BlenderAlgorithm::Algorithm5;
     }
 }
 

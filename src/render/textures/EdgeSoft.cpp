@@ -14,7 +14,6 @@ namespace {
 constexpr int Rgb565Size = 2;
 constexpr int Rgba8888Size = 4;
 constexpr int Rgba8888AlphaByte = 3;
-constexpr unsigned char FullByte = 255;
 
 /// The nearest byte for each value of a narrower channel.
 template <int Bits>
@@ -23,21 +22,28 @@ constexpr auto MakeWideningTable()
     constexpr int Max = (1 << Bits) - 1;
     std::array<unsigned char, Max + 1> table{};
     for (int i = 0; i <= Max; ++i)
-        table[i] = static_cast<unsigned char>((i * FullByte + Max / 2) / Max);
+        table[i] = static_cast<unsigned char>((i * UINT8_MAX + Max / 2) / Max);
     return table;
 }
 
-constexpr auto RGB565_to_RGBA8888_Lookup_Table_5bit = MakeWideningTable<5>();
-constexpr auto RGB565_to_RGBA8888_Lookup_Table_6bit = MakeWideningTable<6>();
+static_assert(Rgb565Layout::RedBits == Rgb565Layout::BlueBits);
+constexpr auto RGB565_to_RGBA8888_Lookup_Table_5bit = MakeWideningTable<Rgb565Layout::RedBits>();
+constexpr auto RGB565_to_RGBA8888_Lookup_Table_6bit = MakeWideningTable<Rgb565Layout::GreenBits>();
+
+constexpr int GetField(int pixel, int shift, int bits)
+{
+    return pixel >> shift & ((1 << bits) - 1);
+}
 
 void WidenRow(const unsigned char* source, unsigned char* target, int width)
 {
     for (int x = 0; x < width; ++x, source += Rgb565Size) {
         const int pixel = source[0] | source[1] << 8;
-        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[pixel >> 11];
-        *target++ = RGB565_to_RGBA8888_Lookup_Table_6bit[pixel >> 5 & 63];
-        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[pixel & 31];
-        *target++ = FullByte;
+        using Layout = Rgb565Layout;
+        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[GetField(pixel, Layout::RedShift, Layout::RedBits)];
+        *target++ = RGB565_to_RGBA8888_Lookup_Table_6bit[GetField(pixel, Layout::GreenShift, Layout::GreenBits)];
+        *target++ = RGB565_to_RGBA8888_Lookup_Table_5bit[GetField(pixel, Layout::BlueShift, Layout::BlueBits)];
+        *target++ = OpaqueAlpha;
     }
 }
 

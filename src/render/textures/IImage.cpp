@@ -65,14 +65,20 @@ int Reduce(int channel, int threshold)
 
 int DitherToRgb565(const unsigned char* pixel, unsigned int cell)
 {
-    return Reduce<5>(pixel[Red], RedDither[cell]) << 11 | Reduce<6>(pixel[Green], GreenDither[cell]) << 5 |
-           Reduce<5>(pixel[Blue], BlueDither[cell]);
+    using Layout = Rgb565Layout;
+    return Reduce<Layout::RedBits>(pixel[Red], RedDither[cell]) << Layout::RedShift |
+           Reduce<Layout::GreenBits>(pixel[Green], GreenDither[cell]) << Layout::GreenShift |
+           Reduce<Layout::BlueBits>(pixel[Blue], BlueDither[cell]) << Layout::BlueShift;
 }
 
 int DitherToRgba4444(const unsigned char* pixel, unsigned int cell)
 {
-    return Reduce<4>(pixel[Red], RedDither[cell]) << 12 | Reduce<4>(pixel[Green], GreenDither[cell]) << 8 |
-           Reduce<4>(pixel[Blue], BlueDither[cell]) << 4 | Reduce<4>(pixel[Alpha], BlueDither[cell]);
+    using Layout = Rgba4444Layout;
+    constexpr int Bits = Layout::ChannelBits;
+    return Reduce<Bits>(pixel[Red], RedDither[cell]) << Layout::RedShift |
+           Reduce<Bits>(pixel[Green], GreenDither[cell]) << Layout::GreenShift |
+           Reduce<Bits>(pixel[Blue], BlueDither[cell]) << Layout::BlueShift |
+           Reduce<Bits>(pixel[Alpha], BlueDither[cell]) << Layout::AlphaShift;
 }
 
 struct SourceImage {

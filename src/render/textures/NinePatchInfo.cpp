@@ -10,17 +10,11 @@ template class Library<NinePatchInfo, uint32_t>;
 
 namespace {
 
-void AddLittleEndian(NameHasher& hasher, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        hasher.Add(static_cast<unsigned char>(value >> shift));
-}
-
 void AddPairs(NameHasher& hasher, const List<Vector2T<int>>& pairs)
 {
     for (const Vector2T<int>& pair : pairs) {
-        AddLittleEndian(hasher, static_cast<uint32_t>(pair.x));
-        AddLittleEndian(hasher, static_cast<uint32_t>(pair.y));
+        hasher.AddWord(static_cast<uint32_t>(pair.x));
+        hasher.AddWord(static_cast<uint32_t>(pair.y));
     }
 }
 
@@ -71,7 +65,7 @@ unsigned int NinePatchInfo::GetHash() const
 
     const Rectangle& margin = ContentMargin;
     for (const float distance : {margin.left, margin.top, margin.right, margin.bottom})
-        AddLittleEndian(hasher, SaturateCast<uint32_t>(distance));
+        hasher.AddWord(SaturateCast<uint32_t>(distance));
     return hasher.GetHash();
 }
 

@@ -2,6 +2,7 @@
 
 #include <lumora/render/textures/Texture.h>
 
+#include <lumora/foundation/core/Pointers.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 
 #include <DataCompressor.h>
@@ -15,12 +16,6 @@ namespace {
 
 constexpr int RgbaSize = 4;
 constexpr int AlphaOffset = 3;
-constexpr unsigned char OpaqueAlpha = 255;
-
-bool Holds(const Binary& bytes, const void* address)
-{
-    return reinterpret_cast<uintptr_t>(address) - reinterpret_cast<uintptr_t>(bytes.GetData()) < bytes.GetSize();
-}
 
 bool LiesWithin(const MipLevel& level, int64_t stride, size_t pixelBytes)
 {
@@ -99,7 +94,8 @@ bool Texture::CopyIn(const unsigned char* pixels, int pitch)
 
     // Glyph atlases are replaced over and over at one size.
     Binary& current = Pixels.GetValue();
-    const bool reusable = current.IsOwned() && current.GetSize() == size && !Holds(current, pixels);
+    const bool reusable =
+        current.IsOwned() && current.GetSize() == size && !PointsInto(current.GetData(), current.GetSize(), pixels);
     Binary bytes = reusable ? std::move(current) : Binary();
     if (!bytes.Resize(static_cast<unsigned int>(size)))
         return false;

@@ -1,6 +1,7 @@
 #include <lumora/scene/animation/AnimTrack.h>
 
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
+#include <lumora/foundation/threading/Timer.h>
 #include <lumora/render/meshes/MeshLibraries.h>
 #include <lumora/scene/animation/Easing.h>
 #include <lumora/scene/content/ContentVersion.h>
@@ -9,8 +10,6 @@
 namespace lumora::zandel {
 
 namespace {
-
-constexpr float MillisecondsPerSecond = 1000.0f;
 
 struct FadeCurves {
     Interpolate::Curve in, out;

@@ -1,5 +1,6 @@
 #include <lumora/scene/content/Deserializer.h>
 
+#include <lumora/foundation/core/Pointers.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/io/FileMapStream.h>
 #include <lumora/foundation/io/MemoryStream.h>
@@ -34,7 +35,7 @@ const zandelNode* FindChild(const zandelNode* parent, const zandelNode* after, P
     const size_t size = zandelNode::Pad(parent->GetSize());
     size_t offset = 0;
     if (after) {
-        offset = reinterpret_cast<uintptr_t>(after) - reinterpret_cast<uintptr_t>(children);
+        offset = ByteDistance(children, after);
         if (offset >= size)
             return nullptr;
         offset += GetWholeSize(*after);

@@ -4,13 +4,17 @@
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Serializer.h>
 
+#include <climits>
+
 namespace lumora::zandel {
 
 namespace {
 
+constexpr uint32_t FilterBits = sizeof(uint64_t) * CHAR_BIT;
+
 uint64_t GetFilterBit(uint32_t id)
 {
-    return uint64_t(1) << id % 64;
+    return uint64_t(1) << id % FilterBits;
 }
 
 } // namespace

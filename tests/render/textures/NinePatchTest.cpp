@@ -96,10 +96,7 @@ TEST(NinePatch, HashesPairsAndWholeMarginsButNotTheID)
     info.NintPatchPairY = Pairs{{3, 2}, {-1, 1}};
     info.ContentMargin = Rectangle(1.9f, -3.0f, 1e20f, 4.0f);
 
-    uint32_t expected = 5381;
-    for (const unsigned char byte : Raw(5, 200, 3, 2, -1, 1, 1, 0, UINT32_MAX, 4))
-        expected = expected * 33 + byte;
-    EXPECT_EQ(info.GetHash(), expected & 0x7FFFFFFF);
+    EXPECT_EQ(info.GetHash(), Hash(Raw(5, 200, 3, 2, -1, 1, 1, 0, UINT32_MAX, 4)));
 
     const NinePatchInfo copy(info);
     EXPECT_EQ(copy.GetID(), 0u);

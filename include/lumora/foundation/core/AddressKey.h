@@ -9,10 +9,7 @@ namespace lumora {
 inline uint32_t AddressKey(const void* object)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(object);
-    NameHasher hasher;
-    for (int shift = 0; shift < 32; shift += 8)
-        hasher.Add(static_cast<uint8_t>(address >> shift));
-    return hasher.GetHash();
+    return NameHasher().AddWord(static_cast<uint32_t>(address)).GetHash();
 }
 
 } // namespace lumora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/Pointers.h>
 #include <lumora/foundation/core/Relocatable.h>
 
 #include <cstdint>
@@ -245,10 +246,7 @@ private:
     [[gnu::always_inline]] void* Slot(unsigned int index) { return m_data + index; }
 
     /// At least the count for a pointer that is not to one of the elements.
-    size_t GetIndexAt(const T* position) const
-    {
-        return (reinterpret_cast<uintptr_t>(position) - reinterpret_cast<uintptr_t>(m_data)) / sizeof(T);
-    }
+    size_t GetIndexAt(const T* position) const { return ByteDistance(m_data, position) / sizeof(T); }
 
     unsigned int GetGrownCapacity(unsigned int count) const
     {

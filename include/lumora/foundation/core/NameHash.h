@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,6 +12,14 @@ public:
     constexpr NameHasher& Add(uint32_t character)
     {
         m_hash = m_hash * Multiplier + character;
+        return *this;
+    }
+
+    /// The bytes of the word, lowest first.
+    constexpr NameHasher& AddWord(uint32_t word)
+    {
+        for (size_t byte = 0; byte < sizeof(word); ++byte)
+            Add(static_cast<uint8_t>(word >> byte * CHAR_BIT));
         return *this;
     }
 

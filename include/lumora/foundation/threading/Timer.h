@@ -5,13 +5,17 @@
 
 namespace lumora {
 
+/// Seconds scale to milliseconds, and milliseconds to microseconds, each by its own step.
+inline constexpr float MillisecondsPerSecond = 1000.0f;
+inline constexpr float MicrosecondsPerMillisecond = 1000.0f;
+
 /// A stopwatch with millisecond resolution, for one thread. A new one is stopped and reads 0.
 class ZANDEL_API Timer {
 public:
     /// Monotonic milliseconds. They wrap after 49.7 days: take differences.
     struct PerformanceClock {
         static unsigned int GetTime() { return Platform::GetPerformanceTimer(); }
-        static float ToSeconds(unsigned int ms) { return static_cast<float>(ms) / 1000.0f; }
+        static float ToSeconds(unsigned int ms) { return static_cast<float>(ms) / MillisecondsPerSecond; }
     };
 
     /// Monotonic nanoseconds.

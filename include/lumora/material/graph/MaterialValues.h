@@ -51,6 +51,7 @@ struct BlenderAlgorithm {
     enum Enum : uint32_t {};
     /// What a new instance holds, and what highlights are drawn with.
     static constexpr Enum Default{1};
+    static constexpr Enum Algorithm5{5}, Algorithm6{6}, Algorithm7{7}, Algorithm8{8}, Algorithm9{9};
 };
 
 /// How many bones move each vertex. The values are stored in content.

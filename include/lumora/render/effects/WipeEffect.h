@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lumora/render/effects/Effect.h>
+#include <lumora/render/textures/TextureFormat.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
 
 namespace lumora::zandel {
@@ -40,7 +41,7 @@ public:
 
 protected:
     static constexpr unsigned char Transparent = 0;
-    static constexpr unsigned char Opaque = 255;
+    static constexpr unsigned char Opaque = OpaqueAlpha;
 
     void RegisterProperties() override;
     /// False when the library has no texture under `TextureID`.

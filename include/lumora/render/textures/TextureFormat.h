@@ -37,6 +37,18 @@ struct TextureFormat {
     };
 };
 
+/// Where the channels of an `Rgb565` pixel lie in its 16 bits, red highest.
+struct Rgb565Layout {
+    static constexpr int RedShift = 11, GreenShift = 5, BlueShift = 0;
+    static constexpr int RedBits = 5, GreenBits = 6, BlueBits = 5;
+};
+
+/// Where the channels of an `Rgba4444` pixel lie in its 16 bits, red highest.
+struct Rgba4444Layout {
+    static constexpr int RedShift = 12, GreenShift = 8, BlueShift = 4, AlphaShift = 0;
+    static constexpr int ChannelBits = 4;
+};
+
 /// What a back-end samples outside a texture's edges.
 struct TextureWrapMode {
     enum Enum : int32_t { Repeat = 0, Clamp = 1, NinePatchClamp = 3 };
@@ -51,5 +63,8 @@ struct MipLevel {
 };
 
 static_assert(sizeof(MipLevel) == 16);
+
+/// The alpha byte of a pixel that hides what lies behind it.
+inline constexpr unsigned char OpaqueAlpha = UINT8_MAX;
 
 } // namespace lumora::zandel

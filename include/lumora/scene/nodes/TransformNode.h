@@ -22,7 +22,7 @@ class ZANDEL_API TransformNode : public Node {
 public:
     /// A merged opacity below this needs blending.
     static constexpr float OpaqueThreshold = 0.999f;
-    static constexpr BlenderAlgorithm::Enum DefaultOverlayMode{8};
+    static constexpr BlenderAlgorithm::Enum DefaultOverlayMode = BlenderAlgorithm::Algorithm8;
 
     TransformNode();
     /// Shares the controllers and masks and clones the effects. What a layout did to `other` is not copied.
