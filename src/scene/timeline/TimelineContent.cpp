@@ -79,6 +79,12 @@ bool Timeline::LoadChildren(Deserializer& reader, Function adopt)
     LoadScope scope;
     ChildNodes tags(reader, TagId);
     bool intact = !tags.WasTooDeep();
+    // Grown child by child, the list would leave a trail of freed blocks, and the small allocations of the nodes that
+    // follow would fill them, far from their nodes: a frame would find the data of each node scattered. The count is
+    // of tags that are there, so it is bounded by the file.
+    if (const unsigned wanted = m_children.GetCount() + reader.GetNodeCount(TagId);
+        intact && wanted > m_children.GetCapacity())
+        m_children.Reserve(wanted, ReserveMode::Exact);
 
     BeginNodeUpdate();
     while (intact && tags.Next()) {
