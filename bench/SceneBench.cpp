@@ -2,6 +2,7 @@
 
 #include "Bench.h"
 
+#include "support/MathAssertions.h"
 #include "support/TempFolder.h"
 
 #include <lumora/render/sprites/Sprite.h>
@@ -21,12 +22,6 @@ constexpr int LoopFrames = 30;
 
 /// How the sprites of a scene are arranged.
 enum Shape { Grouped, Flat };
-
-Quaternion AboutAxis(const Vector3& axis, float angle)
-{
-    const Vector3 scaled = axis * std::sin(angle / 2);
-    return {scaled.x, scaled.y, scaled.z, std::cos(angle / 2)};
-}
 
 Vector3 GetPlaceInGrid(int index, int columns, float spacing)
 {
@@ -65,7 +60,7 @@ Ref<Sprite> MakeSprite(int index, const Ref<Texture>& texture)
     Animate(sprite->Position, index % LoopFrames,
             [&](float angle) { return home + Vector3(std::cos(angle), std::sin(angle), 0.0f) * 0.25f; });
     Animate(sprite->Rotation, index % LoopFrames, [](float angle) {
-        return AboutAxis({1.0f / 3, 2.0f / 3, 2.0f / 3}, angle);
+        return test::AboutAxis({1.0f / 3, 2.0f / 3, 2.0f / 3}, angle);
     });
     return sprite;
 }
@@ -74,7 +69,7 @@ Ref<Timeline> MakeGroup(int number, int size, const Ref<Texture>& texture)
 {
     const auto group = MakeRef<Timeline>();
     group->Position = GetPlaceInGrid(number, 32, 12.0f);
-    group->Rotation = AboutAxis({0.0f, 0.0f, 1.0f}, 0.01f * number);
+    group->Rotation = test::AboutAxis({0.0f, 0.0f, 1.0f}, 0.01f * number);
     group->TimelineInFrame = 0.0f;
     group->Duration = LoopFrames;
     group->Synchronous = false;

@@ -86,13 +86,12 @@ bool EmbedsFonts(const std::string& path)
 /// Not for content that brings its own fonts: a device's font list answers for every face, and would replace them.
 void UseDeviceRootOfBuild(Options& options)
 {
-    constexpr char Variable[] = "ZANDEL_DEVICE_ROOT";
     std::error_code error;
     const fs::path root = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "device-root";
-    if (std::getenv(Variable) || !fs::is_directory(root, error) || EmbedsFonts(*options.file))
+    if (std::getenv(DeviceRootVariable) || !fs::is_directory(root, error) || EmbedsFonts(*options.file))
         return;
 
-    setenv(Variable, root.c_str(), true);
+    setenv(DeviceRootVariable, root.c_str(), true);
     KeepOutOfDeviceRoot(options.file);
     KeepOutOfDeviceRoot(options.save);
 }

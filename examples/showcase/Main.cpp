@@ -4,6 +4,7 @@
 #include "player/Frame.h"
 #include "player/Output.h"
 
+#include <lumora/foundation/io/DevicePath.h>
 #include <lumora/render/device/Graphics.h>
 #include <lumora/zandel.h>
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
     }
     const String content = String::FromUtf8(argv[1]);
     constexpr bool Overwrite = false;
-    setenv("ZANDEL_DEVICE_ROOT", DEFAULT_DEVICE_ROOT, Overwrite);
+    setenv(DeviceRootVariable, DEFAULT_DEVICE_ROOT, Overwrite);
 
     const bool saved = Initialize(nullptr) && Author(content);
     Shutdown();

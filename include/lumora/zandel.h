@@ -23,7 +23,7 @@ namespace lumora::zandel {
 
 // Starting and stopping
 
-/// Starts the engine: registers its classes, starts its worker and reads its settings.
+/// Starts the engine: registers its classes, starts its worker and creates its settings.
 /// The host must outlive `Shutdown`. A null host selects TOOL mode, the mode of authoring tools.
 ZANDEL_API bool Initialize(IHostInterface* host);
 

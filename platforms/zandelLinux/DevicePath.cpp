@@ -22,7 +22,7 @@ Utf8String ResolveDevicePath(const Utf8String& path)
         return path;
 
     // The root may itself lie in a desktop's own /data.
-    const char* root = std::getenv("ZANDEL_DEVICE_ROOT");
+    const char* root = std::getenv(DeviceRootVariable);
     return !root || LiesIn(text, root) ? path : Utf8String(root) + path;
 }
 

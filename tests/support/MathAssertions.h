@@ -1,6 +1,8 @@
 #pragma once
 
+#include <lumora/foundation/math/Quaternion.h>
 #include <lumora/foundation/math/Real.h>
+#include <lumora/foundation/math/Vector.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,13 @@ testing::AssertionResult IsNear(const T& actual, const std::type_identity_t<T>& 
                    << testing::PrintToString(got) << " is not near " << testing::PrintToString(wanted);
     }
     return testing::AssertionSuccess();
+}
+
+/// A turn by `radians` about a unit axis.
+inline Quaternion AboutAxis(const Vector3& axis, float radians)
+{
+    const Vector3 scaled = axis * std::sin(radians / 2);
+    return {scaled.x, scaled.y, scaled.z, std::cos(radians / 2)};
 }
 
 } // namespace lumora::test

@@ -1,5 +1,7 @@
 #include "support/TempFolder.h"
 
+#include <lumora/foundation/io/DevicePath.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,8 +10,6 @@
 namespace lumora::test {
 
 namespace fs = std::filesystem;
-
-constexpr const char* DeviceRootVariable = "ZANDEL_DEVICE_ROOT";
 
 TempFolder::TempFolder() : m_path(fs::temp_directory_path() / "zandel-XXXXXX")
 {

@@ -1,12 +1,13 @@
 #include "Sampler.h"
 
+#include <lumora/foundation/core/Align.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace lumora::zandel::software {
 namespace {
 
-constexpr uint64_t RowAlignment = 4;
 constexpr int WeightBits = 8;
 constexpr int FullWeight = 1 << WeightBits;
 /// How many texels from the origin a coordinate can lie, so that it fits an int together with its weight.
@@ -118,7 +119,7 @@ bool Sampler::Bind(Texture& texture, PixelCache& cache)
     const uint64_t rowSize = uint64_t(level.width) * Texture::GetBytesPerPixel(m_format);
     const std::span<const unsigned char> pixels = cache.GetPixels(texture);
     // A padded level can be wider than the texture says that it is.
-    m_stride = std::max<uint64_t>(texture.GetStride(), (rowSize + RowAlignment - 1) / RowAlignment * RowAlignment);
+    m_stride = std::max<uint64_t>(texture.GetStride(), AlignUp<uint64_t>(rowSize, TextureRowAlignment));
     if (level.offset + (level.height - uint64_t{1}) * m_stride + rowSize > pixels.size())
         return false;
 

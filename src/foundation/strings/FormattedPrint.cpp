@@ -1,6 +1,8 @@
 #include <lumora/foundation/strings/FormattedPrint.h>
 
+#include "foundation/strings/FormatReader.h"
 #include "foundation/strings/Formatter.h"
+#include "foundation/strings/RealPrinter.h"
 
 #include <lumora/foundation/core/List.h>
 
@@ -14,16 +16,13 @@ namespace lumora {
 
 namespace {
 
-constexpr int NoPrecision = -1;
-constexpr int NoPosition = -1;
-constexpr int DefaultRealPrecision = 6;
+using namespace printing;
+
 /// The C library's limit. A higher position is a bad format, not a reason to walk off the stack.
 constexpr int HighestPosition = 4096;
 
 static_assert(sizeof(long) == sizeof(long long) && sizeof(size_t) == sizeof(long long),
               "\"l\", \"t\" and \"z\" are read as 64 bits");
-
-enum class ArgumentType { Int, Int64, Double, LongDouble, Pointer, None };
 
 struct Argument {
     /// None for a position that no conversion uses.
@@ -33,172 +32,6 @@ struct Argument {
         double real;
         const void* pointer;
     };
-};
-
-/// What follows a "%". Positions count the arguments from 1.
-struct Conversion {
-    bool leftJustify = false;
-    bool padWithZeros = false;
-    bool alternateForm = false;
-    bool isShort = false;
-    bool isLong = false;
-    bool isLongDouble = false;
-    bool namesPosition = false;
-    char positiveSign = 0;
-    int width = 0;
-    int precision = NoPrecision;
-    int widthPosition = NoPosition;
-    int precisionPosition = NoPosition;
-    int position = NoPosition;
-    int letter = 0;
-
-    ArgumentType GetArgumentType() const
-    {
-        switch (letter) {
-        case 'd':
-        case 'i':
-        case 'u':
-        case 'o':
-        case 'x':
-        case 'X':
-            return isLong ? ArgumentType::Int64 : ArgumentType::Int;
-        case 'D':
-        case 'U':
-        case 'O':
-            return ArgumentType::Int64;
-        case 'c':
-            return ArgumentType::Int;
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'g':
-        case 'G':
-            return isLongDouble ? ArgumentType::LongDouble : ArgumentType::Double;
-        case 's':
-        case 'p':
-            return ArgumentType::Pointer;
-        default:
-            return ArgumentType::None;
-        }
-    }
-};
-
-/// Walks a format: a run of literal text, a conversion, and so on in turn.
-template <class Char>
-class FormatReader {
-public:
-    explicit FormatReader(const Char* format) : m_next(format) {}
-
-    const Char* GetNext() const { return m_next; }
-
-    /// Answers the length of the run.
-    size_t SkipLiteral()
-    {
-        const Char* start = m_next;
-        while (*m_next && *m_next != '%')
-            ++m_next;
-        return static_cast<size_t>(m_next - start);
-    }
-
-    /// False when the format ends first.
-    bool ReadConversion(Conversion& conversion)
-    {
-        conversion = {};
-        if (!Accept('%'))
-            return false;
-        while (ReadModifier(conversion)) {
-        }
-        if (!*m_next)
-            return false;
-        conversion.letter = *m_next++;
-        if (conversion.GetArgumentType() != ArgumentType::None)
-            conversion.position = TakePosition();
-        return true;
-    }
-
-private:
-    bool Accept(char wanted)
-    {
-        const bool found = *m_next == static_cast<Char>(wanted);
-        m_next += found;
-        return found;
-    }
-
-    bool IsAtDigit() const { return *m_next >= '0' && *m_next <= '9'; }
-
-    int ReadNumber()
-    {
-        int64_t number = 0;
-        while (IsAtDigit())
-            number = std::min<int64_t>(number * 10 + (*m_next++ - '0'), INT_MAX);
-        return static_cast<int>(number);
-    }
-
-    int TakePosition() { return static_cast<int>(std::min<int64_t>(m_nextPosition++, INT_MAX)); }
-
-    /// The position of the argument that a "*" stands for.
-    int ReadStarPosition(Conversion& conversion)
-    {
-        const Char* start = m_next;
-        const int position = ReadNumber();
-        if (m_next != start && Accept('$')) {
-            conversion.namesPosition = true;
-            return position;
-        }
-        m_next = start;
-        return TakePosition();
-    }
-
-    void ReadWidthOrPosition(Conversion& conversion)
-    {
-        const int number = ReadNumber();
-        if (Accept('$')) {
-            conversion.namesPosition = true;
-            m_nextPosition = number;
-        } else {
-            conversion.width = number;
-        }
-    }
-
-    void ReadPrecision(Conversion& conversion)
-    {
-        if (Accept('*'))
-            conversion.precisionPosition = ReadStarPosition(conversion);
-        else
-            conversion.precision = ReadNumber();
-    }
-
-    bool ReadModifier(Conversion& conversion)
-    {
-        if (Accept('-'))
-            conversion.leftJustify = true;
-        else if (Accept('+'))
-            conversion.positiveSign = '+';
-        else if (Accept(' '))
-            conversion.positiveSign = conversion.positiveSign == '+' ? '+' : ' ';
-        else if (Accept('#'))
-            conversion.alternateForm = true;
-        else if (Accept('0'))
-            conversion.padWithZeros = true;
-        else if (IsAtDigit())
-            ReadWidthOrPosition(conversion);
-        else if (Accept('*'))
-            conversion.widthPosition = ReadStarPosition(conversion);
-        else if (Accept('.'))
-            ReadPrecision(conversion);
-        else if (Accept('h'))
-            conversion.isShort = true;
-        else if (Accept('l') || Accept('q') || Accept('j') || Accept('t') || Accept('z'))
-            conversion.isLong = true;
-        else if (Accept('L'))
-            conversion.isLongDouble = true;
-        else
-            return false;
-        return true;
-    }
-
-    const Char* m_next;
-    int64_t m_nextPosition = 1;
 };
 
 /// Hands out the arguments in order or, once a format has named a position, from a table of them all.
@@ -342,76 +175,6 @@ private:
     Char* m_next;
     size_t m_room;
     int64_t m_length = 0;
-};
-
-/// The text of a number, in the order of its output.
-struct NumberText {
-    std::string_view prefix;
-    int64_t leadingZeros = 0;
-    std::string_view digits;
-    std::string_view point;
-    int64_t trailingZeros = 0;
-    std::string_view exponent;
-};
-
-/// Prints finite numbers that are not negative, correctly rounded. A text lasts until the next is printed.
-class RealPrinter {
-public:
-    NumberText Print(double value, const Conversion& conversion)
-    {
-        const int precision = conversion.precision == NoPrecision ? DefaultRealPrecision : conversion.precision;
-        NumberText text;
-        if (conversion.letter == 'g' || conversion.letter == 'G')
-            text = PrintGeneral(value, std::max(precision, 1), conversion.alternateForm);
-        else
-            text = Print(value, conversion.letter == 'f' ? std::chars_format::fixed : std::chars_format::scientific,
-                         precision);
-
-        if (conversion.alternateForm && !HasPoint(text))
-            text.point = ".";
-        if (!text.exponent.empty() && (conversion.letter == 'E' || conversion.letter == 'G'))
-            m_characters[text.exponent.data() - m_characters] = 'E';
-        return text;
-    }
-
-private:
-    /// Every digit of a double beyond these is 0.
-    static constexpr int MostFractionDigits = 1074;
-    static constexpr int MostIntegerDigits = 309;
-    static constexpr int LowestFixedExponent = -4;
-
-    static bool HasPoint(const NumberText& text) { return text.digits.find('.') != std::string_view::npos; }
-
-    NumberText Print(double value, std::chars_format style, int64_t precision)
-    {
-        const int exact = static_cast<int>(std::min<int64_t>(precision, MostFractionDigits));
-        const std::string_view all(m_characters,
-                                   std::to_chars(m_characters, std::end(m_characters), value, style, exact).ptr);
-        NumberText text;
-        text.digits = all.substr(0, all.find('e'));
-        text.trailingZeros = precision - exact;
-        text.exponent = all.substr(text.digits.size());
-        return text;
-    }
-
-    NumberText PrintGeneral(double value, int64_t significantDigits, bool keepZeros)
-    {
-        NumberText text = Print(value, std::chars_format::scientific, significantDigits - 1);
-        int exponent = 0;
-        std::from_chars(text.exponent.data() + (text.exponent[1] == '+' ? 2 : 1),
-                        text.exponent.data() + text.exponent.size(), exponent);
-        if (exponent >= LowestFixedExponent && exponent < significantDigits)
-            text = Print(value, std::chars_format::fixed, significantDigits - 1 - exponent);
-
-        if (!keepZeros && HasPoint(text)) {
-            const size_t last = text.digits.find_last_not_of('0');
-            text.digits = text.digits.substr(0, text.digits[last] == '.' ? last : last + 1);
-            text.trailingZeros = 0;
-        }
-        return text;
-    }
-
-    char m_characters[MostIntegerDigits + 1 + MostFractionDigits];
 };
 
 template <class Char>

@@ -1,5 +1,6 @@
 #include <lumora/material/graph/Material.h>
 
+#include <lumora/foundation/core/Align.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/material/blocks/ShadingBlocks.h>
 
@@ -14,11 +15,6 @@ namespace {
 /// Every instance's buffer starts with a pointer to the instance.
 constexpr size_t InstanceHeaderSize = sizeof(void*);
 
-constexpr size_t AlignUp(size_t offset, size_t alignment)
-{
-    return (offset + alignment - 1) / alignment * alignment;
-}
-
 /// Copies the values and leaves the target its own pointer.
 void CopyBehindHeader(unsigned char* target, const unsigned char* source, size_t size)
 {
@@ -27,7 +23,7 @@ void CopyBehindHeader(unsigned char* target, const unsigned char* source, size_t
 
 size_t GetPaddedSize(const MaterialBlock& block)
 {
-    return AlignUp(block.GetObjectSize(), alignof(std::max_align_t));
+    return AlignUp<size_t>(block.GetObjectSize(), alignof(std::max_align_t));
 }
 
 struct GraphSize {

@@ -1,5 +1,6 @@
 #include <lumora/render/effects/LinearWipeEffect.h>
 
+#include <lumora/foundation/core/Align.h>
 #include <lumora/foundation/math/Saturate.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/TransformNode.h>
@@ -16,7 +17,6 @@ constexpr float FromFirstRow = 180.0f;
 constexpr float FromLastColumn = 270.0f;
 
 constexpr float Percent = 100.0f;
-constexpr int64_t RowAlignment = 4;
 
 } // namespace
 
@@ -60,7 +60,7 @@ Ref<Texture> LinearWipeEffect::CreateTexture()
     const Vector3 size = GetNode()->GetLayoutSize();
     const int width = SaturateCast<int>(size.x);
     const int height = SaturateCast<int>(size.y);
-    const int64_t stride = (width + RowAlignment - 1) / RowAlignment * RowAlignment;
+    const int64_t stride = AlignUp<int64_t>(width, TextureRowAlignment);
 
     Binary pixels;
     if (width <= 0 || height <= 0 || stride * height > INT32_MAX ||

@@ -1,5 +1,7 @@
 #include <lumora/render/textures/Texture.h>
 
+#include <lumora/foundation/core/Align.h>
+
 namespace lumora::zandel {
 
 namespace {
@@ -92,7 +94,7 @@ int Texture::GetStride() const
     if (bytesPerPixel < 0 || Width < 0)
         return 0;
 
-    const int64_t stride = (int64_t(bytesPerPixel) * Width + 3) & ~int64_t(3);
+    const int64_t stride = AlignUp<int64_t>(int64_t(bytesPerPixel) * Width, TextureRowAlignment);
     return stride <= INT32_MAX ? static_cast<int>(stride) : 0;
 }
 

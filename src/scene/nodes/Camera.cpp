@@ -9,8 +9,6 @@ namespace lumora::zandel {
 
 namespace {
 
-constexpr float DegreesPerRadian = 57.29578f;
-
 /// Half the angle under which `extent` is seen from `distance`.
 float GetHalfAngle(float extent, float distance)
 {

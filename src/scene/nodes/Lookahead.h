@@ -24,13 +24,14 @@ public:
     static void BeforeUpdate(const List<Node*>& children, unsigned done, float frame)
     {
         Advance(done, [&](unsigned position) {
-            if (const Node* node = At(children, position + 4 * Stage))
+            if (const Node* node = At(children, position + NodeDistance))
                 Prefetch(node, GetOffset(*node, node->m_propertyList) + PropertyList::UpdateStateSize);
-            if (const auto* node = AsShown<TransformNode>(At(children, position + 3 * Stage), NodeKind::Transform))
+            if (const auto* node = AsShown<TransformNode>(At(children, position + MatrixDistance), NodeKind::Transform))
                 PrefetchMembers(node->m_transformDirty, node->m_localMatrix, SubclassUpdateStateSize);
-            if (const auto* node = AsShown<TransformNode>(At(children, position + 2 * Stage), NodeKind::Transform))
+            if (const auto* node =
+                    AsShown<TransformNode>(At(children, position + ControllerDistance), NodeKind::Transform))
                 node->m_propertyList.PrefetchControllers();
-            if (const auto* node = AsShown<TransformNode>(At(children, position + Stage), NodeKind::Transform))
+            if (const auto* node = AsShown<TransformNode>(At(children, position + SampleDistance), NodeKind::Transform))
                 node->m_propertyList.PrefetchSamples(node->ToLocalFrame(frame));
         });
     }
@@ -40,13 +41,15 @@ public:
     {
         Advance(done, [&](unsigned position) {
             const unsigned index = children.GetCount() - 1 - position;
-            if (const Node* node = At(children, index - 4 * Stage))
+            if (const Node* node = At(children, index - NodeDistance))
                 Prefetch(node, GetOffset(*node, node->Enabled));
-            if (const auto* node = AsShown<RenderableNode>(At(children, index - 5 * Stage / 2), NodeKind::Renderable)) {
+            if (const auto* node =
+                    AsShown<RenderableNode>(At(children, index - DrawStateDistance), NodeKind::Renderable)) {
                 PrefetchMembers(node->m_transformDirty, node->TwoDimension);
                 PrefetchMembers(node->m_renderObject, node->MaterialInstance, SubclassDrawStateSize);
             }
-            if (const auto* node = AsShown<RenderableNode>(At(children, index - Stage), NodeKind::Renderable))
+            if (const auto* node =
+                    AsShown<RenderableNode>(At(children, index - MaterialValueDistance), NodeKind::Renderable))
                 node->MaterialInstance.PrefetchValues();
         });
     }
@@ -56,7 +59,14 @@ private:
     static constexpr int CachedNodes = 2000;
     /// How many nodes take about as long as one read from memory.
     static constexpr unsigned Stage = 3;
-    static constexpr unsigned Reach = 4 * Stage;
+    /// How far ahead each stage reads: the node itself first, then what the node points to.
+    static constexpr unsigned NodeDistance = 4 * Stage;
+    static constexpr unsigned MatrixDistance = 3 * Stage;
+    static constexpr unsigned ControllerDistance = 2 * Stage;
+    static constexpr unsigned SampleDistance = Stage;
+    static constexpr unsigned DrawStateDistance = 5 * Stage / 2;
+    static constexpr unsigned MaterialValueDistance = Stage;
+    static constexpr unsigned Reach = NodeDistance;
 
     /// A renderable node begins with its culling flag, and its subclasses with what decides their passes.
     static constexpr size_t SubclassUpdateStateSize = 8;

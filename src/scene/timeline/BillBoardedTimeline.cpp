@@ -11,8 +11,6 @@ namespace lumora::zandel {
 
 namespace {
 
-constexpr float RadiansPerDegree = 0.017453292f;
-
 /// Where, along the camera's z axis, its viewport just fills its field of view.
 float GetScreenDepth(const Camera& camera)
 {

@@ -1,6 +1,7 @@
 #include <lumora/text/glyphs/GlyphAtlas.h>
 
 #include <lumora/foundation/core/AddressKey.h>
+#include <lumora/foundation/core/Align.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/render/textures/Texture.h>
@@ -12,7 +13,6 @@ namespace lumora::zandel {
 namespace {
 
 constexpr unsigned int CellGap = 1;
-constexpr unsigned int RowAlignment = 4;
 /// Reclaiming waits for this share of an atlas's glyphs, so that a changing text does not render them again and again.
 constexpr float ReclaimThreshold = 0.25f;
 
@@ -66,7 +66,7 @@ void FontGlyph::Emit(MemoryTracer* tracer)
 GlyphAtlas::GlyphAtlas(unsigned int cellsPerSide, const SizeT<unsigned int>& cellSize)
     : m_cellsPerSide(std::max(cellsPerSide, 1u)),
       m_cellSize(std::max(cellSize.width, 1u), std::max(cellSize.height, 1u)),
-      m_pitch((Span(m_cellsPerSide, m_cellSize.width) + RowAlignment - 1) / RowAlignment * RowAlignment),
+      m_pitch(AlignUp<unsigned int>(Span(m_cellsPerSide, m_cellSize.width), TextureRowAlignment)),
       m_rows(Span(m_cellsPerSide, m_cellSize.height)), m_buffer(new unsigned char[size_t(m_pitch) * m_rows]())
 {
     m_slots.Resize(m_cellsPerSide * m_cellsPerSide);

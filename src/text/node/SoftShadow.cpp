@@ -1,7 +1,9 @@
 #include "text/node/SoftShadow.h"
 
+#include <lumora/foundation/core/Align.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/math/Saturate.h>
+#include <lumora/render/textures/TextureFormat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +12,6 @@
 namespace lumora::zandel {
 namespace {
 
-constexpr double RowAlignment = 4;
 /// Softness and extents come from content. Beyond these limits a shadow would only take the memory or the thread away.
 constexpr double MaxPixels = 1 << 24;
 constexpr double MaxBlurSamples = 1 << 30;
@@ -157,8 +158,9 @@ Binary SoftShadow::Build(const ListGlyphLayout& layout, Rectangle& rectangle) co
         }
     }
 
+    // In 64 bits, so that the widest row rounds up without wrapping.
     const double pitch =
-        std::ceil(SaturateCast<unsigned>(layout.extents.width + 2 * softness) / RowAlignment) * RowAlignment;
+        double(AlignUp<uint64_t>(SaturateCast<unsigned>(layout.extents.width + 2 * softness), TextureRowAlignment));
     const double rows = SaturateCast<unsigned>(layout.extents.height - top + deepest + 2 * softness);
     const double size = pitch * rows;
     const int radius = SaturateCast<int>(softness);

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/MathAssertions.h"
 #include "support/PictureTest.h"
 
 #include <lumora/render/device/Framebuffer.h>
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace lumora::test {
 namespace {
@@ -20,8 +22,7 @@ using SpritePictureTest = PictureTest;
 
 Quaternion Turn(const Vector3& axis, float degrees)
 {
-    const float half = degrees * 3.14159265f / 360.0f;
-    return {axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half)};
+    return AboutAxis(axis, degrees * std::numbers::pi_v<float> / 180.0f);
 }
 
 TEST_F(SpritePictureTest, APixelBelongsToWhatCoversItsCentreAndBlendsOnce)

@@ -7,6 +7,7 @@
 #include <lumora/foundation/diagnostics/StatisticsWriter.h>
 #include <lumora/foundation/diagnostics/StatsReader.h>
 #include <lumora/foundation/diagnostics/Warning.h>
+#include <lumora/foundation/io/DevicePath.h>
 
 #include <gtest/gtest.h>
 
@@ -282,7 +283,7 @@ TEST(PerformanceReport, IsWrittenAtExitWhereItIsEnabledAndAFrameHasRun)
     // The child starts afresh and repeats this test up to its statement, so it learns the root from the environment.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [](int frames, bool isEnabled) {
-        setenv("ZANDEL_DEVICE_ROOT", (std::getenv("REPORT_ROOT") + std::string(isEnabled ? "/on" : "/off")).c_str(), 1);
+        setenv(DeviceRootVariable, (std::getenv("REPORT_ROOT") + std::string(isEnabled ? "/on" : "/off")).c_str(), 1);
         static CountLog* s_log = new CountLog(StatCategory::Reported, u"Draws", StatType::Count, StatRange::Total);
         s_log->Increment(4);
         RunFrames(frames);

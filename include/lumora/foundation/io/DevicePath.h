@@ -4,6 +4,9 @@
 
 namespace lumora {
 
+/// The environment variable that names the folder in which the phone's fixed folders are looked for.
+inline constexpr char DeviceRootVariable[] = "ZANDEL_DEVICE_ROOT";
+
 /// The path to hand to the system for `path`. A phone's fixed folders ("/system", "/data") are looked for under the
 /// environment variable ZANDEL_DEVICE_ROOT, when that is set; every other path stays as it is.
 ///

@@ -6,6 +6,11 @@
 
 namespace lumora {
 
+/// Angles between the content's degrees and the radians of the maths. Both keep the rounding that cameras and
+/// billboards have always been computed with, so neither is the other's exact inverse.
+inline constexpr float DegreesPerRadian = 57.29578f;
+inline constexpr float RadiansPerDegree = 0.017453292f;
+
 /// A double-precision real number.
 class RealDouble {
 public:

@@ -19,9 +19,12 @@ struct ParticleRandom {
         constexpr uint64_t LowSeedBits = 0x330E;
         constexpr uint64_t ThreeStepFactor = 0xD498BD0AC4B5;
         constexpr uint64_t ThreeStepOffset = 0x0AA8544E593D;
-        constexpr uint64_t StateMask = (uint64_t{1} << 48) - 1;
-        const uint64_t state = uint64_t{seed} << 16 | LowSeedBits;
-        return static_cast<uint32_t>(((state * ThreeStepFactor + ThreeStepOffset) & StateMask) >> 17);
+        constexpr int StateBits = 48;
+        constexpr int SeedShift = 16;
+        constexpr int OutputShift = 17;
+        constexpr uint64_t StateMask = (uint64_t{1} << StateBits) - 1;
+        const uint64_t state = uint64_t{seed} << SeedShift | LowSeedBits;
+        return static_cast<uint32_t>(((state * ThreeStepFactor + ThreeStepOffset) & StateMask) >> OutputShift);
     }
 
     /// The same number as a fraction of its range.

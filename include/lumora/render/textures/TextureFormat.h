@@ -64,6 +64,9 @@ struct MipLevel {
 
 static_assert(sizeof(MipLevel) == 16);
 
+/// Each row of a texture's pixels starts at a multiple of this many bytes.
+inline constexpr int TextureRowAlignment = 4;
+
 /// The alpha byte of a pixel that hides what lies behind it.
 inline constexpr unsigned char OpaqueAlpha = UINT8_MAX;
 

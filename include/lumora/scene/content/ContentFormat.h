@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/Align.h>
 #include <lumora/foundation/core/NameHash.h>
 #include <lumora/scene/content/ContentVersion.h>
 
@@ -46,7 +47,7 @@ public:
     static constexpr uint32_t KindBits = 4;
     static constexpr uint32_t MaxSize = UINT32_MAX >> KindBits;
 
-    static constexpr uint32_t Pad(uint32_t size) { return (size + 3) & ~3u; }
+    static constexpr uint32_t Pad(uint32_t size) { return AlignUp(size, uint32_t(sizeof(uint32_t))); }
 
     uint32_t GetKind() const { return ReadStored<uint32_t>(m_kindAndSize) & ((1u << KindBits) - 1); }
     /// The payload's length, without its padding.
