@@ -11,6 +11,23 @@ namespace lumora::zandel {
 namespace {
 
 constexpr uint32_t FilterBits = sizeof(uint64_t) * CHAR_BIT;
+/// The largest index of `m_farProperties` that a place can give.
+constexpr int FarIndexLimit = INT16_MAX / 2;
+
+bool IsFar(int16_t place)
+{
+    return (place & 1) != 0;
+}
+
+int16_t GetFarPlace(unsigned index)
+{
+    return static_cast<int16_t>(2 * index + 1);
+}
+
+unsigned GetFarIndex(int16_t place)
+{
+    return static_cast<unsigned>(place) / 2;
+}
 
 uint64_t GetFilterBit(uint32_t id)
 {
@@ -39,18 +56,52 @@ inline PropertyList::Entry* PropertyList::Find(uint32_t id)
     return nullptr;
 }
 
+int16_t PropertyList::GetNearPlace(const IPropertySerialize* property) const
+{
+    const intptr_t distance = reinterpret_cast<intptr_t>(property) - reinterpret_cast<intptr_t>(this);
+    return distance >= INT16_MIN && distance <= INT16_MAX && !IsFar(static_cast<int16_t>(distance))
+               ? static_cast<int16_t>(distance)
+               : GetFarPlace(0);
+}
+
+IPropertySerialize* PropertyList::GetAt(int16_t place) const
+{
+    if (IsFar(place))
+        return m_farProperties[GetFarIndex(place)];
+    return reinterpret_cast<IPropertySerialize*>(reinterpret_cast<intptr_t>(this) + place);
+}
+
+bool PropertyList::SetPlace(Entry& entry, IPropertySerialize* property)
+{
+    entry.place = GetNearPlace(property);
+    if (!IsFar(entry.place))
+        return true;
+
+    const unsigned index = m_farProperties.GetCount();
+    if (index > FarIndexLimit || !m_farProperties.Add(property))
+        return false;
+    entry.place = GetFarPlace(index);
+    return true;
+}
+
 bool PropertyList::Register(unsigned int id, IPropertySerialize* property)
 {
     if (!property)
         return false;
 
     if (Entry* entry = Find(id)) {
-        entry->property = property;
+        // A property that replaces a far one takes over its index, wherever it lies.
+        if (!IsFar(entry->place))
+            return SetPlace(*entry, property);
+        m_farProperties[GetFarIndex(entry->place)] = property;
         return true;
     }
 
+    Entry entry{id, 0};
+    if (!SetPlace(entry, property))
+        return false;
     m_idFilter |= GetFilterBit(id);
-    return m_registry.Add({property, id});
+    return m_registry.Add(entry);
 }
 
 bool PropertyList::Register(unsigned int id, Property* property)
@@ -66,15 +117,16 @@ IPropertySerialize* PropertyList::GetProperty(unsigned int id) const
 {
     for (const Entry& entry : m_registry) {
         if (entry.id == id)
-            return entry.property;
+            return GetAt(entry.place);
     }
     return nullptr;
 }
 
 unsigned int PropertyList::GetPropertyId(const IPropertySerialize* property) const
 {
+    const int16_t near = GetNearPlace(property);
     for (const Entry& entry : m_registry) {
-        if (entry.property == property)
+        if (IsFar(entry.place) ? GetAt(entry.place) == property : entry.place == near)
             return entry.id;
     }
     return 0;
@@ -85,7 +137,7 @@ bool PropertyList::Save(Serializer& writer)
     for (const Entry& entry : m_registry) {
         ScopedTag tag(writer, zandelNodeHashValue::Property);
         if (!tag || !writer.WriteAttribute(zandelNodeHashValue::Name, uint32_t{entry.id}) ||
-            !entry.property->Save(writer) || !tag.Close())
+            !GetAt(entry.place)->Save(writer) || !tag.Close())
             return false;
     }
     return true;
@@ -99,7 +151,7 @@ bool PropertyList::Load(Deserializer& reader)
         if (!reader.ReadAttribute(zandelNodeHashValue::Name, id))
             continue;
         if (const Entry* entry = Find(id))
-            entry->property->Load(reader);
+            GetAt(entry->place)->Load(reader);
     }
     return !stored.WasTooDeep();
 }
@@ -135,6 +187,7 @@ void PropertyList::RemoveFromUpdateList(Property* property)
 void PropertyList::Clear()
 {
     m_registry.Clear();
+    m_farProperties.Clear();
     m_updateList.Clear();
     m_idFilter = 0;
 }
@@ -142,9 +195,10 @@ void PropertyList::Clear()
 void PropertyList::Emit(MemoryTracer* tracer)
 {
     for (const Entry& entry : m_registry)
-        entry.property->Emit(tracer);
+        GetAt(entry.place)->Emit(tracer);
 
-    tracer->EmitAllocation(m_registry.GetCount() * sizeof(Entry));
+    tracer->EmitAllocation(m_registry.GetCount() * sizeof(Entry) +
+                           m_farProperties.GetCount() * sizeof(IPropertySerialize*));
     tracer->EmitAllocation(m_updateList.GetCount() * sizeof(Property*));
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace lumora::zandel {
 namespace {
@@ -152,6 +153,35 @@ TEST(PropertyList, SavesInRegistrationOrderAndLoadsInAnyOrder)
 
     list.Clear();
     EXPECT_EQ(SavedBy(list), "");
+}
+
+TEST(PropertyList, HoldsPropertiesThatLieFarFromIt)
+{
+    // The heap is far from the stack, so these cannot be found by their distance from the list.
+    const auto farA = std::make_unique<PrimitiveProperty<int>>(1);
+    const auto farB = std::make_unique<PrimitiveProperty<int>>(2);
+    const auto farC = std::make_unique<PrimitiveProperty<int>>(3);
+    PrimitiveProperty<int> nearA(10), nearB(20);
+    PropertyList list;
+    list.Register("A"_id, farA.get());
+    list.Register("B"_id, &nearB);
+    list.Register("C"_id, farC.get());
+    list.Register("A"_id, &nearA);
+    list.Register("B"_id, farB.get());
+    EXPECT_EQ(SavedBy(list), PropertyTag("A", Raw(10)) + PropertyTag("B", Raw(2)) + PropertyTag("C", Raw(3)));
+
+    EXPECT_EQ(list.GetProperty("A"_id), &nearA);
+    EXPECT_EQ(list.GetProperty("B"_id), farB.get());
+    EXPECT_EQ(list.GetProperty("C"_id), farC.get());
+    EXPECT_EQ(list.GetPropertyId(&nearA), "A"_id);
+    EXPECT_EQ(list.GetPropertyId(farB.get()), "B"_id);
+    EXPECT_EQ(list.GetPropertyId(farC.get()), "C"_id);
+    EXPECT_EQ(list.GetPropertyId(farA.get()), 0u);
+    EXPECT_EQ(list.GetPropertyId(&nearB), 0u);
+
+    EXPECT_TRUE(list.Load(*OpenRecords(PropertyTag("C", Raw(30)) + PropertyTag("A", Raw(11)))));
+    EXPECT_EQ(farC->GetValue(), 30);
+    EXPECT_EQ(nearA.GetValue(), 11);
 }
 
 TEST(PropertyList, AllocatesNothingForDozensOfPropertiesAndHoldsAnyNumber)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/List.h>
 #include <lumora/foundation/core/NameHash.h>
 #include <lumora/scene/properties/InlineArray.h>
 #include <lumora/scene/properties/Property.h>
@@ -9,7 +10,9 @@ namespace lumora::zandel {
 /// An object's properties by id, the name hash of their name, and those of them that have to be advanced each frame.
 ///
 /// It owns none of them: they are members of the same owner, and a copy of the owner registers its own. The order of
-/// registration is the stored order. As many properties as a sprite has are registered without allocating.
+/// registration is the stored order. As many properties as a sprite has are registered without allocating. Since the
+/// properties lie next to the list, the registry keeps where each one lies from it rather than its address: a node
+/// stays smaller, and a frame reads fewer pages of memory.
 class ZANDEL_API PropertyList final : public IPropertyUpdateList, public ITraceable {
 public:
     /// How much of the list, from its start, `Update` reads for two animated properties.
@@ -76,14 +79,20 @@ public:
 
 private:
     struct [[gnu::packed]] Entry {
-        IPropertySerialize* property;
         uint32_t id;
+        /// How far the property lies from the list, in bytes. A property is aligned to a pointer, so an odd value is
+        /// free to mean the index, times two plus one, of a property held in `m_farProperties`.
+        int16_t place;
     };
 
     static constexpr uint32_t InlineUpdates = 4;
     static constexpr uint32_t InlineEntries = 32;
 
     Entry* Find(uint32_t id);
+    /// The place of a property, without `m_farProperties`: odd for one too far away to be given by its distance.
+    int16_t GetNearPlace(const IPropertySerialize* property) const;
+    IPropertySerialize* GetAt(int16_t place) const;
+    bool SetPlace(Entry& entry, IPropertySerialize* property);
 
     detail::InlineArray<Property*, InlineUpdates> m_updateList;
     /// One bit, chosen by the id, for each registered property: most new ids are known to be new without a search.
@@ -91,6 +100,8 @@ private:
     /// The entry behind the one found last. Content and repeated registration both ask for that one next.
     uint32_t m_expected = 0;
     detail::InlineArray<Entry, InlineEntries> m_registry;
+    /// The properties that do not lie near the list, which a host's own code may register.
+    List<IPropertySerialize*> m_farProperties;
 };
 
 } // namespace lumora::zandel
