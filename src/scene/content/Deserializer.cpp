@@ -43,7 +43,7 @@ auto Is(zandelNode::Kind kind, uint32_t id)
 /// The first child of the level's tag from `offset` on that `matches`. This is the one place that steps through
 /// records, and it hands out only those that lie wholly inside their parent.
 template <class Predicate>
-const zandelNode* Deserializer::FindChild(Level& level, size_t offset, Predicate matches)
+[[gnu::always_inline]] inline const zandelNode* Deserializer::FindChild(Level& level, size_t offset, Predicate matches)
 {
     const unsigned char* children = level.tag->GetPayload();
     const size_t size = zandelNode::Pad(level.tag->GetSize());
