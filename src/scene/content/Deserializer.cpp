@@ -7,6 +7,8 @@
 
 #include <android/asset_manager.h>
 
+#include <climits>
+
 namespace lumora::zandel {
 
 namespace {
@@ -23,42 +25,10 @@ uint32_t GetWholeSize(const zandelNode& record)
     return zandelNode::HeaderSize + zandelNode::Pad(record.GetSize());
 }
 
-/// The first child of `parent` behind `after` (null: from the start) that `matches`. This is the one place that steps
-/// through records, and it hands out only those that lie wholly inside their parent.
-template <class Predicate>
-const zandelNode* FindChild(const zandelNode* parent, const zandelNode* after, Predicate matches)
+/// The bit of a child's id in its level's filter.
+uint32_t GetIdBit(uint32_t id)
 {
-    if (!parent)
-        return nullptr;
-
-    const unsigned char* children = parent->GetPayload();
-    const size_t size = zandelNode::Pad(parent->GetSize());
-    size_t offset = 0;
-    if (after) {
-        offset = ByteDistance(children, after);
-        if (offset >= size)
-            return nullptr;
-        offset += GetWholeSize(*after);
-    }
-
-    while (offset + zandelNode::HeaderSize <= size) {
-        const zandelNode* child = AsRecord(children + offset);
-        offset += GetWholeSize(*child);
-        if (offset <= size && matches(*child))
-            return child;
-    }
-    return nullptr;
-}
-
-template <class Predicate>
-unsigned int CountChildren(const zandelNode* parent, Predicate matches)
-{
-    unsigned int count = 0;
-    FindChild(parent, nullptr, [&](const zandelNode& child) {
-        count += matches(child);
-        return false;
-    });
-    return count;
+    return uint32_t(1) << id % (sizeof(uint32_t) * CHAR_BIT);
 }
 
 constexpr auto IsTag = [](const zandelNode& record) { return record.GetKind() == zandelNode::Tag; };
@@ -69,6 +39,57 @@ auto Is(zandelNode::Kind kind, uint32_t id)
 }
 
 } // namespace
+
+/// The first child of the level's tag from `offset` on that `matches`. This is the one place that steps through
+/// records, and it hands out only those that lie wholly inside their parent.
+template <class Predicate>
+[[gnu::always_inline]] inline const zandelNode* Deserializer::FindChild(Level& level, size_t offset, Predicate matches)
+{
+    const unsigned char* children = level.tag->GetPayload();
+    const size_t size = zandelNode::Pad(level.tag->GetSize());
+    while (offset + zandelNode::HeaderSize <= size) {
+        const zandelNode* child = AsRecord(children + offset);
+        const size_t next = offset + GetWholeSize(*child);
+        if (next > size)
+            break;
+        if (offset == level.walked) {
+            level.walked = static_cast<uint32_t>(next);
+            level.ids |= GetIdBit(child->GetId());
+        }
+        offset = next;
+        if (matches(*child))
+            return child;
+    }
+    // A record that does not fit ends its parent: nothing behind it is ever handed out.
+    if (offset == level.walked)
+        level.walked = static_cast<uint32_t>(size);
+    return nullptr;
+}
+
+template <class Predicate>
+unsigned int Deserializer::CountChildren(Level& level, Predicate matches)
+{
+    unsigned int count = 0;
+    FindChild(level, 0, [&](const zandelNode& child) {
+        count += matches(child);
+        return false;
+    });
+    return count;
+}
+
+/// Where a search for the first child with `id` starts: no child before that point has it.
+size_t Deserializer::GetFirstOffset(const Level& level, uint32_t id)
+{
+    return level.ids & GetIdBit(id) ? 0 : level.walked;
+}
+
+/// Where a search for a child behind `after` starts; the end of the children when `after` is not among them.
+size_t Deserializer::GetOffsetBehind(const Level& level, const zandelNode* after)
+{
+    const size_t size = zandelNode::Pad(level.tag->GetSize());
+    const size_t offset = ByteDistance(level.tag->GetPayload(), after);
+    return offset < size ? offset + GetWholeSize(*after) : size;
+}
 
 Deserializer::Deserializer() = default;
 
@@ -121,7 +142,7 @@ bool Deserializer::EnterRoot(const unsigned char* data, uint32_t size)
         return false;
     }
 
-    m_stack[m_depth++] = root;
+    m_stack[m_depth++] = {root, 0, 0};
     return true;
 }
 
@@ -186,7 +207,7 @@ bool Deserializer::Enter(const zandelNode* tag, zandelNode*& cursor)
     if (!tag || m_depth == MaxContentDepth)
         return false;
 
-    m_stack[m_depth++] = tag;
+    m_stack[m_depth++] = {tag, 0, 0};
     // A record offers no way of writing to it.
     cursor = const_cast<zandelNode*>(tag);
     return true;
@@ -200,12 +221,16 @@ bool Deserializer::PushNode(unsigned int id)
 
 bool Deserializer::AdvanceToNode(unsigned int id, zandelNode*& node)
 {
-    return Enter(FindChild(GetCurrent(), node, Is(zandelNode::Tag, id)), node);
+    Level* level = GetCurrent();
+    return level && Enter(FindChild(*level, node ? GetOffsetBehind(*level, node) : GetFirstOffset(*level, id),
+                                    Is(zandelNode::Tag, id)),
+                          node);
 }
 
 bool Deserializer::AdvanceNode(zandelNode*& node)
 {
-    return Enter(FindChild(GetCurrent(), node, IsTag), node);
+    Level* level = GetCurrent();
+    return level && Enter(FindChild(*level, node ? GetOffsetBehind(*level, node) : 0, IsTag), node);
 }
 
 bool Deserializer::JumpToNode(zandelNode* node)
@@ -215,17 +240,20 @@ bool Deserializer::JumpToNode(zandelNode* node)
 
 unsigned int Deserializer::GetNodeCount() const
 {
-    return CountChildren(GetCurrent(), IsTag);
+    Level* level = GetCurrent();
+    return level ? CountChildren(*level, IsTag) : 0;
 }
 
 unsigned int Deserializer::GetNodeCount(unsigned int id) const
 {
-    return CountChildren(GetCurrent(), Is(zandelNode::Tag, id));
+    Level* level = GetCurrent();
+    return level ? CountChildren(*level, Is(zandelNode::Tag, id)) : 0;
 }
 
 const zandelNode* Deserializer::FindAttribute(uint32_t id) const
 {
-    return FindChild(GetCurrent(), nullptr, Is(zandelNode::Attribute, id));
+    Level* level = GetCurrent();
+    return level ? FindChild(*level, GetFirstOffset(*level, id), Is(zandelNode::Attribute, id)) : nullptr;
 }
 
 bool Deserializer::ReadAttribute(unsigned int id, const unsigned char** data, unsigned int& size) const

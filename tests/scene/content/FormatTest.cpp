@@ -248,6 +248,33 @@ TEST(Deserializer, WalksChildrenInOrderWithoutAllocating)
     EXPECT_EQ(allocations.GetCount(), 0u);
 }
 
+TEST(Deserializer, FindsTheFirstChildWithAnIdWhateverWasReadBefore)
+{
+    const auto numbered = [](int number) { return Attribute("Number", Raw(number)); };
+    const auto reader = OpenRecords(numbered(1) + Tag("Node", numbered(2)) + Attribute("Other", Raw(3)) + numbered(4) +
+                                    Tag("Node", numbered(5)));
+    const auto read = [&](uint32_t id) {
+        int number = 0;
+        return reader->ReadAttribute(id, number) ? number : 0;
+    };
+
+    EXPECT_EQ(read("Other"_id), 3);
+    EXPECT_EQ(read("Number"_id), 1);
+    EXPECT_EQ(read("Missing"_id), 0);
+    EXPECT_EQ(read("Number"_id), 1);
+    EXPECT_EQ(read("Other"_id), 3);
+    {
+        const ScopedNode node(*reader, "Node"_id);
+        EXPECT_TRUE(node);
+        EXPECT_EQ(read("Number"_id), 2);
+    }
+    int all = 0;
+    for (ChildNodes nodes(*reader, "Node"_id); nodes.Next();)
+        all = all * 10 + read("Number"_id);
+    EXPECT_EQ(all, 25);
+    EXPECT_EQ(read("Number"_id), 1);
+}
+
 TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
 {
     const Bytes overlong = Raw(uint32_t{12 << 4 | 1}, Hash("Bad")) + Tag("Inside");
@@ -257,6 +284,9 @@ TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
     EXPECT_EQ(reader->GetNodeCount(), 1u);
     EXPECT_FALSE(reader->PushNode("Bad"_id));
     EXPECT_FALSE(reader->PushNode("Inside"_id));
+    EXPECT_TRUE(ScopedNode(*reader, "Good"_id));
+    EXPECT_FALSE(reader->PushNode("Inside"_id));
+    EXPECT_EQ(reader->GetNodeCount(), 1u);
 }
 
 TEST(Deserializer, RefusesToGoDeeperThanItsLimit)

@@ -39,8 +39,8 @@ struct ByteArray {
 /// Reads content in place, trusting none of it: a record that does not fit into its parent ends that parent.
 ///
 /// Loaded samples and pixels keep pointing into the content and hold a reference to their reader, so make it with
-/// `new` and hold it in a `Ref`. One thread uses it at a time. Each look-up scans the current tag's children; walk
-/// many of them with `ChildNodes`.
+/// `new` and hold it in a `Ref`. One thread uses it at a time. Each look-up scans the current tag's children, from
+/// where the last scan of them stopped unless an earlier child may have the id; walk many of them with `ChildNodes`.
 ///
 ///     const ScopedNode bones(reader, "Bones"_id);
 ///     return bones && reader.ReadAttribute("Count"_id, count);
@@ -138,8 +138,23 @@ public:
     }
 
 private:
+    /// An entered tag, and how far its children have been walked from the first: each child before `walked` lies
+    /// wholly inside the tag and has set the bit of its id in `ids`.
+    struct Level {
+        const zandelNode* tag;
+        uint32_t walked;
+        uint32_t ids;
+    };
+
+    template <class Predicate>
+    static const zandelNode* FindChild(Level& level, size_t offset, Predicate matches);
+    template <class Predicate>
+    static unsigned int CountChildren(Level& level, Predicate matches);
+    static size_t GetFirstOffset(const Level& level, uint32_t id);
+    static size_t GetOffsetBehind(const Level& level, const zandelNode* after);
+
     const zandelNode* FindAttribute(uint32_t id) const;
-    const zandelNode* GetCurrent() const { return m_depth != 0 ? m_stack[m_depth - 1] : nullptr; }
+    Level* GetCurrent() const { return m_depth != 0 ? &m_stack[m_depth - 1] : nullptr; }
     bool Enter(const zandelNode* tag, zandelNode*& cursor);
     bool EnterRoot(const unsigned char* data, uint32_t size);
     void CloseAsset();
@@ -149,7 +164,8 @@ private:
     uint32_t m_stamp = 0;
     uint32_t m_revision = 0;
     uint32_t m_depth = 0;
-    const zandelNode* m_stack[MaxContentDepth];
+    // Only the walks' progress changes while reading; the content never does.
+    mutable Level m_stack[MaxContentDepth];
 };
 
 /// Enters the first child tag with an id, and leaves it on every way out of the scope.
