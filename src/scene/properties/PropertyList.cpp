@@ -73,9 +73,12 @@ IPropertySerialize* PropertyList::GetAt(int16_t place) const
 
 bool PropertyList::SetPlace(Entry& entry, IPropertySerialize* property)
 {
-    entry.place = GetNearPlace(property);
-    if (!IsFar(entry.place))
+    // The entry keeps its property until the new one has found room.
+    const int16_t place = GetNearPlace(property);
+    if (!IsFar(place)) {
+        entry.place = place;
         return true;
+    }
 
     const unsigned index = m_farProperties.GetCount();
     if (index > FarIndexLimit || !m_farProperties.Add(property))

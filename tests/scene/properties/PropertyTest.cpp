@@ -184,6 +184,26 @@ TEST(PropertyList, HoldsPropertiesThatLieFarFromIt)
     EXPECT_EQ(nearA.GetValue(), 11);
 }
 
+TEST(PropertyList, KeepsTheEarlierPropertyWhenOneThatLiesFarFindsNoRoom)
+{
+    if (!AllocationFailure::IsPossible())
+        GTEST_SKIP() << "the sanitizer owns the heap";
+
+    const auto far = std::make_unique<PrimitiveProperty<int>>(2);
+    PrimitiveProperty<int> near(1);
+    PropertyList list;
+    list.Register("A"_id, &near);
+    bool registered;
+    {
+        const AllocationFailure noMemory;
+        registered = list.Register("A"_id, far.get());
+    }
+    EXPECT_FALSE(registered);
+    EXPECT_EQ(list.GetProperty("A"_id), &near);
+    EXPECT_EQ(list.GetPropertyId(&near), "A"_id);
+    EXPECT_EQ(SavedBy(list), PropertyTag("A", Raw(1)));
+}
+
 TEST(PropertyList, AllocatesNothingForDozensOfPropertiesAndHoldsAnyNumber)
 {
     const AllocationCounter allocations;
