@@ -7,8 +7,6 @@
 
 #include <android/asset_manager.h>
 
-#include <climits>
-
 namespace lumora::zandel {
 
 namespace {
@@ -23,12 +21,6 @@ const zandelNode* AsRecord(const unsigned char* bytes)
 uint32_t GetWholeSize(const zandelNode& record)
 {
     return zandelNode::HeaderSize + zandelNode::Pad(record.GetSize());
-}
-
-/// The bit of a child's id in its level's filter.
-uint32_t GetIdBit(uint32_t id)
-{
-    return uint32_t(1) << id % (sizeof(uint32_t) * CHAR_BIT);
 }
 
 constexpr auto IsTag = [](const zandelNode& record) { return record.GetKind() == zandelNode::Tag; };
@@ -54,7 +46,7 @@ template <class Predicate>
             break;
         if (offset == level.walked) {
             level.walked = static_cast<uint32_t>(next);
-            level.ids |= GetIdBit(child->GetId());
+            level.ids |= GetIdFilterBit<uint32_t>(child->GetId());
         }
         offset = next;
         if (matches(*child))
@@ -80,7 +72,7 @@ unsigned int Deserializer::CountChildren(Level& level, Predicate matches)
 /// Where a search for the first child with `id` starts: no child before that point has it.
 size_t Deserializer::GetFirstOffset(const Level& level, uint32_t id)
 {
-    return level.ids & GetIdBit(id) ? 0 : level.walked;
+    return level.ids & GetIdFilterBit<uint32_t>(id) ? 0 : level.walked;
 }
 
 /// Where a search for a child behind `after` starts; the end of the children when `after` is not among them.

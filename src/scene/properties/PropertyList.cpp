@@ -4,13 +4,12 @@
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Serializer.h>
 
-#include <climits>
+#include <cstdint>
 
 namespace lumora::zandel {
 
 namespace {
 
-constexpr uint32_t FilterBits = sizeof(uint64_t) * CHAR_BIT;
 /// The largest index of `m_farProperties` that a place can give.
 constexpr int FarIndexLimit = INT16_MAX / 2;
 
@@ -29,11 +28,6 @@ unsigned GetFarIndex(int16_t place)
     return static_cast<unsigned>(place) / 2;
 }
 
-uint64_t GetFilterBit(uint32_t id)
-{
-    return uint64_t(1) << id % FilterBits;
-}
-
 } // namespace
 
 PropertyList::PropertyList() = default;
@@ -44,7 +38,7 @@ inline PropertyList::Entry* PropertyList::Find(uint32_t id)
     const uint32_t count = m_registry.GetCount();
     if (m_expected < count && m_registry[m_expected].id == id)
         return &m_registry[m_expected++];
-    if (!(m_idFilter & GetFilterBit(id)))
+    if (!(m_idFilter & GetIdFilterBit<uint64_t>(id)))
         return nullptr;
 
     for (uint32_t i = 0; i < count; ++i) {
@@ -103,7 +97,7 @@ bool PropertyList::Register(unsigned int id, IPropertySerialize* property)
     Entry entry{id, 0};
     if (!SetPlace(entry, property))
         return false;
-    m_idFilter |= GetFilterBit(id);
+    m_idFilter |= GetIdFilterBit<uint64_t>(id);
     return m_registry.Add(entry);
 }
 

@@ -46,6 +46,14 @@ constexpr uint32_t ClassNameHash(const char* name)
     return NameHasher().AddText(name).GetHash();
 }
 
+/// The bit that an id takes in a filter of ids held in one `Word`. Ids that share a bit cannot be told apart, so a
+/// clear bit says that no id of that bit is present, and a set one only that one may be.
+template <class Word>
+constexpr Word GetIdFilterBit(uint32_t id)
+{
+    return Word(1) << id % (sizeof(Word) * CHAR_BIT);
+}
+
 inline namespace literals {
 
 /// "Timeline"_id is the name hash, as a compile-time constant.
