@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 
 /// Holds one number. Each is written by one instruction, so vectors and matrices are just lists of registers.
 using Register = uint16_t;
@@ -89,7 +89,7 @@ struct BlendAlgorithm {
 std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config);
 
 /// A configuration that keeps its program.
-class CompiledConfig final : public MaterialConfig {
+class CompiledConfig : public MaterialConfig {
 public:
     /// Compiles on the first call. Null when the graph cannot be drawn.
     const Program* GetProgram(const Material& material)
@@ -104,4 +104,4 @@ private:
     std::optional<Program> m_program;
 };
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 namespace {
 
 constexpr unsigned MaxWidth = 16;
@@ -566,4 +566,4 @@ std::optional<Program> CompileProgram(const Material& material, const MaterialCo
     return Compiler(config).Compile(material);
 }
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend
