@@ -85,6 +85,12 @@ struct BlendAlgorithm {
     enum Enum : uint32_t { Highlight = 1, Normal = 5, Screen = 6, Overlay = 7, Multiply = 8, Add = 9 };
 };
 
+/// What a vertex that lacks the attribute has in that component: white, far inside its edges, with the homogeneous 1.
+float GetAttributeFallback(Attribute::Enum attribute, unsigned component);
+
+/// Component `index` of a global variable's value in an instance's values, which need not be aligned.
+float ReadGlobal(const MaterialBlock& variable, const unsigned char* values, size_t index);
+
 /// Nothing for a graph that is too large, or whose position depends on the fragment.
 std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config);
 

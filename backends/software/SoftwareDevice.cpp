@@ -137,19 +137,24 @@ RasterState SoftwareDevice::GetRasterState(const DrawParams& params) const
             .testDepth = (params.flags & DrawParams::DepthTest) != 0};
 }
 
-void SoftwareDevice::Draw(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material,
-                          const DrawParams& params)
+void SoftwareDevice::Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
 {
-    auto* software = dynamic_cast<SoftwareDevice*>(&device);
-    if (!software || !material.IsInitialized())
-        return;
-
-    software->NoticeNewScene();
+    NoticeNewScene();
     CompleteMaterial(material, params);
-    material.PreRender(device);
+    material.PreRender(*this);
     if (material.GetConfig())
-        software->m_renderer.Draw(geometry, material, params, software->GetRasterState(params));
-    material.PostRender(device);
+        m_renderer.Draw(geometry, material, params, GetRasterState(params));
+    material.PostRender(*this);
 }
 
 } // namespace lumora::zandel::software
+
+namespace lumora::zandel::backend {
+
+void Submit(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
+{
+    if (auto* software = dynamic_cast<software::SoftwareDevice*>(&device); software && material.IsInitialized())
+        software->Draw(geometry, material, params);
+}
+
+} // namespace lumora::zandel::backend
