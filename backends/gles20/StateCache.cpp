@@ -5,13 +5,15 @@ namespace lumora::zandel::gles20 {
 void StateCache::Reset()
 {
     m_draw = {};
+    m_stencil = 0;
     glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    // The faces that content turns towards the viewer run clockwise on the screen.
+    glFrontFace(GL_CW);
     glDisable(GL_DITHER);
     // Every colour leaves the program multiplied by its alpha, and the alpha is kept the same way.
     glEnable(GL_BLEND);
@@ -44,15 +46,14 @@ void StateCache::Reset()
 
 void StateCache::SetDrawState(const DrawState& state)
 {
-    if (state == m_draw)
+    if (state == m_draw && m_stencil == state.stencilLevel)
         return;
 
-    ++m_statistics.stateChanges;
     if (state.depthTest != m_draw.depthTest)
         state.depthTest == DrawState::NoDepthTest ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
     if (state.depthWrite != m_draw.depthWrite)
         glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
-    if (state.stencilLevel != m_draw.stencilLevel)
+    if (state.stencilLevel != m_stencil)
         ApplyStencil(state.stencilLevel);
     if (state.cullFace != m_draw.cullFace) {
         if (state.cullFace == GL_NONE) {
@@ -70,18 +71,35 @@ void StateCache::ApplyStencil(uint8_t level)
 {
     if (level == 0) {
         glDisable(GL_STENCIL_TEST);
-        return;
+    } else {
+        if (m_stencil == 0)
+            glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, level, UINT8_MAX);
     }
-    if (m_draw.stencilLevel == 0)
+    m_stencil = level;
+}
+
+void StateCache::BeginStencilWrite(uint8_t level, GLenum operation)
+{
+    SetDrawState({.stencilLevel = m_draw.stencilLevel});
+    if (m_stencil == 0)
         glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, level, 0xFF);
+    glStencilFunc(GL_EQUAL, level, UINT8_MAX);
+    glStencilOp(GL_KEEP, GL_KEEP, operation);
+    SetColorWrite(false);
+    m_stencil = UnknownStencil;
+}
+
+void StateCache::EndStencilWrite()
+{
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    SetColorWrite(true);
 }
 
 void StateCache::UseProgram(GLuint program)
 {
     if (program == m_program)
         return;
-    ++m_statistics.programSwitches;
     m_program = program;
     glUseProgram(program);
 }
@@ -90,7 +108,6 @@ void StateCache::BindTexture(int unit, GLuint texture)
 {
     if (m_textures[unit] == texture)
         return;
-    ++m_statistics.textureBinds;
     if (unit != m_activeUnit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         m_activeUnit = unit;

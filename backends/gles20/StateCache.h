@@ -20,20 +20,16 @@ struct DrawState {
     bool operator==(const DrawState&) const = default;
 };
 
-/// Counts of what a frame asked of GL, for the benchmarks.
-struct DrawStatistics {
-    uint64_t drawCalls = 0;
-    uint64_t programSwitches = 0;
-    uint64_t textureBinds = 0;
-    uint64_t stateChanges = 0;
-};
-
 /// The GL state that this back-end changes, as it last set it: a call is made only when a value changes. Everything
 /// that changes this state goes through here, so the cache stays true. Render thread only.
 class StateCache {
 public:
     static constexpr int TextureUnits = 8;
     static constexpr int AttributeSlots = 16;
+
+    /// The cache of the device that draws, if any.
+    static StateCache* GetCurrent() { return s_current; }
+    static void SetCurrent(StateCache* cache) { s_current = cache; }
 
     /// Sets every state to what the cache assumes, after the context was made or another user may have changed it.
     void Reset();
@@ -46,6 +42,7 @@ public:
     void BindArrayBuffer(GLuint buffer);
     void BindElementBuffer(GLuint buffer);
     void BindFramebuffer(GLuint framebuffer);
+    GLuint GetFramebuffer() const { return m_framebuffer; }
     void SetViewport(GLint x, GLint y, GLsizei width, GLsizei height);
     void SetScissor(GLint x, GLint y, GLsizei width, GLsizei height);
     /// Enables the arrays of the slots in `mask`, and disables the others.
@@ -53,13 +50,19 @@ public:
     void SetColorWrite(bool enabled);
     void SetClearColor(const std::array<float, 4>& color);
 
-    const DrawStatistics& GetStatistics() const { return m_statistics; }
-    DrawStatistics& GetStatistics() { return m_statistics; }
+    /// Writes `operation`'s result into the stencil of the pixels that a draw covers at `level`, and nothing into
+    /// the colours, until `EndStencilWrite`. No depth is tested or written meanwhile.
+    void BeginStencilWrite(uint8_t level, GLenum operation);
+    void EndStencilWrite();
 
 private:
+    /// Stands for a stencil test that the cache has to set again.
+    static constexpr int UnknownStencil = -1;
+
     void ApplyStencil(uint8_t level);
 
     DrawState m_draw;
+    int m_stencil = 0;
     GLuint m_program = 0;
     int m_activeUnit = 0;
     std::array<GLuint, TextureUnits> m_textures = {};
@@ -71,7 +74,8 @@ private:
     uint32_t m_attributes = 0;
     bool m_colorWrite = true;
     std::array<float, 4> m_clearColor = {};
-    DrawStatistics m_statistics;
+
+    static inline StateCache* s_current = nullptr;
 };
 
 } // namespace lumora::zandel::gles20

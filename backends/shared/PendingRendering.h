@@ -14,8 +14,8 @@ using SnapshotTaker = std::function<Ref<Texture>(Timeline& timeline, const Recta
 /// The largest side of a snapshot.
 constexpr int MaxSnapshotSide = 4096;
 
-/// Takes the snapshots that timelines asked for and calls their callbacks. A callback may add and remove requests: those
-/// that it adds wait for the next frame.
+/// Takes the snapshots that timelines asked for and calls their callbacks. A callback may add and remove requests:
+/// those that it adds wait for the next frame.
 void ServeSnapshots(const SnapshotTaker& takeSnapshot);
 
 /// How large the snapshot of that area is; either side may be out of bounds.

@@ -55,7 +55,6 @@ private:
 
     void NoticeNewScene();
     RasterState GetRasterState(const DrawParams& params) const;
-    WindowPoint ToWindow(const Matrix4& world, const Vector4& point);
     Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
 
     Renderer m_renderer;

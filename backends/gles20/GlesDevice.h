@@ -1,0 +1,81 @@
+#pragma once
+
+#include "EglPlatform.h"
+#include "GlesRenderer.h"
+#include "OffscreenTarget.h"
+#include "Submit.h"
+
+#include <lumora/render/device/GraphicsDevice.h>
+
+namespace lumora::zandel::gles20 {
+
+/// The device that draws with OpenGL ES 2.0: into the native window that it is given, presented by `Present`, or
+/// without one into a framebuffer object of its size, from where `ReadPixels` takes the picture. Render thread only.
+///
+/// The opaque pass's order is the depth of each draw; a draw that tests depth keeps its own. The stencil holds how many
+/// of the entered masks cover a pixel, and a draw passes where that is all of them.
+class GlesDevice final : public GraphicsDevice {
+public:
+    ~GlesDevice() override;
+
+    bool Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
+                    const String& cachePath) override;
+    bool ResetWindow(void* window) override;
+    bool ResetSize(const SizeT<int>& size) override;
+    unsigned GetMaxVertexUniformVectors() override { return m_budget.vertexVectors; }
+    void Clear() override;
+    void ForceClear() override { Clear(); }
+    void ApplyViewport(const RectangleT<int>& viewport) override { SetViewport(viewport); }
+
+    Vector2 ProjectCoordinate(const Matrix4& world, const Vector4& point) override;
+    bool HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2, Vector2& uv,
+                       RealFloat& depth) override;
+
+    const Matrix4& GetProjectionMatrix() override { return m_view.GetProjectionMatrix(GetViewport()); }
+    const Matrix4& GetViewMatrix() override { return m_view.GetViewMatrix(GetViewport()); }
+    Camera* GetActiveCamera() override { return m_view.GetCamera(); }
+    void PushCamera(Camera* camera) override { m_view.PushCamera(camera); }
+    void PopCamera() override { m_view.PopCamera(); }
+
+    /// Carries out the pending freezes and snapshots, and shows the frame in the window.
+    void Present() override;
+    void Finish() override { glFinish(); }
+    /// A snapshot shows the timeline in its own space, over nothing. Its callback gets no texture when the area is
+    /// empty or too large, or the timeline is scaled to nothing.
+    void ProcessPendingRendering(PendingRenderingMode::Enum mode) override;
+    /// The caller gets one reference to a new RGBA texture, top row first. False unless `area` lies on the surface.
+    bool ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum mode) override;
+    void DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type) override;
+
+    /// What `Submit` does on this device.
+    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
+
+private:
+    /// What is drawn into: the surface of the context, or a framebuffer object of a snapshot.
+    struct Target {
+        GLuint framebuffer = 0;
+        SizeT<int> size;
+    };
+
+    /// The most masks that the stencil counts.
+    static constexpr uint8_t MaxMaskLevel = UINT8_MAX;
+
+    void NoticeNewScene();
+    void UseTarget(const Target& target);
+    void ClearTarget(GLbitfield buffers);
+    Placement GetPlacement(const RectangleT<int>& viewport) const;
+    Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
+
+    EglPlatform m_platform;
+    StateCache m_state;
+    GlesRenderer m_renderer;
+    View m_view;
+    UniformBudget m_budget;
+    /// What is drawn into without a window.
+    std::unique_ptr<OffscreenTarget> m_offscreen;
+    bool m_lowColor = false;
+    Target m_target;
+    uint8_t m_maskLevel = 0;
+};
+
+} // namespace lumora::zandel::gles20

@@ -1,0 +1,173 @@
+#include "GlesProgram.h"
+
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/material/blocks/VariableBlocks.h>
+
+namespace lumora::zandel::gles20 {
+namespace {
+
+constexpr unsigned VectorWidth = 4;
+
+/// The log of a shader or program that failed.
+template <class GetLength, class GetLog>
+std::string ReadLog(GLuint object, GetLength getLength, GetLog getLog)
+{
+    GLint length = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(std::max(length, 1), '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.c_str();
+}
+
+GLuint CompileShader(GLenum kind, const std::string& source, uint32_t materialId)
+{
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled)
+        return shader;
+
+    Trace(TraceLevel::Error, "Could not compile the %s shader of material %u: %s\n",
+          kind == GL_VERTEX_SHADER ? "vertex" : "fragment", materialId,
+          ReadLog(shader, glGetShaderiv, glGetShaderInfoLog).c_str());
+    glDeleteShader(shader);
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const UniformBudget& budget,
+                                                uint32_t materialId, StateCache& state)
+{
+    const ShaderSources sources = WriteShaders(program, budget);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, sources.vertex, materialId);
+    const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, sources.fragment, materialId) : 0;
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return nullptr;
+    }
+
+    std::unique_ptr<GlesProgram> built(new GlesProgram);
+    built->m_name = glCreateProgram();
+    glAttachShader(built->m_name, vertex);
+    glAttachShader(built->m_name, fragment);
+    built->m_attributeSlots.fill(-1);
+    for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
+        if (program.reads[attribute] && sources.vertex.find(GetAttributeName(attribute) + ";") != std::string::npos) {
+            built->m_attributeSlots[attribute] = static_cast<int>(built->m_attributeCount++);
+            glBindAttribLocation(built->m_name, built->m_attributeSlots[attribute],
+                                 GetAttributeName(attribute).c_str());
+        }
+    }
+    glLinkProgram(built->m_name);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+
+    GLint linked = GL_FALSE;
+    glGetProgramiv(built->m_name, GL_LINK_STATUS, &linked);
+    if (!linked || built->m_attributeCount > StateCache::AttributeSlots) {
+        Trace(TraceLevel::Error, "Could not link the program of material %u: %s\n", materialId,
+              ReadLog(built->m_name, glGetProgramiv, glGetProgramInfoLog).c_str());
+        return nullptr;
+    }
+
+    state.UseProgram(built->m_name);
+    built->Locate(program, sources);
+    return built;
+}
+
+GlesProgram::~GlesProgram()
+{
+    if (m_name)
+        glDeleteProgram(m_name);
+}
+
+void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
+{
+    const auto locate = [&](const std::string& name) { return glGetUniformLocation(m_name, name.c_str()); };
+    const auto find = [](std::vector<UniformSlot>& slots, const MaterialBlock* block) {
+        return std::find_if(slots.begin(), slots.end(), [&](const UniformSlot& slot) { return slot.block == block; });
+    };
+    for (const auto& stage : program.stages) {
+        for (const Instruction& instruction : stage) {
+            const MaterialBlock* block = instruction.block;
+            if (instruction.opcode == Opcode::Global) {
+                auto slot = find(m_globals, block);
+                if (slot == m_globals.end())
+                    slot =
+                        m_globals.insert(slot, {.block = block, .location = locate(GetGlobalName(*block)), .last = {}});
+                slot->width = std::max(slot->width, instruction.index + 1u);
+            } else if (instruction.opcode == Opcode::Element && find(m_arrays, block) == m_arrays.end()) {
+                m_arrays.push_back({.block = block,
+                                    .width = instruction.width,
+                                    .capacity = sources.arrayCapacities.at(block),
+                                    .location = locate(GetArrayName(*block)),
+                                    .countLocation = locate(GetCountName(*block)),
+                                    .last = {}});
+            }
+        }
+    }
+    m_samplers = program.samplers;
+    for (size_t unit = 0; unit < m_samplers.size(); ++unit) {
+        glUniform1i(locate(GetSamplerName(unit)), static_cast<GLint>(unit));
+        m_premultipliedLocations.push_back(locate(GetPremultipliedName(unit)));
+    }
+    m_lastPremultiplied.assign(m_samplers.size(), -1.0f);
+    m_controlLocation = locate(ControlName);
+    m_placeLocation = locate(PlaceName);
+}
+
+void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const FragmentControl& control,
+                            const std::vector<float>& premultiplied)
+{
+    if (fit != m_lastFit) {
+        glUniform4fv(m_placeLocation, 1, fit.data());
+        m_lastFit = fit;
+    }
+    for (UniformSlot& slot : m_globals) {
+        m_scratch.assign(((slot.width + VectorWidth - 1) / VectorWidth) * VectorWidth, 0.0f);
+        for (unsigned i = 0; i < slot.width; ++i)
+            m_scratch[i] = ReadGlobal(*slot.block, values + slot.block->GetInstanceOffset(), i);
+        if (m_scratch != slot.last && slot.location >= 0) {
+            glUniform4fv(slot.location, static_cast<GLsizei>(m_scratch.size() / VectorWidth), m_scratch.data());
+            slot.last = m_scratch;
+        }
+    }
+
+    for (UniformSlot& slot : m_arrays) {
+        const Binary& elements = slot.block->GetInstanceValue<ArrayValue>(values).elements;
+        const unsigned rows = (slot.width + VectorWidth - 1) / VectorWidth;
+        const size_t stored = elements.GetSize() / (slot.width * sizeof(float));
+        const size_t count = std::min<size_t>(stored, slot.capacity / rows);
+        m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);
+        for (size_t element = 0; element < count; ++element) {
+            for (unsigned c = 0; c < slot.width; ++c)
+                m_scratch[element * rows * VectorWidth + c] =
+                    ReadGlobal(*slot.block, elements.GetData(), element * slot.width + c);
+        }
+        m_scratch.back() = static_cast<float>(count);
+        if (m_scratch != slot.last) {
+            if (count > 0)
+                glUniform4fv(slot.location, static_cast<GLsizei>(count * rows), m_scratch.data());
+            glUniform1f(slot.countLocation, m_scratch.back());
+            slot.last = m_scratch;
+        }
+    }
+
+    for (size_t unit = 0; unit < premultiplied.size() && unit < m_lastPremultiplied.size(); ++unit) {
+        if (premultiplied[unit] != m_lastPremultiplied[unit]) {
+            glUniform1f(m_premultipliedLocations[unit], premultiplied[unit]);
+            m_lastPremultiplied[unit] = premultiplied[unit];
+        }
+    }
+    if (!(control == m_lastControl)) {
+        glUniform4f(m_controlLocation, control.blend, control.premultiplied, control.brightest,
+                    control.discardInvisible);
+        m_lastControl = control;
+    }
+}
+
+} // namespace lumora::zandel::gles20
