@@ -1,10 +1,20 @@
 #include "GlesDevice.h"
 #include "Projection.h"
 
+#include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/render/particles/ParticleSystem.h>
 #include <lumora/render/sprites/RenderableNode.h>
 
 namespace lumora::zandel::gles20 {
+namespace {
+
+LayerBlend::Enum ToLayerBlend(uint32_t mode)
+{
+    const bool isKnown = mode == LayerBlend::Add || mode == LayerBlend::Multiply || mode == LayerBlend::Screen;
+    return isKnown ? static_cast<LayerBlend::Enum>(mode) : LayerBlend::Normal;
+}
+
+} // namespace
 
 GlesDevice::~GlesDevice()
 {
@@ -96,6 +106,9 @@ bool GlesDevice::HitProjection(const Matrix4& world, const Vector3& p0, const Ve
 void GlesDevice::Present()
 {
     ProcessPendingRendering(PendingRenderingMode::All);
+    // Once a frame, so that a fault is heard of without stalling each call.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        Trace(TraceLevel::Error, "OpenGL ES error 0x%x in a frame.\n", error);
     GraphicsDevice::Present();
     m_platform.Swap();
 }
@@ -173,6 +186,7 @@ void GlesDevice::Draw(const Geometry& geometry, MaterialProperty& material, cons
         state.depthTest = DrawState::DepthLessOrEqual;
         state.depthWrite = IsDepthWriteEnabled();
     }
+    state.blend = ToLayerBlend(material.GetBlendMode());
     CompleteMaterial(material, params, isOrdered && !testsDepth ? params.order : DrawParams::NoOrder);
     control.premultiplied = material.IsSwitchOn(material.GetStandardBlocks().LayerBlendPremultiplyAlphaEnabler);
 

@@ -64,7 +64,23 @@ void StateCache::SetDrawState(const DrawState& state)
             glCullFace(state.cullFace);
         }
     }
+    if (state.blend != m_draw.blend)
+        ApplyBlend(state.blend);
     m_draw = state;
+}
+
+void StateCache::ApplyBlend(LayerBlend::Enum blend)
+{
+    switch (blend) {
+    case LayerBlend::Add:
+        return glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    case LayerBlend::Multiply:
+        return glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    case LayerBlend::Screen:
+        return glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    default:
+        return glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
 }
 
 void StateCache::ApplyStencil(uint8_t level)

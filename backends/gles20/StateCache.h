@@ -7,6 +7,18 @@
 
 namespace lumora::zandel::gles20 {
 
+/// How a layer's colour, which comes multiplied by its alpha, joins what is below it. The values are those that a
+/// layer-blend effect records in its instance, and that a colour blend's "BlendMode" uses as well; any other value is
+/// `Normal`. The alpha always joins as in `Normal`.
+struct LayerBlend {
+    enum Enum : uint32_t {
+        Normal = 2,
+        Add = 4,      ///< The sum.
+        Multiply = 5, ///< The product, and the lower colour where the upper one is transparent.
+        Screen = 6,   ///< One less the product of the complements.
+    };
+};
+
 /// How the fragments of a draw are tested and written, beside what the program computes.
 struct DrawState {
     enum DepthTest : uint8_t { NoDepthTest, DepthLessOrEqual };
@@ -16,6 +28,7 @@ struct DrawState {
     uint8_t stencilLevel = 0;
     /// GL_NONE, GL_FRONT or GL_BACK.
     GLenum cullFace = GL_NONE;
+    LayerBlend::Enum blend = LayerBlend::Normal;
 
     bool operator==(const DrawState&) const = default;
 };
@@ -60,6 +73,7 @@ private:
     static constexpr int UnknownStencil = -1;
 
     void ApplyStencil(uint8_t level);
+    void ApplyBlend(LayerBlend::Enum blend);
 
     DrawState m_draw;
     int m_stencil = 0;
