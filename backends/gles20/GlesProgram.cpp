@@ -1,4 +1,5 @@
 #include "GlesProgram.h"
+#include "EglPlatform.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/material/blocks/VariableBlocks.h>
@@ -52,6 +53,7 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
 
     std::unique_ptr<GlesProgram> built(new GlesProgram);
     built->m_name = glCreateProgram();
+    built->m_context = GetCurrentContext();
     glAttachShader(built->m_name, vertex);
     glAttachShader(built->m_name, fragment);
     built->m_attributeSlots.fill(-1);
@@ -81,7 +83,8 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
 
 GlesProgram::~GlesProgram()
 {
-    if (m_name)
+    // The name means nothing, or another program, in a later context.
+    if (m_name && m_context == GetCurrentContext())
         glDeleteProgram(m_name);
 }
 

@@ -76,8 +76,6 @@ public:
     ~GlesProgram();
 
     GLuint GetName() const { return m_name; }
-    /// Forgets the GL program, whose context is gone.
-    void Abandon() { m_name = 0; }
     /// The slot of an attribute's array, or -1 when the program does not read it.
     int GetAttributeSlot(Attribute::Enum attribute) const { return m_attributeSlots[attribute]; }
     unsigned GetAttributeCount() const { return m_attributeCount; }
@@ -92,6 +90,7 @@ private:
     void Locate(const Program& program, const ShaderSources& sources);
 
     GLuint m_name = 0;
+    unsigned m_context = 0;
     std::array<int, Attribute::Count> m_attributeSlots = {};
     unsigned m_attributeCount = 0;
     std::vector<SamplerUse> m_samplers;
@@ -118,8 +117,6 @@ public:
     {
         // A program belongs to the context that built it.
         if (std::exchange(m_context, context) != context) {
-            if (m_gles)
-                m_gles->Abandon();
             m_gles.reset();
             m_built = false;
         }
