@@ -1,30 +1,15 @@
 // The entries through which the engine starts and stops this back-end.
 
 #include "Classes.h"
+#include "Freezing.h"
 #include "GlesDevice.h"
 #include "GlesTexture.h"
 
-#include <lumora/render/device/Framebuffer.h>
 #include <lumora/render/device/GraphicsBackend.h>
 #include <lumora/render/particles/ParticleSystem.h>
 
 using namespace lumora::zandel::gles20;
 using namespace lumora::zandel::backend;
-
-namespace {
-
-/// The size of a frozen timeline's picture.
-class GlesFramebuffer final : public lumora::zandel::Framebuffer {
-public:
-    bool Initialize(const InitParams& params) override
-    {
-        m_width = params.width;
-        m_height = params.height;
-        return true;
-    }
-};
-
-} // namespace
 
 int GetLumoraVersionMajor()
 {
@@ -50,6 +35,7 @@ int Initialize(lumora::ClassFactory* factory)
     AddClass<GlesConfig>(*factory, u"MaterialConfig");
     AddClass<GlesTexture>(*factory, u"Texture");
     AddClass<GlesFramebuffer>(*factory, u"Framebuffer");
+    AddClass<GlesTimeline>(*factory, u"Timeline");
     RegisterSprites(*factory);
     RegisterText(*factory);
     RegisterMeshes(*factory);

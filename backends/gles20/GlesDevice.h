@@ -9,6 +9,8 @@
 
 namespace lumora::zandel::gles20 {
 
+class GlesFramebuffer;
+
 /// The device that draws with OpenGL ES 2.0: into the native window that it is given, presented by `Present`, or
 /// without one into a framebuffer object of its size, from where `ReadPixels` takes the picture. Render thread only.
 ///
@@ -65,6 +67,10 @@ private:
     void ClearTarget(GLbitfield buffers);
     Placement GetPlacement(const RectangleT<int>& viewport) const;
     Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
+    void DrawFrozen(Timeline& timeline, GlesFramebuffer& framebuffer);
+    /// Draws the timeline's area at that scale over the whole target, which stays bound. False when the timeline is
+    /// scaled to nothing.
+    bool DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, float scale);
 
     EglPlatform m_platform;
     StateCache m_state;

@@ -72,7 +72,8 @@ bool CanMipmap(int width, int height)
 
 void GlesTexture::ReleaseDeviceResources()
 {
-    if (m_name && m_context == GetCurrentContext()) {
+    // An adopted name belongs to the target that drew into it.
+    if (m_name && !m_adopted && m_context == GetCurrentContext()) {
         glDeleteTextures(1, &m_name);
         if (StateCache* state = StateCache::GetCurrent())
             state->ForgetTexture(m_name);
@@ -198,7 +199,7 @@ void GlesTexture::ApplySampling(const SamplingState& sampling)
     if (sampling == m_sampling)
         return;
     // Without full support a texture whose sides are not powers of two only clamps.
-    const bool canRepeat = CanMipmap(Width, Height) || m_adopted;
+    const bool canRepeat = CanMipmap(Width, Height);
     const auto wrap = [&](GLenum mode) { return canRepeat ? mode : GL_CLAMP_TO_EDGE; };
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(sampling.wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(sampling.wrapT));

@@ -35,7 +35,7 @@ public:
     /// drawn.
     bool Bind(StateCache& state, int unit, const SamplingState& sampling, unsigned context);
 
-    /// Takes over a GL texture that the device drew into, whose rows lie bottom-up.
+    /// Shows a GL texture that the device draws into, whose rows lie bottom-up. Its owner frees it.
     void Adopt(GLuint name, unsigned context);
 
 private:

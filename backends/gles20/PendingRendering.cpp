@@ -1,16 +1,22 @@
 // The freezes and snapshots that timelines ask for.
 
 #include "PendingRendering.h"
+
+#include "Freezing.h"
 #include "GlesDevice.h"
 #include "OffscreenTarget.h"
+#include <cmath>
 
 namespace lumora::zandel::gles20 {
 
 void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 {
     for (const Ref<Timeline>& timeline : *Timeline::GetPendingFrozenTimelines()) {
-        if (timeline)
-            timeline->SetFrozenSnapshotDrawn(true);
+        if (!timeline)
+            continue;
+        if (auto* framebuffer = dynamic_cast<GlesFramebuffer*>(timeline->GetStaticFramebuffer().Get()))
+            DrawFrozen(*timeline, *framebuffer);
+        timeline->SetFrozenSnapshotDrawn(true);
     }
     Timeline::ClearPendingFrozenTimelines();
 
@@ -19,28 +25,53 @@ void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
     });
 }
 
+void GlesDevice::DrawFrozen(Timeline& timeline, GlesFramebuffer& framebuffer)
+{
+    const OffscreenTarget* target = framebuffer.PrepareTarget(m_state);
+    const SizeT<int> size(static_cast<int>(framebuffer.GetWidth()), static_cast<int>(framebuffer.GetHeight()));
+    const Vector3 layout = timeline.GetEffectiveLayoutSize();
+    const RectangleT<int> area(0, 0, static_cast<int>(std::lround(layout.x)), static_cast<int>(std::lround(layout.y)));
+    if (!target)
+        return;
+
+    const Target outer = m_target;
+    const uint8_t outerMasks = m_maskLevel;
+    DrawInto({target->GetFramebuffer(), size}, timeline, area, timeline.GetFreezeScale());
+    framebuffer.SetDrawnOpacity(timeline.GetOpacity());
+    UseTarget(outer);
+    m_maskLevel = outerMasks;
+}
+
+bool GlesDevice::DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, float scale)
+{
+    Matrix4 worldToPixels;
+    if (!GetSnapshotView(timeline, area, scale, worldToPixels))
+        return false;
+
+    UseTarget(target);
+    m_state.SetClearColor({});
+    ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    View view;
+    view.SetWorldToPixels(worldToPixels);
+    std::swap(m_view, view);
+    DrawOverWholeSurface(*this, timeline, target.size);
+    std::swap(m_view, view);
+    return true;
+}
+
 Ref<Texture> GlesDevice::TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale)
 {
     const SizeT<int> size = GetSnapshotSize(area, scale);
-    Matrix4 worldToPixels;
-    if (size.width <= 0 || size.height <= 0 || std::max(size.width, size.height) > MaxSnapshotSide ||
-        !GetSnapshotView(timeline, area, scale, worldToPixels))
+    if (size.width <= 0 || size.height <= 0 || std::max(size.width, size.height) > MaxSnapshotSide)
         return {};
 
     const Target outer = m_target;
     const uint8_t outerMasks = m_maskLevel;
-    OffscreenTarget offscreen(m_state, size, false);
     Texture* texture = nullptr;
-    if (offscreen.IsComplete()) {
-        UseTarget({offscreen.GetFramebuffer(), size});
-        m_state.SetClearColor({});
-        ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        View view;
-        view.SetWorldToPixels(worldToPixels);
-        std::swap(m_view, view);
-        DrawOverWholeSurface(*this, timeline, size);
-        ReadPixels({0, 0, size.width, size.height}, &texture, ReadPixelsMode::Default);
-        std::swap(m_view, view);
+    {
+        const OffscreenTarget offscreen(m_state, size, false);
+        if (offscreen.IsComplete() && DrawInto({offscreen.GetFramebuffer(), size}, timeline, area, scale))
+            ReadPixels({0, 0, size.width, size.height}, &texture, ReadPixelsMode::Default);
     }
     UseTarget(outer);
     m_maskLevel = outerMasks;

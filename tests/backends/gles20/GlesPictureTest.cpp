@@ -109,6 +109,27 @@ TEST_F(GlesPictureTest, AMaskedSpriteAndItsCloneAreClippedEachAtItsOwnPlace)
     EXPECT_EQ(Draw(8, 3), "BBBBBBBB BBBBBBBB BBBBBBBB");
 }
 
+TEST_F(GlesPictureTest, AFrozenTimelineShowsItsPictureMovedAndFadedUntilItIsPulsed)
+{
+    Timeline& panel = Create<Timeline>(*scene);
+    panel.Dimensions = SizeT<int>(2, 1);
+    Sprite& sprite = AddSolid({0, 0, 1, 1}, Red, &panel);
+    panel.Freeze(1.0f);
+    EXPECT_EQ(Draw(4, 1), "R...");
+    ASSERT_TRUE(panel.IsFrozenSnapshotDrawn());
+
+    // The children rest: what changes in them shows only once the picture is drawn again.
+    sprite.SetColor(Green);
+    panel.Position = Vector3(2.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Draw(4, 1), "..R.");
+    panel.Opacity = 0.5f;
+    EXPECT_EQ(Draw(4, 1), "..r.");
+
+    panel.PulseFreeze();
+    RunFrame();
+    EXPECT_EQ(Draw(4, 1), "..g.");
+}
+
 /// A colour that adds up more interpolated values than ES 2 lets a vertex hand on: each product is computed anew.
 Ref<Material> MakeMaterialWithTooManyVaryings()
 {

@@ -334,16 +334,17 @@ TEST_F(SpritePictureTest, AFrozenTimelineRestsUntilItIsPulsed)
 {
     Timeline& panel = Create<Timeline>(*scene);
     panel.Dimensions = SizeT<int>(4, 2);
-    Sprite& sprite = AddSolid({0, 0, 1, 1}, Red, &panel);
+    // Two pixels on a side, so that its picture at half the size still covers one.
+    Sprite& sprite = AddSolid({0, 0, 2, 2}, Red, &panel);
     panel.Freeze(0.5f);
-    EXPECT_EQ(Draw(4, 1), "R...");
+    EXPECT_EQ(Draw(4, 1), "RR..");
     EXPECT_TRUE(panel.IsFrozenSnapshotDrawn() && Timeline::WaitForFrozenTimelineProcessing(0));
     EXPECT_EQ(panel.GetStaticFramebuffer()->GetWidth(), 2u);
 
     sprite.Position = Vector3(2.0f, 0.0f, 0.0f);
-    EXPECT_EQ(Draw(4, 1), "R...");
+    EXPECT_EQ(Draw(4, 1), "RR..");
     panel.PulseFreeze();
-    EXPECT_EQ(Draw(4, 1), "..R.");
+    EXPECT_EQ(Draw(4, 1), "..RR");
 }
 
 TEST_F(SpritePictureTest, ASnapshotShowsAPartOfTheTimelineInItsOwnSpace)
