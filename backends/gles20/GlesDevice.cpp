@@ -165,6 +165,42 @@ void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum typ
     }
 }
 
+void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const Matrix4& matrix, const Color& color,
+                               const RealFloat& width)
+{
+    NoticeNewScene();
+    // The first matrix applies first.
+    const Matrix4 toClip = Matrix4Multiply(Matrix4Multiply(matrix, GetViewMatrix()), GetProjectionMatrix());
+    m_state.SetDrawState({.stencilLevel = m_maskLevel});
+    m_renderer.DrawLine(start, end, color, width, GetPlacement(GetViewport()), toClip);
+}
+
+bool GlesDevice::IsViewportCulling(const Matrix4& world, const List<Vector3>& corners)
+{
+    std::array<Vector3, 4> box;
+    std::span<const Vector3> points(corners.begin(), corners.GetCount());
+    if (points.size() == 2) {
+        box = {points[0], Vector3(points[1].x, points[0].y, points[0].z), points[1],
+               Vector3(points[0].x, points[1].y, points[1].z)};
+        points = box;
+    }
+    if (points.empty())
+        return false;
+
+    // Which sides of the viewport each corner lies beyond, one bit for each.
+    const RectangleT<int> bounds = ViewportMapping(GetViewport(), GetSize().height).GetBounds();
+    unsigned beyondAll = 0xF;
+    for (const Vector3& corner : points) {
+        const WindowPoint window = backend::ToWindow(*this, world, {corner, 1.0f});
+        if (!(window.w > 0.0))
+            return false;
+        const double x = window.x / window.w, y = window.y / window.w;
+        beyondAll &= (x < bounds.left ? 1u : 0u) | (x > bounds.right ? 2u : 0u) | (y < bounds.top ? 4u : 0u) |
+                     (y > bounds.bottom ? 8u : 0u);
+    }
+    return beyondAll != 0;
+}
+
 void GlesDevice::Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
 {
     NoticeNewScene();

@@ -48,6 +48,13 @@ public:
     /// The caller gets one reference to a new RGBA texture, top row first. False unless `area` lies on the surface.
     bool ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum mode) override;
     void DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type) override;
+    /// Over everything drawn so far in the scene, through the active camera; `width` in pixels, as far as GL draws
+    /// lines that wide.
+    void DrawDebugLine(const Vector3& start, const Vector3& end, const Matrix4& matrix, const Color& color,
+                       const RealFloat& width) override;
+    /// True when every corner lies beyond one side of the viewport. Two corners stand for the rectangle between them;
+    /// a corner behind the camera keeps the shape.
+    bool IsViewportCulling(const Matrix4& world, const List<Vector3>& corners) override;
 
     /// What `Submit` does on this device.
     void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);

@@ -23,20 +23,22 @@ constexpr size_t MaxIndexedVertices = 65536 / QuadVertices * QuadVertices;
 constexpr uint8_t WhiteTexel[] = {UINT8_MAX, UINT8_MAX, UINT8_MAX, UINT8_MAX};
 constexpr uint8_t EdgeDistribution[] = {UINT8_MAX, UINT8_MAX, UINT8_MAX, 0, UINT8_MAX, UINT8_MAX, UINT8_MAX, UINT8_MAX};
 
-constexpr const char* StencilVertexShader = "attribute vec4 position;\n"
-                                            "uniform mat4 toClip;\n"
-                                            "uniform vec4 z_place;\n"
-                                            "void main()\n"
-                                            "{\n"
-                                            "    vec4 p = toClip * position;\n"
-                                            "    gl_Position = vec4(p.xy * z_place.xy + z_place.zw * p.w, p.zw);\n"
-                                            "}\n";
-constexpr const char* StencilFragmentShader = "void main() { gl_FragColor = vec4(0.0); }\n";
+constexpr const char* PlainVertexShader = "attribute vec4 position;\n"
+                                          "uniform mat4 toClip;\n"
+                                          "uniform vec4 z_place;\n"
+                                          "void main()\n"
+                                          "{\n"
+                                          "    vec4 p = toClip * position;\n"
+                                          "    gl_Position = vec4(p.xy * z_place.xy + z_place.zw * p.w, p.zw);\n"
+                                          "}\n";
+constexpr const char* PlainFragmentShader = "precision mediump float;\n"
+                                            "uniform vec4 color;\n"
+                                            "void main() { gl_FragColor = color; }\n";
 
 constexpr Vector3 WholeClipSpace[] = {
     {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}};
 
-GLuint BuildStencilProgram()
+GLuint BuildPlainProgram()
 {
     const auto compile = [](GLenum kind, const char* text) {
         const GLuint shader = glCreateShader(kind);
@@ -44,8 +46,8 @@ GLuint BuildStencilProgram()
         glCompileShader(shader);
         return shader;
     };
-    const GLuint vertex = compile(GL_VERTEX_SHADER, StencilVertexShader);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, StencilFragmentShader);
+    const GLuint vertex = compile(GL_VERTEX_SHADER, PlainVertexShader);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, PlainFragmentShader);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
@@ -78,12 +80,13 @@ bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudg
     glGenBuffers(1, &m_indexBuffer);
     m_white.Create(WhiteTexel, GL_NEAREST);
     m_distribution.Create(EdgeDistribution, GL_LINEAR);
-    m_stencilProgram = BuildStencilProgram();
-    m_stencilMatrix = m_stencilProgram ? glGetUniformLocation(m_stencilProgram, "toClip") : -1;
-    m_stencilFit = m_stencilProgram ? glGetUniformLocation(m_stencilProgram, PlaceName) : -1;
+    m_plainProgram = BuildPlainProgram();
+    m_plainMatrix = m_plainProgram ? glGetUniformLocation(m_plainProgram, "toClip") : -1;
+    m_plainFit = m_plainProgram ? glGetUniformLocation(m_plainProgram, PlaceName) : -1;
+    m_plainColor = m_plainProgram ? glGetUniformLocation(m_plainProgram, "color") : -1;
     // What was bound while the built-in textures were made.
     state.Reset();
-    return m_stencilProgram != 0;
+    return m_plainProgram != 0;
 }
 
 void GlesRenderer::Release()
@@ -92,7 +95,7 @@ void GlesRenderer::Release()
         return;
     glDeleteBuffers(1, &m_vertexBuffer);
     glDeleteBuffers(1, &m_indexBuffer);
-    glDeleteProgram(m_stencilProgram);
+    glDeleteProgram(m_plainProgram);
     m_white.Release();
     m_distribution.Release();
     m_state = nullptr;
@@ -279,6 +282,26 @@ void GlesRenderer::DrawIndexed(std::span<const unsigned short> indices)
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
 }
 
+bool GlesRenderer::PreparePlainShape(std::span<const Vector3> points, const Placement& placement, const Matrix4& toClip)
+{
+    Fit fit;
+    if (!Place(placement, fit))
+        return false;
+
+    m_vertices.clear();
+    for (const Vector3& point : points)
+        m_vertices.insert(m_vertices.end(), {point.x, point.y, point.z, 1.0f});
+    float columns[16];
+    std::copy(std::begin(toClip.m), std::end(toClip.m), columns);
+    m_state->UseProgram(m_plainProgram);
+    glUniformMatrix4fv(m_plainMatrix, 1, GL_FALSE, columns);
+    glUniform4fv(m_plainFit, 1, fit.data());
+    Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
+    m_state->EnableAttributes(1);
+    glVertexAttribPointer(0, VectorWidth, GL_FLOAT, GL_FALSE, VectorBytes, nullptr);
+    return true;
+}
+
 void GlesRenderer::DrawStencil(const Mask* mask, const Placement& placement, const Matrix4& toClip, uint8_t level)
 {
     const bool isShape = mask && (mask->Type == MaskType::ConvexPolygon || mask->Type == MaskType::Triangles);
@@ -288,30 +311,29 @@ void GlesRenderer::DrawStencil(const Mask* mask, const Placement& placement, con
     std::span<const Vector3> shape(WholeClipSpace);
     if (mask)
         shape = {mask->GetMaskVertices().begin(), mask->GetMaskVertices().GetCount()};
-    if (shape.size() < 3)
+    if (shape.size() < 3 || !PreparePlainShape(shape, placement, mask ? toClip : Matrix4::Identity))
         return;
 
-    m_vertices.clear();
-    for (const Vector3& point : shape)
-        m_vertices.insert(m_vertices.end(), {point.x, point.y, point.z, 1.0f});
-
-    Fit fit;
-    if (!Place(placement, fit))
-        return;
-    m_state->UseProgram(m_stencilProgram);
-    glUniform4fv(m_stencilFit, 1, fit.data());
-    const Matrix4& matrix = mask ? toClip : Matrix4::Identity;
-    float columns[16];
-    std::copy(std::begin(matrix.m), std::end(matrix.m), columns);
-    glUniformMatrix4fv(m_stencilMatrix, 1, GL_FALSE, columns);
     m_state->BeginStencilWrite(level, mask ? GL_INCR : GL_DECR);
-    Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
-    m_state->EnableAttributes(1);
-    glVertexAttribPointer(0, VectorWidth, GL_FLOAT, GL_FALSE, VectorBytes, nullptr);
     const bool isFan = !mask || mask->Type == MaskType::ConvexPolygon;
     const auto count = static_cast<GLsizei>(isFan ? shape.size() : shape.size() / 3 * 3);
     glDrawArrays(isFan ? GL_TRIANGLE_FAN : GL_TRIANGLES, 0, count);
     m_state->EndStencilWrite();
+}
+
+void GlesRenderer::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float width,
+                            const Placement& placement, const Matrix4& toClip)
+{
+    const Vector3 points[] = {start, end};
+    if (!PreparePlainShape(points, placement, toClip))
+        return;
+
+    GLfloat widths[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, widths);
+    glLineWidth(std::clamp(width, widths[0], widths[1]));
+    const float alpha = std::clamp(static_cast<float>(color.alpha), 0.0f, 1.0f);
+    glUniform4f(m_plainColor, color.red * alpha, color.green * alpha, color.blue * alpha, alpha);
+    glDrawArrays(GL_LINES, 0, 2);
 }
 
 } // namespace lumora::zandel::gles20

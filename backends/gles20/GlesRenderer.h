@@ -28,6 +28,9 @@ public:
     /// Raises the stencil of the pixels that the mask covers from `level` to the next, or, with a null mask, lowers all
     /// pixels at `level` back to the one below.
     void DrawStencil(const Mask* mask, const Placement& placement, const Matrix4& toClip, uint8_t level);
+    /// In the state that is set, blended over what is there.
+    void DrawLine(const Vector3& start, const Vector3& end, const Color& color, float width, const Placement& placement,
+                  const Matrix4& toClip);
 
 private:
     /// Sets the viewport and the scissor to the draw's pixels. False when it has none.
@@ -38,6 +41,8 @@ private:
     void SubmitTriangles(const GlesProgram& program, const Geometry& geometry);
     void DrawQuads(const GlesProgram& program, size_t vertexCount);
     void DrawIndexed(std::span<const unsigned short> indices);
+    /// Binds the plain program for a shape, and the vertices; false when the shape has no pixels.
+    bool PreparePlainShape(std::span<const Vector3> points, const Placement& placement, const Matrix4& toClip);
     void Upload(GLenum target, const void* data, size_t size);
 
     StateCache* m_state = nullptr;
@@ -49,9 +54,11 @@ private:
     size_t m_indexCapacity = 0;
     BuiltInTexture m_white;
     BuiltInTexture m_distribution;
-    GLuint m_stencilProgram = 0;
-    GLint m_stencilMatrix = -1;
-    GLint m_stencilFit = -1;
+    /// Draws shapes of one colour: the masks into the stencil, and the debug lines.
+    GLuint m_plainProgram = 0;
+    GLint m_plainMatrix = -1;
+    GLint m_plainFit = -1;
+    GLint m_plainColor = -1;
 
     FlatShape m_flatShape;
     std::vector<float> m_vertices;

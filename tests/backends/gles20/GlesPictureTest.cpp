@@ -130,6 +130,29 @@ TEST_F(GlesPictureTest, AFrozenTimelineShowsItsPictureMovedAndFadedUntilItIsPuls
     EXPECT_EQ(Draw(4, 1), "..g.");
 }
 
+TEST_F(GlesPictureTest, ViewportCullingLeavesOutWhatLiesWhollyOutside)
+{
+    device->EnableViewportCulling(true);
+    Sprite& inside = AddSolid({0, 0, 2, 2}, Red);
+    Sprite& across = AddSolid({3, 0, 6, 2}, Green);
+    Sprite& right = AddSolid({5, 0, 7, 2}, Blue);
+    Sprite& below = AddSolid({0, 3, 2, 5}, Blue);
+    EXPECT_EQ(Draw(4, 2), "RR.G RR.G");
+    EXPECT_FALSE(inside.IsCulled());
+    EXPECT_FALSE(across.IsCulled());
+    EXPECT_TRUE(right.IsCulled());
+    EXPECT_TRUE(below.IsCulled());
+}
+
+TEST_F(GlesPictureTest, ADebugLineIsDrawnOverTheScene)
+{
+    device->ResetSize({4, 2});
+    AddSolid({0, 0, 4, 2}, Blue);
+    RunFrame();
+    device->DrawDebugLine({0.0f, 1.5f, 0.0f}, {4.0f, 1.5f, 0.0f}, Matrix4::Identity, Red, 1.0f);
+    EXPECT_EQ(Describe(*ReadBack()), "BBBB RRRR");
+}
+
 /// A colour that adds up more interpolated values than ES 2 lets a vertex hand on: each product is computed anew.
 Ref<Material> MakeMaterialWithTooManyVaryings()
 {
