@@ -1,4 +1,4 @@
-# `cmake --install`: the engine with its headers and its package, the desktop's stand-ins, and the player.
+# `cmake --install`: the engine with its headers and its package, both back-ends, the desktop's stand-ins, and the player.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -11,7 +11,7 @@ install(TARGETS zandel EXPORT zandelTargets INCLUDES DESTINATION ${CMAKE_INSTALL
 install(DIRECTORY platforms/desktop/ndk/include/ DESTINATION ${ndkHeaderFolder})
 install(TARGETS zandelNdk EXPORT zandelTargets INCLUDES DESTINATION ${ndkHeaderFolder})
 install(TARGETS zandelCompressor EXPORT zandelTargets)
-install(TARGETS zandelGraphics zandel-play LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS zandelGLES20 zandelGraphics zandel-play LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 set_target_properties(zandel-play PROPERTIES INSTALL_RPATH $ORIGIN/../${CMAKE_INSTALL_LIBDIR})
 
 install(EXPORT zandelTargets NAMESPACE zandel:: DESTINATION ${packageFolder})
