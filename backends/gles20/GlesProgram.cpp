@@ -4,6 +4,8 @@
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/material/blocks/VariableBlocks.h>
 
+#include <algorithm>
+
 namespace lumora::zandel::gles20 {
 namespace {
 
@@ -43,6 +45,18 @@ GLuint CompileShader(GLenum kind, const std::string& source, uint32_t materialId
 std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const UniformBudget& budget,
                                                 uint32_t materialId, StateCache& state)
 {
+    GLint units = 0, attributes = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    const size_t reads = static_cast<size_t>(std::count(program.reads.begin(), program.reads.end(), true));
+    if (program.samplers.size() > std::min<size_t>(StateCache::TextureUnits, units) ||
+        reads > std::min<size_t>(StateCache::AttributeSlots, attributes)) {
+        Trace(TraceLevel::Error,
+              "Could not build the program of material %u: it reads %zu textures and %zu attributes\n", materialId,
+              program.samplers.size(), reads);
+        return nullptr;
+    }
+
     const ShaderSources sources = WriteShaders(program, budget);
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, sources.vertex, materialId);
     const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, sources.fragment, materialId) : 0;
@@ -70,7 +84,7 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
 
     GLint linked = GL_FALSE;
     glGetProgramiv(built->m_name, GL_LINK_STATUS, &linked);
-    if (!linked || built->m_attributeCount > StateCache::AttributeSlots) {
+    if (!linked) {
         Trace(TraceLevel::Error, "Could not link the program of material %u: %s\n", materialId,
               ReadLog(built->m_name, glGetProgramiv, glGetProgramInfoLog).c_str());
         return nullptr;

@@ -188,14 +188,56 @@ Ref<Material> MakeMaterialWithTooManyVaryings()
     return material;
 }
 
+/// The sum of more textures than the device samples at once: each sampling is one more.
+Ref<Material> MakeMaterialWithTooManyTextures()
+{
+    constexpr int Samplings = 9;
+    const auto position = MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in");
+    const auto uv = MaterialLibrary::CreateBlock<MaterialBlock_InterpolatedGlobalValue<Vector2>>(u"UV");
+    uv->Variable_In.Connect(
+        MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector2>>(u"UV0_in")->Variable_Out);
+    const auto map = MaterialLibrary::CreateBlock<MaterialBlock_TextureVariable>(u"Map");
+    std::vector<Ref<MaterialBlock>> blocks;
+    MaterialOutputOf<Vector4>* sum = nullptr;
+    for (int i = 0; i < Samplings; ++i) {
+        const auto sample = MaterialLibrary::CreateBlock<MaterialBlock_Texture>();
+        sample->Sampler_In.Connect(map->Variable_Out);
+        sample->UV_In.Connect(uv->Variable_Out);
+        MaterialOutputOf<Vector4>* next = &sample->Color_Out;
+        if (sum) {
+            const auto add = MaterialLibrary::CreateBlock<MaterialBlock_BinaryOp4>();
+            add->Left_In.Connect(*sum);
+            add->Right_In.Connect(sample->Color_Out);
+            next = &add->Result_Out;
+            blocks.push_back(add);
+        }
+        sum = next;
+        blocks.push_back(sample);
+    }
+    const Ref<Material> material = new Material;
+    material->Position_In.Connect(position->Variable_Out);
+    material->Color_In.Connect(*sum);
+    EXPECT_TRUE(material->Init());
+    return material;
+}
+
 TEST_F(GlesPictureTest, AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut)
 {
-    const TraceCapture traces;
-    AddSolid({0, 0, 2, 1}, Red);
-    Sprite& broken = AddSolid({0, 0, 2, 1}, Green);
-    broken.MaterialInstance.SetMaterial(MakeMaterialWithTooManyVaryings());
-    EXPECT_EQ(Draw(2, 1), "RR");
-    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "Could not link the program of material")) << traces.GetText();
+    const struct {
+        Ref<Material> (*make)();
+        const char* trace;
+    } cases[] = {{MakeMaterialWithTooManyVaryings, "Could not link the program of material"},
+                 {MakeMaterialWithTooManyTextures, "Could not build the program of material"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        const TraceCapture traces;
+        scene->DetachAll();
+        AddSolid({0, 0, 2, 1}, Red);
+        Sprite& broken = AddSolid({0, 0, 2, 1}, Green);
+        broken.MaterialInstance.SetMaterial(c.make());
+        EXPECT_EQ(Draw(2, 1), "RR");
+        EXPECT_TRUE(traces.Contains(TraceLevel::Error, c.trace)) << traces.GetText();
+    }
 }
 
 } // namespace
