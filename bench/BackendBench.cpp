@@ -3,10 +3,10 @@
 // frame's.
 
 #include "Bench.h"
-#include "GlCalls.h"
 
 #include "player/Frame.h"
 #include "showcase/Showcase.h"
+#include "support/GlCalls.h"
 #include "support/TempFolder.h"
 
 #include <lumora/foundation/io/DevicePath.h>
@@ -49,12 +49,12 @@ void MeasureFrames(benchmark::State& state, GraphicsDevice& device, Timeline& ro
         player::RunFrame(device, root, FrameSeconds);
     device.Finish();
 
-    const GlCalls before = GetGlCalls();
+    const test::GlCalls before = test::GetGlCalls();
     for (auto _ : state) {
         player::RunFrame(device, root, FrameSeconds);
         device.Finish();
     }
-    const GlCalls calls = GetGlCalls() - before;
+    const test::GlCalls calls = test::GetGlCalls() - before;
     using benchmark::Counter;
     state.counters["draws"] = Counter(double(calls.draws), Counter::kAvgIterations);
     state.counters["program_switches"] = Counter(double(calls.programSwitches), Counter::kAvgIterations);

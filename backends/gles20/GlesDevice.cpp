@@ -57,6 +57,7 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
     if (size.width < 0 || size.height < 0 || size.width > largest[0] || size.height > largest[1])
         return false;
+    m_renderer.Flush();
     if (!m_platform.HasWindow() && (size != m_target.size || !m_offscreen)) {
         auto offscreen = std::make_unique<OffscreenTarget>(m_state, size, m_lowColor);
         if (!offscreen->IsComplete())
@@ -71,12 +72,14 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
 
 void GlesDevice::UseTarget(const Target& target)
 {
+    m_renderer.Flush();
     m_target = target;
     m_state.BindFramebuffer(target.framebuffer);
 }
 
 void GlesDevice::ClearTarget(GLbitfield buffers)
 {
+    m_renderer.Flush();
     m_state.SetScissor(0, 0, m_target.size.width, m_target.size.height);
     // Clearing writes only where writing is on.
     m_state.SetDrawState({.depthWrite = true});
@@ -120,6 +123,7 @@ bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, Read
         area.right > size.width || area.bottom > size.height)
         return false;
 
+    m_renderer.Flush();
     const int width = area.GetWidth(), height = area.GetHeight();
     const size_t rowBytes = size_t(width) * 4;
     std::vector<uint8_t> rows(rowBytes * height);
@@ -169,6 +173,7 @@ void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const M
                                const RealFloat& width)
 {
     NoticeNewScene();
+    m_renderer.Flush();
     // The first matrix applies first.
     const Matrix4 toClip = Matrix4Multiply(Matrix4Multiply(matrix, GetViewMatrix()), GetProjectionMatrix());
     m_state.SetDrawState({.stencilLevel = m_maskLevel});

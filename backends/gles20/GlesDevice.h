@@ -41,7 +41,12 @@ public:
 
     /// Carries out the pending freezes and snapshots, and shows the frame in the window.
     void Present() override;
-    void Finish() override { glFinish(); }
+    void Finish() override
+    {
+        m_renderer.Flush();
+        glFinish();
+    }
+    void Flush() override { m_renderer.Flush(); }
     /// A snapshot shows the timeline in its own space, over nothing. Its callback gets no texture when the area is
     /// empty or too large, or the timeline is scaled to nothing.
     void ProcessPendingRendering(PendingRenderingMode::Enum mode) override;

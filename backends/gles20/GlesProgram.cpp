@@ -57,7 +57,10 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
         return nullptr;
     }
 
-    const ShaderSources sources = WriteShaders(program, budget);
+    // Where the attributes leave room, the transform comes with the vertices, so that draws can be joined.
+    const bool transformPerVertex =
+        reads + TransformColumns <= std::min<size_t>(StateCache::AttributeSlots, attributes);
+    const ShaderSources sources = WriteShaders(program, budget, transformPerVertex);
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, sources.vertex, materialId);
     const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, sources.fragment, materialId) : 0;
     if (!fragment) {
@@ -77,6 +80,12 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
             glBindAttribLocation(built->m_name, built->m_attributeSlots[attribute],
                                  GetAttributeName(attribute).c_str());
         }
+    }
+    if (sources.vertexTransform) {
+        built->m_transform = sources.vertexTransform;
+        built->m_transformSlot = static_cast<int>(built->m_attributeCount);
+        for (unsigned column = 0; column < TransformColumns; ++column)
+            glBindAttribLocation(built->m_name, built->m_attributeCount++, GetTransformName(column).c_str());
     }
     glLinkProgram(built->m_name);
     glDeleteShader(vertex);
@@ -111,7 +120,7 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
     for (const auto& stage : program.stages) {
         for (const Instruction& instruction : stage) {
             const MaterialBlock* block = instruction.block;
-            if (instruction.opcode == Opcode::Global) {
+            if (instruction.opcode == Opcode::Global && block != m_transform) {
                 auto slot = find(m_globals, block);
                 if (slot == m_globals.end())
                     slot =
@@ -137,6 +146,48 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
     m_placeLocation = locate(PlaceName);
 }
 
+void GlesProgram::GatherGlobal(const UniformSlot& slot, const unsigned char* values)
+{
+    m_scratch.assign(((slot.width + VectorWidth - 1) / VectorWidth) * VectorWidth, 0.0f);
+    for (unsigned i = 0; i < slot.width; ++i)
+        m_scratch[i] = ReadGlobal(*slot.block, values + slot.block->GetInstanceOffset(), i);
+}
+
+size_t GlesProgram::GatherArray(const UniformSlot& slot, const unsigned char* values)
+{
+    const Binary& elements = slot.block->GetInstanceValue<ArrayValue>(values).elements;
+    const unsigned rows = (slot.width + VectorWidth - 1) / VectorWidth;
+    const size_t stored = elements.GetSize() / (slot.width * sizeof(float));
+    const size_t count = std::min<size_t>(stored, slot.capacity / rows);
+    // The count goes last.
+    m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);
+    for (size_t element = 0; element < count; ++element) {
+        for (unsigned c = 0; c < slot.width; ++c)
+            m_scratch[element * rows * VectorWidth + c] =
+                ReadGlobal(*slot.block, elements.GetData(), element * slot.width + c);
+    }
+    m_scratch.back() = static_cast<float>(count);
+    return count * rows;
+}
+
+bool GlesProgram::Matches(const unsigned char* values, const Fit& fit, const FragmentControl& control,
+                          const std::vector<float>& premultiplied)
+{
+    if (fit != m_lastFit || !(control == m_lastControl) || premultiplied != m_lastPremultiplied)
+        return false;
+    for (const UniformSlot& slot : m_globals) {
+        GatherGlobal(slot, values);
+        if (m_scratch != slot.last)
+            return false;
+    }
+    for (const UniformSlot& slot : m_arrays) {
+        GatherArray(slot, values);
+        if (m_scratch != slot.last)
+            return false;
+    }
+    return true;
+}
+
 void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const FragmentControl& control,
                             const std::vector<float>& premultiplied)
 {
@@ -145,35 +196,21 @@ void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const F
         m_lastFit = fit;
     }
     for (UniformSlot& slot : m_globals) {
-        m_scratch.assign(((slot.width + VectorWidth - 1) / VectorWidth) * VectorWidth, 0.0f);
-        for (unsigned i = 0; i < slot.width; ++i)
-            m_scratch[i] = ReadGlobal(*slot.block, values + slot.block->GetInstanceOffset(), i);
+        GatherGlobal(slot, values);
         if (m_scratch != slot.last && slot.location >= 0) {
             glUniform4fv(slot.location, static_cast<GLsizei>(m_scratch.size() / VectorWidth), m_scratch.data());
             slot.last = m_scratch;
         }
     }
-
     for (UniformSlot& slot : m_arrays) {
-        const Binary& elements = slot.block->GetInstanceValue<ArrayValue>(values).elements;
-        const unsigned rows = (slot.width + VectorWidth - 1) / VectorWidth;
-        const size_t stored = elements.GetSize() / (slot.width * sizeof(float));
-        const size_t count = std::min<size_t>(stored, slot.capacity / rows);
-        m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);
-        for (size_t element = 0; element < count; ++element) {
-            for (unsigned c = 0; c < slot.width; ++c)
-                m_scratch[element * rows * VectorWidth + c] =
-                    ReadGlobal(*slot.block, elements.GetData(), element * slot.width + c);
-        }
-        m_scratch.back() = static_cast<float>(count);
+        const size_t vectors = GatherArray(slot, values);
         if (m_scratch != slot.last) {
-            if (count > 0)
-                glUniform4fv(slot.location, static_cast<GLsizei>(count * rows), m_scratch.data());
+            if (vectors > 0)
+                glUniform4fv(slot.location, static_cast<GLsizei>(vectors), m_scratch.data());
             glUniform1f(slot.countLocation, m_scratch.back());
             slot.last = m_scratch;
         }
     }
-
     for (size_t unit = 0; unit < premultiplied.size() && unit < m_lastPremultiplied.size(); ++unit) {
         if (premultiplied[unit] != m_lastPremultiplied[unit]) {
             glUniform1f(m_premultipliedLocations[unit], premultiplied[unit]);

@@ -20,6 +20,8 @@ struct ShaderSources {
     std::string fragment;
     /// The vectors that each array is declared with, a whole number of its elements.
     std::unordered_map<const MaterialBlock*, unsigned> arrayCapacities;
+    /// The draw's transform, when each vertex brings it as four columns; null when it is a uniform.
+    const MaterialBlock* vertexTransform = nullptr;
 };
 
 /// The names of what the shaders declare. A block is known by its place in the instance's values.
@@ -29,6 +31,9 @@ std::string GetCountName(const MaterialBlock& block);
 std::string GetSamplerName(size_t unit);
 std::string GetPremultipliedName(size_t unit);
 std::string GetAttributeName(unsigned attribute);
+/// A column of the transform that comes with each vertex.
+std::string GetTransformName(unsigned column);
+inline constexpr unsigned TransformColumns = 4;
 inline constexpr const char* ControlName = "z_control";
 inline constexpr const char* PlaceName = "z_place";
 
@@ -79,8 +84,15 @@ public:
     /// The slot of an attribute's array, or -1 when the program does not read it.
     int GetAttributeSlot(Attribute::Enum attribute) const { return m_attributeSlots[attribute]; }
     unsigned GetAttributeCount() const { return m_attributeCount; }
+    /// The block of the transform that comes with each vertex, in four slots from `GetTransformSlot`; null when the
+    /// transform is a uniform and the program's draws cannot be joined.
+    const MaterialBlock* GetVertexTransform() const { return m_transform; }
+    int GetTransformSlot() const { return m_transformSlot; }
     const std::vector<SamplerUse>& GetSamplers() const { return m_samplers; }
 
+    /// Whether a draw with these values would set no uniform anew, so that it can join the draw before.
+    bool Matches(const unsigned char* values, const Fit& fit, const FragmentControl& control,
+                 const std::vector<float>& premultiplied);
     /// Sets the uniforms whose values changed since this program last drew. The program is in use.
     void SetValues(const unsigned char* values, const Fit& fit, const FragmentControl& control,
                    const std::vector<float>& premultiplied);
@@ -88,11 +100,17 @@ public:
 private:
     GlesProgram() = default;
     void Locate(const Program& program, const ShaderSources& sources);
+    /// Into the scratch.
+    void GatherGlobal(const UniformSlot& slot, const unsigned char* values);
+    /// Answers the vectors that the elements fill.
+    size_t GatherArray(const UniformSlot& slot, const unsigned char* values);
 
     GLuint m_name = 0;
     unsigned m_context = 0;
     std::array<int, Attribute::Count> m_attributeSlots = {};
     unsigned m_attributeCount = 0;
+    const MaterialBlock* m_transform = nullptr;
+    int m_transformSlot = -1;
     std::vector<SamplerUse> m_samplers;
     std::vector<UniformSlot> m_globals;
     std::vector<UniformSlot> m_arrays;
@@ -105,8 +123,9 @@ private:
     std::vector<float> m_scratch;
 };
 
-/// Writes the shaders of a program. Unused registers, uniforms and attributes are left out of each.
-ShaderSources WriteShaders(const Program& program, const UniformBudget& budget);
+/// Writes the shaders of a program. Unused registers, uniforms and attributes are left out of each. With
+/// `transformPerVertex`, the draw's transform comes with the vertices where only the vertex shader reads it.
+ShaderSources WriteShaders(const Program& program, const UniformBudget& budget, bool transformPerVertex);
 
 /// A configuration that keeps its GL program beside the flattened one.
 class GlesConfig final : public CompiledConfig {

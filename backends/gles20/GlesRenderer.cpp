@@ -75,6 +75,7 @@ bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudg
 {
     m_state = &state;
     m_context = context;
+    state.SetFlush([](void* renderer) { static_cast<GlesRenderer*>(renderer)->Flush(); }, this);
     m_budget = budget;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
@@ -93,6 +94,8 @@ void GlesRenderer::Release()
 {
     if (!m_state)
         return;
+    m_batch = {};
+    m_state->SetFlush(nullptr, nullptr);
     glDeleteBuffers(1, &m_vertexBuffer);
     glDeleteBuffers(1, &m_indexBuffer);
     glDeleteProgram(m_plainProgram);
@@ -101,12 +104,12 @@ void GlesRenderer::Release()
     m_state = nullptr;
 }
 
-bool GlesRenderer::Place(const Placement& placement, Fit& fit)
+bool GlesRenderer::FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
 {
     // The engine's viewport matrix halves a side to whole pixels, and what lies beyond its clip space on an odd side is
     // still on the surface: so GL's viewport is the whole of the draw's pixels, and clip space is fitted to it.
     const ViewportMapping& mapping = placement.mapping;
-    const RectangleT<int>& bounds = mapping.GetBounds();
+    bounds = mapping.GetBounds();
     const int width = bounds.GetWidth(), height = bounds.GetHeight();
     if (width <= 0 || height <= 0)
         return false;
@@ -114,15 +117,23 @@ bool GlesRenderer::Place(const Placement& placement, Fit& fit)
     const WindowPoint topLeft = mapping.ToWindow(-1.0, 1.0, 0.0, 1.0);
     const WindowPoint bottomRight = mapping.ToWindow(1.0, -1.0, 0.0, 1.0);
     const double scaleX = (bottomRight.x - topLeft.x) / width, scaleY = (bottomRight.y - topLeft.y) / height;
-    fit = {static_cast<float>(scaleX), static_cast<float>(scaleY),
-           static_cast<float>(scaleX - 1.0 + 2.0 * (topLeft.x - bounds.left) / width),
-           static_cast<float>(1.0 - scaleY - 2.0 * (topLeft.y - bounds.top) / height)};
     // Moved up by a step of GL's sub-pixel grid, a pixel centre on a top edge is inside and one on a bottom edge is
     // not, as the engine's rule has it; GL leaves that choice to the driver.
-    fit[3] += static_cast<float>(2.0 * SubPixelStep / height);
-    const GLint bottom = placement.surfaceHeight - bounds.bottom;
-    m_state->SetViewport(bounds.left, bottom, width, height);
-    m_state->SetScissor(bounds.left, bottom, width, height);
+    fit = {static_cast<float>(scaleX), static_cast<float>(scaleY),
+           static_cast<float>(scaleX - 1.0 + 2.0 * (topLeft.x - bounds.left) / width),
+           static_cast<float>(1.0 - scaleY - 2.0 * (topLeft.y - bounds.top) / height + 2.0 * SubPixelStep / height)};
+    bounds = {bounds.left, placement.surfaceHeight - bounds.bottom, bounds.left + width,
+              placement.surfaceHeight - bounds.bottom + height};
+    return true;
+}
+
+bool GlesRenderer::Place(const Placement& placement, Fit& fit)
+{
+    RectangleT<int> bounds;
+    if (!FitPlacement(placement, fit, bounds))
+        return false;
+    m_state->SetViewport(bounds.left, bounds.top, bounds.GetWidth(), bounds.GetHeight());
+    m_state->SetScissor(bounds.left, bounds.top, bounds.GetWidth(), bounds.GetHeight());
     return true;
 }
 
@@ -138,21 +149,63 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     Geometry completed = geometry;
     m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
                        placement.surfaceHeight);
-    m_state->UseProgram(program->GetName());
     const unsigned char* values = material.GetInstanceData();
-    if (!BindTextures(*program, values, m_premultiplied))
-        return;
-
+    Batch next;
+    next.program = program;
+    next.state = state;
+    const bool isResolved = ResolveUnits(*program, values, next.units, m_premultiplied);
     const bool hasPremultiplied =
         std::find(m_premultiplied.begin(), m_premultiplied.end(), 1.0f) != m_premultiplied.end();
     control.brightest = hasPremultiplied ? FLT_MAX : 1.0f;
-    Fit fit;
-    if (!Place(placement, fit))
+    next.control = control;
+    if (!FitPlacement(placement, next.fit, next.bounds))
         return;
-    program->SetValues(values, fit, control, m_premultiplied);
-    m_state->SetDrawState(state);
-    SubmitVertices(*program, completed);
-    SubmitTriangles(*program, completed);
+
+    const size_t count = completed.GetVertexCount();
+    const bool joins = isResolved && m_batch.program == program && m_batch.units == next.units &&
+                       m_batch.state == state && m_batch.control == control && m_batch.fit == next.fit &&
+                       m_batch.bounds == next.bounds && m_batch.vertexCount + count <= MaxIndexedVertices &&
+                       program->Matches(values, next.fit, control, m_premultiplied);
+    if (!joins) {
+        Flush();
+        m_state->UseProgram(program->GetName());
+        Fit fit;
+        if (!BindTextures(*program, values, m_premultiplied) || !Place(placement, fit))
+            return;
+        program->SetValues(values, fit, control, m_premultiplied);
+        m_state->SetDrawState(state);
+        if (!program->GetVertexTransform() || count > MaxIndexedVertices) {
+            SubmitVertices(*program, completed, values);
+            return SubmitTriangles(*program, completed);
+        }
+        m_batch = next;
+    }
+    AppendToBatch(*program, completed, values);
+}
+
+bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char* values,
+                                std::array<UnitUse, StateCache::TextureUnits>& units,
+                                std::vector<float>& premultiplied) const
+{
+    const std::vector<SamplerUse>& samplers = program.GetSamplers();
+    premultiplied.assign(samplers.size(), 0.0f);
+    bool isCurrent = true;
+    for (size_t unit = 0; unit < samplers.size(); ++unit) {
+        const auto* block = static_cast<const MaterialBlock_TextureVariable*>(samplers[unit].variable);
+        Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
+        auto* gles = dynamic_cast<GlesTexture*>(texture);
+        if (!gles) {
+            const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
+            units[unit] = {isRamp ? &m_distribution : &m_white, {}};
+            continue;
+        }
+        const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
+        const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
+        units[unit] = {gles, {ToGlWrap(u), ToGlWrap(v)}};
+        isCurrent = isCurrent && gles->IsCurrent(m_context);
+        premultiplied[unit] = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+    }
+    return isCurrent;
 }
 
 bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char* values,
@@ -179,18 +232,18 @@ bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char*
     return true;
 }
 
-void GlesRenderer::SubmitVertices(const GlesProgram& program, const Geometry& geometry)
+void GlesRenderer::WriteVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
+                                 float* target)
 {
     const size_t count = geometry.GetVertexCount();
     const size_t stride = program.GetAttributeCount() * VectorWidth;
-    m_vertices.resize(count * stride);
     for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
         const int slot = program.GetAttributeSlot(static_cast<Attribute::Enum>(attribute));
         if (slot < 0)
             continue;
         const Stream& stream = geometry.streams[attribute];
         const bool isPosition = attribute == Attribute::Position;
-        float* next = m_vertices.data() + slot * VectorWidth;
+        float* next = target + slot * VectorWidth;
         for (size_t vertex = 0; vertex < count; ++vertex, next += stride) {
             for (unsigned c = 0; c < VectorWidth; ++c) {
                 const float value =
@@ -203,9 +256,64 @@ void GlesRenderer::SubmitVertices(const GlesProgram& program, const Geometry& ge
         }
     }
 
+    const MaterialBlock* transform = program.GetVertexTransform();
+    if (!transform)
+        return;
+    float columns[TransformColumns * VectorWidth];
+    for (unsigned i = 0; i < std::size(columns); ++i)
+        columns[i] = ReadGlobal(*transform, values + transform->GetInstanceOffset(), i);
+    float* next = target + program.GetTransformSlot() * VectorWidth;
+    for (size_t vertex = 0; vertex < count; ++vertex, next += stride)
+        std::copy(std::begin(columns), std::end(columns), next);
+}
+
+void GlesRenderer::SubmitVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values)
+{
+    m_vertices.resize(geometry.GetVertexCount() * program.GetAttributeCount() * VectorWidth);
+    WriteVertices(program, geometry, values, m_vertices.data());
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
     m_state->EnableAttributes((1u << program.GetAttributeCount()) - 1);
     PointAttributes(program, 0);
+}
+
+void GlesRenderer::AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values)
+{
+    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    const size_t first = m_batchVertices.size();
+    m_batchVertices.resize(first + geometry.GetVertexCount() * stride);
+    WriteVertices(program, geometry, values, m_batchVertices.data() + first);
+    AppendTriangles(geometry, m_batch.vertexCount, m_batchIndices);
+    m_batch.vertexCount += geometry.GetVertexCount();
+}
+
+bool GlesRenderer::AppendTriangles(const Geometry& geometry, size_t base, std::vector<unsigned short>& indices)
+{
+    const size_t count = geometry.GetVertexCount();
+    if (base + count > MaxIndexedVertices)
+        return false;
+    const auto add = [&](size_t a, size_t b, size_t c) {
+        indices.insert(indices.end(), {static_cast<unsigned short>(base + a), static_cast<unsigned short>(base + b),
+                                       static_cast<unsigned short>(base + c)});
+    };
+    geometry.ForEachTriangle(add);
+    return true;
+}
+
+void GlesRenderer::Flush()
+{
+    if (!m_batch.program)
+        return;
+
+    const GlesProgram& program = *m_batch.program;
+    m_batch = {};
+    // Building another program may have put that one in use.
+    m_state->UseProgram(program.GetName());
+    Upload(GL_ARRAY_BUFFER, m_batchVertices.data(), m_batchVertices.size() * sizeof(float));
+    m_state->EnableAttributes((1u << program.GetAttributeCount()) - 1);
+    PointAttributes(program, 0);
+    DrawIndexed(m_batchIndices);
+    m_batchVertices.clear();
+    m_batchIndices.clear();
 }
 
 void GlesRenderer::PointAttributes(const GlesProgram& program, size_t firstVertex)
@@ -304,6 +412,7 @@ bool GlesRenderer::PreparePlainShape(std::span<const Vector3> points, const Plac
 
 void GlesRenderer::DrawStencil(const Mask* mask, const Placement& placement, const Matrix4& toClip, uint8_t level)
 {
+    Flush();
     const bool isShape = mask && (mask->Type == MaskType::ConvexPolygon || mask->Type == MaskType::Triangles);
     if (mask && !isShape)
         return;
@@ -324,6 +433,7 @@ void GlesRenderer::DrawStencil(const Mask* mask, const Placement& placement, con
 void GlesRenderer::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float width,
                             const Placement& placement, const Matrix4& toClip)
 {
+    Flush();
     const Vector3 points[] = {start, end};
     if (!PreparePlainShape(points, placement, toClip))
         return;

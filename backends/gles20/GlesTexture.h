@@ -35,6 +35,12 @@ public:
     /// drawn.
     bool Bind(StateCache& state, int unit, const SamplingState& sampling, unsigned context);
 
+    /// Whether `Bind` would find the copy as it is, without making it again.
+    bool IsCurrent(unsigned context) const
+    {
+        return m_context == context && m_name && (m_adopted || (!m_changed && GetSource() == m_source));
+    }
+
     /// Shows a GL texture that the device draws into, whose rows lie bottom-up. Its owner frees it.
     void Adopt(GLuint name, unsigned context);
 

@@ -140,8 +140,10 @@ private:
 
 class Writer {
 public:
-    Writer(const Program& program, const Declarations& declarations, bool isVertex)
-        : m_program(program), m_declarations(declarations), m_isVertex(isVertex)
+    /// `transform`, where not null, is read from the vertices rather than from a uniform.
+    Writer(const Program& program, const Declarations& declarations, bool isVertex,
+           const MaterialBlock* transform = nullptr)
+        : m_program(program), m_declarations(declarations), m_isVertex(isVertex), m_transform(transform)
     {
     }
 
@@ -188,6 +190,11 @@ private:
         case Opcode::Constant:
             return Assign(in.target, Number(in.value));
         case Opcode::Global: {
+            if (in.block == m_transform) {
+                const std::string column = GetTransformName(in.index / VectorWidth);
+                Declare("attribute vec4 " + column);
+                return Assign(in.target, column + "." + Components[in.index % VectorWidth]);
+            }
             const std::string name = GetGlobalName(*in.block);
             Declare("uniform vec4 " + name + "[" + std::to_string(GetRows(m_declarations.GetGlobalWidth(in.block))) +
                     "]");
@@ -280,6 +287,7 @@ private:
     const Program& m_program;
     const Declarations& m_declarations;
     bool m_isVertex;
+    const MaterialBlock* m_transform;
     std::unordered_map<std::string, bool> m_declared;
     std::string m_declarations_text;
     std::string m_body;
@@ -290,7 +298,32 @@ std::string Join(const std::array<Register, 4>& registers)
     return Name(registers[0]) + ", " + Name(registers[1]) + ", " + Name(registers[2]) + ", " + Name(registers[3]);
 }
 
-std::string WriteVertexShader(const Program& program, const Declarations& declarations)
+/// The draw's transform, when only the vertex shader reads it: then it can come with each vertex, and draws that differ
+/// in nothing else can be drawn together.
+const MaterialBlock* FindVertexTransform(const Program& program)
+{
+    const MaterialBlock* transform = nullptr;
+    for (const Instruction& instruction : program.stages[Stage::Draw]) {
+        if (instruction.opcode == Opcode::Global && instruction.block->GetNameHash() == "WorldToView"_id &&
+            instruction.block->GetKind() == MaterialBlockKind::VertexGlobalVariable)
+            transform = instruction.block;
+    }
+    if (!transform)
+        return nullptr;
+
+    Liveness liveness(program.registerCount);
+    for (const Register r : program.color)
+        liveness.Mark(r);
+    liveness.Walk(program.stages[Stage::Fragment]);
+    const std::vector<bool> needed = liveness.Walk(program.stages[Stage::Draw]);
+    for (size_t i = 0; i < needed.size(); ++i) {
+        if (needed[i] && program.stages[Stage::Draw][i].block == transform)
+            return nullptr;
+    }
+    return transform;
+}
+
+std::string WriteVertexShader(const Program& program, const Declarations& declarations, const MaterialBlock* transform)
 {
     Liveness liveness(program.registerCount);
     for (const Register r : program.position)
@@ -305,7 +338,7 @@ std::string WriteVertexShader(const Program& program, const Declarations& declar
         ending += "    v" + std::to_string(i / VectorWidth) + "." + Components[i % VectorWidth] + " = " +
                   Name(program.varyings[i]) + ";\n";
     }
-    Writer writer(program, declarations, true);
+    Writer writer(program, declarations, true, transform);
     std::string varyings;
     for (size_t row = 0; row < GetRows(static_cast<unsigned>(program.varyings.size())); ++row)
         varyings += "varying vec4 v" + std::to_string(row) + ";\n";
@@ -371,11 +404,17 @@ std::string GetAttributeName(unsigned attribute)
     return "v_attribute" + std::to_string(attribute);
 }
 
-ShaderSources WriteShaders(const Program& program, const UniformBudget& budget)
+std::string GetTransformName(unsigned column)
+{
+    return "v_transform" + std::to_string(column);
+}
+
+ShaderSources WriteShaders(const Program& program, const UniformBudget& budget, bool transformPerVertex)
 {
     const Declarations declarations(program, budget);
-    return {WriteVertexShader(program, declarations), WriteFragmentShader(program, declarations),
-            declarations.GetArrayCapacities()};
+    const MaterialBlock* transform = transformPerVertex ? FindVertexTransform(program) : nullptr;
+    return {WriteVertexShader(program, declarations, transform), WriteFragmentShader(program, declarations),
+            declarations.GetArrayCapacities(), transform};
 }
 
 } // namespace lumora::zandel::gles20

@@ -1,5 +1,7 @@
 #include "StateCache.h"
 
+#include <algorithm>
+
 namespace lumora::zandel::gles20 {
 
 void StateCache::Reset()
@@ -134,6 +136,8 @@ void StateCache::BindTexture(int unit, GLuint texture)
 
 void StateCache::ForgetTexture(GLuint texture)
 {
+    if (m_flush && std::find(m_textures.begin(), m_textures.end(), texture) != m_textures.end())
+        m_flush(m_flushOwner);
     for (GLuint& bound : m_textures) {
         if (bound == texture)
             bound = 0;

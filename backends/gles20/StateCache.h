@@ -50,8 +50,15 @@ public:
     void SetDrawState(const DrawState& state);
     void UseProgram(GLuint program);
     void BindTexture(int unit, GLuint texture);
-    /// Forgets a texture that is deleted, so that a new one with its name is bound again.
+    /// Forgets a texture that is about to be deleted, so that a new one with its name is bound again. Draws that wait
+    /// for it are issued first.
     void ForgetTexture(GLuint texture);
+    /// What issues the draws that wait; called before a texture that they may sample goes.
+    void SetFlush(void (*flush)(void*), void* owner)
+    {
+        m_flush = flush;
+        m_flushOwner = owner;
+    }
     void BindArrayBuffer(GLuint buffer);
     void BindElementBuffer(GLuint buffer);
     void BindFramebuffer(GLuint framebuffer);
@@ -77,6 +84,8 @@ private:
 
     DrawState m_draw;
     int m_stencil = 0;
+    void (*m_flush)(void*) = nullptr;
+    void* m_flushOwner = nullptr;
     GLuint m_program = 0;
     int m_activeUnit = 0;
     std::array<GLuint, TextureUnits> m_textures = {};

@@ -1,5 +1,6 @@
 // What only the GL back-end draws. The expected colours are worked out by hand from the formulas in the comments.
 
+#include "support/GlCalls.h"
 #include "support/PictureTest.h"
 #include "support/SceneBuilder.h"
 #include "support/TraceCapture.h"
@@ -46,6 +47,29 @@ TEST_F(GlesPictureTest, EachLayerBlendModeGivesItsFormulasColour)
         RunFrame();
         ExpectPixel(1, 1, c.expected);
     }
+}
+
+TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
+{
+    const Ref<Texture> red = Paint("R"), green = Paint("G");
+    for (int i = 0; i < 3; ++i)
+        AddImage({i, 0, i + 1, 1}, red);
+    device->ResetSize({4, 1});
+    RunFrame();
+    GlCalls before = GetGlCalls();
+    RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).draws, 1u);
+    EXPECT_EQ(Describe(*ReadBack()), "RRR.");
+
+    // One that samples another texture among them parts them, whichever way round they are drawn.
+    scene->DetachAll();
+    for (int i = 0; i < 4; ++i)
+        AddImage({i, 0, i + 1, 1}, i == 1 ? green : red);
+    RunFrame();
+    before = GetGlCalls();
+    RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).draws, 3u);
+    EXPECT_EQ(Describe(*ReadBack()), "RGRR");
 }
 
 TEST_F(GlesPictureTest, AMinifiedTextureSamplesTheSmallerLevel)

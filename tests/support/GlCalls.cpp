@@ -7,7 +7,7 @@
 
 #include <dlfcn.h>
 
-namespace lumora::bench {
+namespace lumora::test {
 namespace {
 
 GlCalls s_calls;
@@ -27,10 +27,10 @@ GlCalls GetGlCalls()
     return s_calls;
 }
 
-} // namespace lumora::bench
+} // namespace lumora::test
 
-using lumora::bench::Forward;
-using lumora::bench::s_calls;
+using lumora::test::Forward;
+using lumora::test::s_calls;
 
 extern "C" {
 

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-namespace lumora::bench {
+namespace lumora::test {
 
-/// The GL calls that the back-end made, as this program counts them on their way to the driver.
+/// The GL calls that the back-end made, as this program counts them on their way to the driver. A program that links
+/// this exports its entry points (`ENABLE_EXPORTS`), so that the back-end calls them first.
 struct GlCalls {
     uint64_t draws = 0;
     uint64_t programSwitches = 0;
@@ -20,4 +21,4 @@ struct GlCalls {
 
 GlCalls GetGlCalls();
 
-} // namespace lumora::bench
+} // namespace lumora::test
