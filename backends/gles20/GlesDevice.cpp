@@ -3,7 +3,6 @@
 
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/render/particles/ParticleSystem.h>
-#include <lumora/render/sprites/RenderableNode.h>
 
 namespace lumora::zandel::gles20 {
 namespace {
@@ -37,6 +36,9 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
     GLint vectors = 0;
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
     m_budget.vertexVectors = static_cast<unsigned>(std::max(vectors, 0));
+    // What the particle batches are sized by leaves room for the other uniforms of their material.
+    m_maxUniformVectors =
+        m_budget.vertexVectors > ReservedUniformVectors ? m_budget.vertexVectors - ReservedUniformVectors : 0;
     m_target = {};
     return m_renderer.Create(m_state, GetCurrentContext(), m_budget) && ResetSize(size) &&
            GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);

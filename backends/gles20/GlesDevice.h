@@ -24,7 +24,8 @@ public:
                     const String& cachePath) override;
     bool ResetWindow(void* window) override;
     bool ResetSize(const SizeT<int>& size) override;
-    unsigned GetMaxVertexUniformVectors() override { return m_budget.vertexVectors; }
+    /// Less than GL has by what a material needs beside its arrays.
+    unsigned GetMaxVertexUniformVectors() override { return m_maxUniformVectors; }
     void Clear() override;
     void ForceClear() override { Clear(); }
     void ApplyViewport(const RectangleT<int>& viewport) override { SetViewport(viewport); }
@@ -71,6 +72,8 @@ private:
         SizeT<int> size;
     };
 
+    /// The vertex shader's uniform vectors that a program with arrays keeps for its other uniforms.
+    static constexpr unsigned ReservedUniformVectors = 16;
     /// The most masks that the stencil counts.
     static constexpr uint8_t MaxMaskLevel = UINT8_MAX;
 
@@ -89,6 +92,7 @@ private:
     GlesRenderer m_renderer;
     View m_view;
     UniformBudget m_budget;
+    unsigned m_maxUniformVectors = 0;
     /// What is drawn into without a window.
     std::unique_ptr<OffscreenTarget> m_offscreen;
     bool m_lowColor = false;
