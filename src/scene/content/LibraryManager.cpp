@@ -7,6 +7,7 @@
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Host.h>
 #include <lumora/scene/nodes/SoundClip.h>
+#include <lumora/text/fonts/FontGenerator.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/fonts/FontTTFData.h>
 
@@ -143,6 +144,8 @@ void LibraryManager::Release()
 {
     delete m_pInstance;
     m_pInstance = nullptr;
+    // Also the fonts that were dropped since the manager last went may have held the last faces.
+    FontGenerator::ReleaseUnused();
 }
 
 LibraryManager::LibraryManager() : m_sets(new LibrarySet[SetCount]) {}
@@ -221,12 +224,15 @@ bool LibraryManager::SaveLibraries(Serializer& writer)
 void LibraryManager::ClearCurrentLibraries()
 {
     GetCurrentSet().Clear();
+    FontGenerator::ReleaseUnused();
 }
 
 void LibraryManager::ClearAllLibraries()
 {
     for (size_t i = 0; i < SetCount; ++i)
         m_sets[i].Clear();
+    // The faces outlive their fonts, to be shared by the next ones; once the fonts have gone, nothing would close them.
+    FontGenerator::ReleaseUnused();
 }
 
 void LibraryManager::GarbageCollection(bool deep)
