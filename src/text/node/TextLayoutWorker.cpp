@@ -175,8 +175,10 @@ Binary TextLayoutWorker::BuildShadowBuffer(const Ref<Text>& text, const Ref<cons
 
 void TextLayoutWorker::Process_RenderThread()
 {
+    // What a result's subscribers ask for waits for the next frame, or a label that is fitted whenever it has been laid
+    // out would keep the host in this call.
     if (m_running)
-        m_results.ExecuteEnqueuedOperations();
+        m_results.ExecuteCurrentlyEnqueuedOperations();
 }
 
 void TextLayoutWorker::WaitForPendingLayouts()

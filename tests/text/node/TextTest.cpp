@@ -489,6 +489,25 @@ TEST_F(TextTest, FontsMayBeSavedReloadedClearedAndTracedWhileTheWorkerRuns)
     EXPECT_EQ(text->GetGlyphInstances().GetCount(), 10u);
 }
 
+TEST_F(TextTest, ALayoutThatASubscriberAsksForIsAppliedInTheNextFrame)
+{
+    // A label that is fitted again whenever it has been laid out, and whose next layout is done before the frame ends.
+    constexpr int Changes = 10;
+    onLayout = [this] {
+        if (layouts < Changes) {
+            text->String = String::Format(u"fitted %d", layouts);
+            worker.WaitForPendingLayouts();
+        }
+    };
+    text->String = u"label";
+    worker.WaitForPendingLayouts();
+    for (int frame = 1; frame <= 3; ++frame) {
+        worker.Process_RenderThread();
+        EXPECT_EQ(layouts, frame);
+    }
+    EXPECT_EQ(text->GetGlyphInstances().GetCount(), 8u);
+}
+
 TEST_F(TextTest, TheWorkerSurvivesARestartOfTheEngine)
 {
     text->SingleWordFadeOut = true;
