@@ -7,8 +7,10 @@
 
 #include <lumora/foundation/diagnostics/Debug.h>
 #include <lumora/foundation/io/DevicePath.h>
+#include <lumora/foundation/io/Path.h>
 #include <lumora/render/device/Graphics.h>
 #include <lumora/scene/content/Deserializer.h>
+#include <lumora/scene/content/Layout.h>
 #include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
@@ -107,11 +109,27 @@ Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& roo
     return {};
 }
 
+/// Whether a layout lies beside the timeline, under its name in any case. Without an application package to look in,
+/// asking for one that is not on disk is an error.
+bool HasLayoutOnDisk(const String& timelinePath)
+{
+    const String layout = GetLayoutPath(RelativeToAbsolute(ConvertNativeFilePath(timelinePath)));
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(ResolveDevicePath(GetFilePath(layout)).GetView(), error)) {
+        if (EqualsIgnoreCase(String::FromUtf8(entry.path().filename().native()), GetFileName(layout)))
+            return true;
+    }
+    return false;
+}
+
 Ref<Timeline> Load(const std::string& file)
 {
-    constexpr bool Prepare = true, ApplyLayout = true;
+    constexpr bool Prepare = true;
+    const String path = String::FromUtf8(file);
+    const bool applyLayout = HasLayoutOnDisk(path);
     HugePageHeap heap;
-    return LoadTimeline(String::FromUtf8(file), {}, Prepare, ApplyLayout);
+    return LoadTimeline(path, {}, Prepare, applyLayout);
 }
 
 Error Play(const Options& options)
