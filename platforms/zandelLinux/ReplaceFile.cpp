@@ -41,14 +41,19 @@ bool IsSameFile(const struct stat& first, const struct stat& second)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+/// Waits for the save that holds the file. Where the file system has no locks, a save goes on without one.
+bool Lock(const FileDescriptor& file)
+{
+    return TEMP_FAILURE_RETRY(flock(file.Get(), LOCK_EX)) == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+}
+
 /// Opens the new file, emptied, and holds its lock; the system lets the lock go with the file, also when the process
 /// is killed.
 bool OpenTemporary(const std::string& path, FileDescriptor& file)
 {
     for (;;) {
         // A pipe would make the open wait, and a link would lead the bytes into another file.
-        if (!file.Open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK) ||
-            TEMP_FAILURE_RETRY(flock(file.Get(), LOCK_EX)) != 0)
+        if (!file.Open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK) || !Lock(file))
             return false;
 
         struct stat opened, named;
