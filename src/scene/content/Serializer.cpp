@@ -134,7 +134,8 @@ bool Serializer::Save(const String& path, bool checkExisting, unsigned int expec
         return false;
     }
     if (checkExisting && !FollowRevision(path, expectedRevision, header)) {
-        Trace(TraceLevel::Warning, "[Serializer] Save, %s cannot be read or was saved by someone else since\n", path);
+        Trace(TraceLevel::Warning,
+              "[Serializer] Save, %s was saved by someone else since it was read, or cannot be read\n", path);
         return false;
     }
 

@@ -116,8 +116,11 @@ TEST(Serializer, RefusesWhatTheFormatCannotHold)
     EXPECT_FALSE(writer.PopTag());
 
     const TempFolder folder;
+    const TraceCapture traces(false);
     EXPECT_FALSE(writer.Save(String::FromUtf8(folder.GetPath("a")), false, 0));
     EXPECT_FALSE(folder.Exists("a"));
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "[Serializer] Save, the content is too large for the format, " +
+                                                       folder.GetPath("a") + " is left as it was\n"));
 
     while (writer.PushTag(1)) {
     }
@@ -130,7 +133,10 @@ TEST(Serializer, CountsRevisionsAndRefusesAFileThatSomeoneElseSaved)
     // Stamp 4 is the first whose files count their saves.
     for (const uint32_t stamp : {4, 18}) {
         folder.Write("a", NumberFile(1, stamp, 5));
+        const TraceCapture traces(false);
         EXPECT_FALSE(SaveNumber(folder.GetPath("a"), 2, true, 4));
+        EXPECT_EQ(traces.GetText(), "[Serializer] Save, " + folder.GetPath("a") +
+                                        " was saved by someone else since it was read, or cannot be read\n");
         EXPECT_EQ(folder.Read("a"), NumberFile(1, stamp, 5));
         EXPECT_TRUE(SaveNumber(folder.GetPath("a"), 2, true, 5));
         EXPECT_EQ(folder.Read("a"), NumberFile(2, 18, 6));
