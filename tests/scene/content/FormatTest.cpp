@@ -46,15 +46,15 @@ std::ptrdiff_t CountFiles(const TempFolder& folder)
     return std::distance(fs::directory_iterator(folder.GetPath()), {});
 }
 
-/// Saves in a child process that is killed in the middle of writing, as a full disk would have it stop.
+/// Saves in a child process that is killed, as with `kill -9`, half-way through writing the file.
 void SaveAndDie(const std::string& path, int number)
 {
     const pid_t child = fork();
     if (child == 0) {
+        // The write that would take the file past its limit raises this signal, after the header and before the root.
         std::signal(SIGXFSZ, [](int) { raise(SIGKILL); });
         rlimit limit;
         getrlimit(RLIMIT_FSIZE, &limit);
-        // The header fits, the root does not.
         limit.rlim_cur = 16;
         setrlimit(RLIMIT_FSIZE, &limit);
         SaveNumber(path, number);
