@@ -4,6 +4,7 @@
 #include <lumora/text/fonts/BitmapFont.h>
 #include <lumora/text/fonts/CMAPMapper.h>
 #include <lumora/text/fonts/FontFallback.h>
+#include <lumora/text/fonts/FontGenerator.h>
 #include <lumora/text/fonts/FontTTFData.h>
 #include <lumora/text/fonts/FontsFamilyRecord.h>
 #include <lumora/text/glyphs/Glyph.h>
@@ -204,6 +205,29 @@ TEST_F(FontTest, FacesOfOneEmbeddedFileShareItsMemory)
     EXPECT_TRUE(second->GetGlyph(1));
     EXPECT_EQ(first->GetTableGPOS().data(), second->GetTableGPOS().data());
     EXPECT_NE(first->GetTableGPOS().data(), other->GetTableGPOS().data());
+}
+
+TEST_F(FontTest, ClearingTheLibrariesClosesTheFacesThatNoFontHolds)
+{
+    ClearLibraries();
+    const unsigned int open = FontGenerator::GetOpenCount();
+    const std::string thai = ReadFile(NotoSansThaiFile);
+    Ref<Font> kept = AddEmbeddedFont(u"Kept", thai, true);
+    AddEmbeddedFont(u"Dropped", thai, true);
+    AddEmbeddedFont(u"Also dropped", ReadFile(NotoNaskhArabicFile), true);
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open + 3);
+
+    ClearLibraries();
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open + 1);
+    // The face that went shared its copy of the file with the one that stays.
+    const ReferenceFace face(NotoSansThaiFile, 20);
+    EXPECT_EQ(kept->GetGlyph(face.GetIndex(U'ก'))->advance.x, face.GetAdvance(U'ก'));
+
+    kept.Reset();
+    ClearLibraries();
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open);
+    EXPECT_TRUE(AddEmbeddedFont(u"Kept", thai, true)->IsLayoutInfoValid());
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open + 1);
 }
 
 TEST_F(FontTest, ASecondFontOfAnIdOnlyAddsItsTranslations)
