@@ -198,9 +198,11 @@ int CountSystemThreads()
 
 TEST(Thread, OneThatWasNeverStartedEndsWithItsLastReferenceAndRunsNothing)
 {
-    const int before = CountSystemThreads();
     std::atomic<int> runs = 0;
     Body body{[&] { ++runs; }};
+    // A runtime may start a helper of its own with the first thread.
+    EXPECT_TRUE(body.MakeThread()->WaitForFinish());
+    const int before = CountSystemThreads();
     {
         std::vector<Ref<Thread>> threads;
         for (int i = 0; i < 10; ++i)
@@ -209,7 +211,7 @@ TEST(Thread, OneThatWasNeverStartedEndsWithItsLastReferenceAndRunsNothing)
     }
     const int afterDropping = CountSystemThreads();
     EXPECT_EQ(afterDropping, before);
-    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(runs, 1);
 
     // Started ones still run to the end, whoever lets go first.
     body.MakeThread()->Start();
@@ -218,7 +220,7 @@ TEST(Thread, OneThatWasNeverStartedEndsWithItsLastReferenceAndRunsNothing)
     for (int ms = 0; ms < 5000 && CountSystemThreads() != afterDropping; ++ms)
         Platform::Sleep(1);
     EXPECT_EQ(CountSystemThreads(), afterDropping);
-    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(runs, 3);
 }
 
 TEST(Thread, ProcessNameIsTheFirstArgument)
