@@ -8,8 +8,11 @@
 
 #include <lumora/foundation/diagnostics/Debug.h>
 #include <lumora/foundation/io/DevicePath.h>
+#include <lumora/foundation/io/Path.h>
+#include <lumora/foundation/strings/Character.h>
 #include <lumora/render/device/Graphics.h>
 #include <lumora/scene/content/Deserializer.h>
+#include <lumora/scene/content/Layout.h>
 #include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 using namespace lumora;
@@ -85,13 +89,25 @@ bool EmbedsFonts(const std::string& path)
     return reader->Load(String::FromUtf8(path)) && reader->PushNode("FontTTFLibrary"_id) && reader->GetNodeCount() > 0;
 }
 
-/// Unless the user names a device root, takes the one with fonts that the build lays out beside its programs' folder.
-/// Not for content that brings its own fonts: a device's font list answers for every face, and would replace them.
-void UseDeviceRootOfBuild(Options& options)
+/// The device root with fonts that comes with the player: the one that the build lays out beside its programs' folder,
+/// or the one that the package installs. Empty when there is neither.
+fs::path FindOwnDeviceRoot()
 {
     std::error_code error;
-    const fs::path root = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "device-root";
-    if (std::getenv(DeviceRootVariable) || !fs::is_directory(root, error) || EmbedsFonts(*options.file))
+    const fs::path prefix = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path();
+    for (const char* root : {BUILD_DEVICE_ROOT, INSTALLED_DEVICE_ROOT}) {
+        if (fs::is_directory(prefix / root, error))
+            return prefix / root;
+    }
+    return {};
+}
+
+/// Unless the user names a device root, takes the player's own.
+/// Not for content that brings its own fonts: a device's font list answers for every face, and would replace them.
+void UseOwnDeviceRoot(Options& options)
+{
+    const fs::path root = FindOwnDeviceRoot();
+    if (std::getenv(DeviceRootVariable) || root.empty() || EmbedsFonts(*options.file))
         return;
 
     setenv(DeviceRootVariable, root.c_str(), true);
@@ -103,6 +119,9 @@ Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& roo
 {
     if (errno = 0; options.dump && !DumpTree(root, stdout))
         return CannotWrite("to standard output");
+    if (errno = 0;
+        options.touch && !PrintHits(HitTest(device, root, {options.touch->first, options.touch->second}), stdout))
+        return CannotWrite("to standard output");
     if (errno = 0; options.png && !WritePng(device, options.png->c_str()))
         return CannotWrite(*options.png);
     if (errno = 0; options.save && !SaveTimeline(String::FromUtf8(*options.save), &root))
@@ -110,11 +129,40 @@ Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& roo
     return {};
 }
 
+bool IsLowerCase(const String& text)
+{
+    for (int index = 0; index < text.GetLength();) {
+        const int c = text.DecodeChar(index);
+        if (LowerCase(c) != c)
+            return false;
+    }
+    return true;
+}
+
+/// The timeline path under which the engine finds the layout on disk at once: the layout has the timeline's name, or
+/// that name in lower case. Without an application package to look in, a layout that is not on disk is an error.
+std::optional<String> FindLayoutOnDisk(const String& timelinePath)
+{
+    const String layout = GetLayoutPath(timelinePath);
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(ResolveDevicePath(GetFilePath(layout)).GetView(), error)) {
+        const String name = String::FromUtf8(entry.path().filename().native());
+        if (name == GetFileName(layout) || (IsLowerCase(name) && EqualsIgnoreCase(name, GetFileName(layout))))
+            return GetFilePath(timelinePath) + GetFileNameLessExtension(name) + GetFileExtension(timelinePath);
+    }
+    return std::nullopt;
+}
+
 Ref<Timeline> Load(const std::string& file)
 {
-    constexpr bool Prepare = true, ApplyLayout = true;
+    constexpr bool Prepare = true, ApplyLayout = false;
+    const String path = RelativeToAbsolute(ConvertNativeFilePath(String::FromUtf8(file)));
     HugePageHeap heap;
-    return LoadTimeline(String::FromUtf8(file), {}, Prepare, ApplyLayout);
+    const Ref<Timeline> timeline = LoadTimeline(path, {}, Prepare, ApplyLayout);
+    if (const std::optional<String> layoutPath = timeline ? FindLayoutOnDisk(path) : std::nullopt)
+        LoadLayout({}, *layoutPath, timeline.Get());
+    return timeline;
 }
 
 /// Runs frames in real time, at most at the display's rate, while the window is open and frames are left.
@@ -162,7 +210,7 @@ ExitStatus Run(Options options)
 {
     TraceLog traces;
     if (!options.tool)
-        UseDeviceRootOfBuild(options);
+        UseOwnDeviceRoot(options);
 
     Host host;
     Initialize(options.tool ? nullptr : &host);

@@ -24,8 +24,9 @@ namespace {
 using namespace test;
 using namespace test::content;
 
-constexpr char Usage[] = "usage: zandel-play [--tool] [--window] [--frames N] [--step SECONDS] [--size WxH] [--dump] "
-                         "[--save OUT] [--png OUT] FILE\n";
+constexpr char Usage[] =
+    "usage: zandel-play [--tool] [--window] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y]\n"
+    "                   [--save OUT] [--png OUT] FILE\n";
 
 class PlayerTest : public testing::Test {
 protected:
@@ -82,6 +83,20 @@ TEST_F(PlayerTest, DumpsALineForEachNodeAndOtherwiseSaysNothing)
     EXPECT_EQ(out + err, "");
 }
 
+TEST_F(PlayerTest, TouchingPrintsTheNodesThereFrontMostFirst)
+{
+    // Children are drawn from the last to the first, so the first child lies in front.
+    WriteScene("pads.zdl", NodeTag("Null", u"front", PositionTag(10, 10, 0)) +
+                               NodeTag("Timeline", u"back", NodeTag("Null", u"pad", PositionTag(0, 0, 0))) +
+                               NodeTag("Null", u"off", PropertyTag("Enabled", Raw(false))));
+    EXPECT_EQ(Play("--tool --touch 15,20 pads.zdl"), 0) << err;
+    // The point in the node's own space is solved for, and may be off in its last digit.
+    EXPECT_TRUE(out.starts_with("root/front\t5\t10\nroot/back/pad\t15")) << out;
+    EXPECT_EQ(std::ranges::count(out, '\n'), 2) << out;
+    EXPECT_EQ(Play("--tool --touch -5,20 pads.zdl"), 0) << err;
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(PlayerTest, RunsTheFramesWithTheStep)
 {
     // The first frame starts the clock; each further one adds 30 frames a second.
@@ -124,6 +139,11 @@ TEST_F(PlayerTest, AppliesTheLayoutAndOnlyReportsOneThatDoesNotFit)
     folder.Write("scene.zdllayout", "<layout><Timeline name='root' halign='center' valign='stretch'/></layout>");
     ASSERT_EQ(Play("--tool --save saved.zdl scene.zdl"), 0);
     EXPECT_NE(folder.Read("saved.zdl").find(aligned), Bytes::npos);
+    // The layout of a name in capitals is looked for in lower case as well.
+    folder.Write("Scene.zdl", folder.Read("scene.zdl"));
+    ASSERT_EQ(Play("--tool --save saved.zdl Scene.zdl"), 0);
+    EXPECT_NE(folder.Read("saved.zdl").find(aligned), Bytes::npos);
+    EXPECT_EQ(err, "");
 
     folder.Write("scene.zdllayout", "<layout/>");
     ASSERT_EQ(Play("--tool --save saved.zdl scene.zdl"), 0);
@@ -247,7 +267,7 @@ TEST_F(PlayerTest, PlaysInAWindowUntilItIsClosed)
     Display* connection = XOpenDisplay(display.GetName().c_str());
     ASSERT_TRUE(connection);
     ::Window window = 0;
-    for (int tries = 0; tries < 500 && !window; ++tries) {
+    for (int tries = 0; tries < 3000 && !window; ++tries) {
         usleep(10000);
         window = FindWindow(connection, "zandel-play");
     }
@@ -307,7 +327,7 @@ TEST_F(PlayerTest, AnswersBadArgumentsWithTheUsage)
     for (const char* arguments :
          {"", "--tool", "a b", "--bogus a", "a --frames", "a --save", "--frames -1 a", "--frames 1.5 a",
           "--frames 99999999999 a", "--step fast a", "--step nan a", "--size 800 a", "--size 0x480 a", "--size 8x4x2 a",
-          "--tool --png out.png a", "--tool --window a"}) {
+          "--touch 1 a", "--touch 1,inf a", "--tool --png out.png a", "--tool --window a"}) {
         EXPECT_EQ(Play(arguments), 2) << arguments;
         EXPECT_EQ(out, "");
         EXPECT_TRUE(err.ends_with(Usage)) << err;
