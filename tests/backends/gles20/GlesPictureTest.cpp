@@ -93,6 +93,40 @@ TEST_F(GlesPictureTest, AMinifiedTextureSamplesTheSmallerLevel)
     ExpectPixel(2, 1, {0.0f, 0.0f, 0.0f, 1.0f});
 }
 
+TEST_F(GlesPictureTest, AMinifiedTextureSamplesItsStoredLevel)
+{
+    // A black 2 × 2 level whose stored 1 × 1 level is white, not the black that their average would be. Each level's
+    // rows are packed to four bytes, the second level after the first's sixteen.
+    Rgba texels[5] = {};
+    for (Rgba& texel : texels)
+        texel = {0, 0, 0, 255};
+    texels[4] = {255, 255, 255, 255};
+    const Ref<Texture> texture = Texture::CreateTexture(2, 2, TextureFormat::Rgba8888, nullptr, 0);
+    Binary pixels;
+    ASSERT_TRUE(pixels.Assign(reinterpret_cast<const unsigned char*>(texels), sizeof(texels)));
+    texture->Pixels = pixels;
+    texture->Levels = List<MipLevel>{{2, 2, 0, 16}, {1, 1, 16, 4}};
+    AddImage({0, 0, 1, 1}, texture);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ExpectPixel(0, 0, Color::White);
+
+    // At full size the first level shows.
+    scene->DetachAll();
+    AddImage({0, 0, 2, 2}, texture);
+    device->ResetSize({2, 2});
+    RunFrame();
+    ExpectPixel(1, 1, {0.0f, 0.0f, 0.0f, 1.0f});
+
+    // Without stored levels below the first, GL makes them from it.
+    texture->Levels = List<MipLevel>{{2, 2, 0, 16}};
+    scene->DetachAll();
+    AddImage({0, 0, 1, 1}, texture);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ExpectPixel(0, 0, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
 TEST_F(GlesPictureTest, ACulledFaceIsNotDrawn)
 {
     auto& instance = Create<StaticMeshInstance>(*scene);
