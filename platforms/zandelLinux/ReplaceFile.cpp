@@ -52,8 +52,8 @@ bool Lock(const FileDescriptor& file)
 bool OpenTemporary(const std::string& path, FileDescriptor& file)
 {
     for (;;) {
-        // A pipe would make the open wait, and a link would lead the bytes into another file.
-        if (!file.Open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK) || !Lock(file))
+        // A link would lead the bytes into another file.
+        if (!file.OpenWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW) || !Lock(file))
             return false;
 
         struct stat opened, named;
