@@ -77,9 +77,7 @@ bool OpenTemporary(const std::string& path, FileDescriptor& file)
     }
 }
 
-} // namespace
-
-FileReplacement::Enum ReplaceFile(const String& path, std::initializer_list<std::span<const unsigned char>> parts)
+FileReplacement::Enum Replace(const String& path, std::initializer_list<std::span<const unsigned char>> parts)
 {
     if (path.IsEmpty()) {
         errno = ENOENT;
@@ -116,6 +114,17 @@ FileReplacement::Enum ReplaceFile(const String& path, std::initializer_list<std:
     unlink(temporary.c_str());
     errno = error;
     return FileReplacement::NotWritten;
+}
+
+} // namespace
+
+bool ReplaceFile(const String& path, std::initializer_list<std::span<const unsigned char>> parts,
+                 FileReplacement::Enum* outcome)
+{
+    const FileReplacement::Enum result = Replace(path, parts);
+    if (outcome)
+        *outcome = result;
+    return result == FileReplacement::Replaced;
 }
 
 } // namespace lumora
