@@ -7,8 +7,11 @@
 
 #include <lumora/foundation/diagnostics/Debug.h>
 #include <lumora/foundation/io/DevicePath.h>
+#include <lumora/foundation/io/Path.h>
+#include <lumora/foundation/strings/Character.h>
 #include <lumora/render/device/Graphics.h>
 #include <lumora/scene/content/Deserializer.h>
+#include <lumora/scene/content/Layout.h>
 #include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 using namespace lumora;
 using namespace lumora::zandel;
@@ -107,11 +111,40 @@ Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& roo
     return {};
 }
 
+bool IsLowerCase(const String& text)
+{
+    for (int index = 0; index < text.GetLength();) {
+        const int c = text.DecodeChar(index);
+        if (LowerCase(c) != c)
+            return false;
+    }
+    return true;
+}
+
+/// The timeline path under which the engine finds the layout on disk at once: the layout has the timeline's name, or
+/// that name in lower case. Without an application package to look in, a layout that is not on disk is an error.
+std::optional<String> FindLayoutOnDisk(const String& timelinePath)
+{
+    const String layout = GetLayoutPath(timelinePath);
+    std::error_code error;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(ResolveDevicePath(GetFilePath(layout)).GetView(), error)) {
+        const String name = String::FromUtf8(entry.path().filename().native());
+        if (name == GetFileName(layout) || (IsLowerCase(name) && EqualsIgnoreCase(name, GetFileName(layout))))
+            return GetFilePath(timelinePath) + GetFileNameLessExtension(name) + GetFileExtension(timelinePath);
+    }
+    return std::nullopt;
+}
+
 Ref<Timeline> Load(const std::string& file)
 {
-    constexpr bool Prepare = true, ApplyLayout = true;
+    constexpr bool Prepare = true, ApplyLayout = false;
+    const String path = RelativeToAbsolute(ConvertNativeFilePath(String::FromUtf8(file)));
     HugePageHeap heap;
-    return LoadTimeline(String::FromUtf8(file), {}, Prepare, ApplyLayout);
+    const Ref<Timeline> timeline = LoadTimeline(path, {}, Prepare, ApplyLayout);
+    if (const std::optional<String> layoutPath = timeline ? FindLayoutOnDisk(path) : std::nullopt)
+        LoadLayout({}, *layoutPath, timeline.Get());
+    return timeline;
 }
 
 Error Play(const Options& options)

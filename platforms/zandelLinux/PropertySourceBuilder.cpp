@@ -3,9 +3,12 @@
 #include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/io/AssetFileMapStream.h>
-#include <lumora/foundation/io/FileStream.h>
+#include <lumora/foundation/io/ReplaceFile.h>
 #include <lumora/foundation/jni/Method.h>
 #include <lumora/foundation/threading/Thread.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace lumora::zandel {
 
@@ -102,17 +105,20 @@ bool PropertySourceBuilder::Flush(const unsigned char* data, unsigned int length
     if (FLUSH_DATA_PATH.IsEmpty() || !data)
         return true;
 
-    const ScopedPointer<IFileStream> stream(CreateFileStream());
-    if (!stream) {
-        DebugTrace(TraceLevel::Debug, "[PropertySourceBuilder] CreateFileStream failed\n");
-        return false;
-    }
-    if (!stream->Open(FLUSH_DATA_PATH, FileMode::CreateNew)) {
+    // The settings go to a new file first: a write that fails half-way, on a full disk, must not cost the old ones.
+    switch (ReplaceFile(FLUSH_DATA_PATH, {{data, length}})) {
+    case FileReplacement::Replaced:
+        return true;
+    case FileReplacement::NotOpened:
         DebugTrace(TraceLevel::Debug, "[PropertySourceBuilder] Unable to open %s via FileMode::CreateNew\n",
                    FLUSH_DATA_PATH);
         return false;
+    case FileReplacement::NotWritten:
+        break;
     }
-    return stream->Write(data, length) == length && stream->Truncate();
+    Trace(TraceLevel::Error, "[PropertySourceBuilder] Unable to write %s, the settings file is left as it was: %s\n",
+          FLUSH_DATA_PATH, std::strerror(errno));
+    return false;
 }
 
 } // namespace lumora::zandel

@@ -21,14 +21,26 @@ struct FallbackTraces {
     const char* noAssetManager;
     const char* tryingAssets;
     void (*traceMissingAsset)(const String& name);
+    /// Neither the file nor the asset could be read; every way there ends with one trace that the debug flag does not
+    /// hold back.
+    void (*traceUnreadable)(const String& path);
 };
+
+void TraceUnloadableTimeline(const String& path)
+{
+    Trace(TraceLevel::Warning, "LoadTimeline: Fail to load timeline %s.\n", path);
+}
 
 constexpr FallbackTraces LoadTimelineTraces = {
     "zandel::LoadTimeline, assetManager is NULL\n",
     "Fallback to read timeline from asset.\n",
     [](const String& name) {
-        DebugTrace(TraceLevel::Warning, "LoadTimeline: Fail to load timeline %s from asset.\n", name);
+        if (Debug::GetDebugFlag())
+            Trace(TraceLevel::Warning, "LoadTimeline: Fail to load timeline %s from asset.\n", name);
+        else
+            TraceUnloadableTimeline(name);
     },
+    TraceUnloadableTimeline,
 };
 
 constexpr FallbackTraces ReloadTimelineTraces = {
@@ -37,12 +49,14 @@ constexpr FallbackTraces ReloadTimelineTraces = {
     [](const String& name) {
         Trace(TraceLevel::Error, "ReloadTimeline: Fail to load timeline %s from asset.\n", name);
     },
+    [](const String& path) { Trace(TraceLevel::Error, "ReloadTimeline: Fail to load timeline %s.\n", path); },
 };
 
 constexpr FallbackTraces LoadLibrariesTraces = {
     "zandel::LoadLibraries, assetManager is NULL\n",
     "Fallback to read libraries from asset.\n",
     [](const String&) { Trace(TraceLevel::Error, "Fail to load libraries from asset.\n"); },
+    [](const String& path) { Trace(TraceLevel::Error, "LoadLibraries: Fail to load libraries %s.\n", path); },
 };
 
 /// A host's path, as the name of an asset and as that of a file.
@@ -67,6 +81,7 @@ Ref<Deserializer> OpenContent(const ContentPath& path, const JavaAssetManager& a
 
     if (!assets.IsValid()) {
         DebugTrace(TraceLevel::Debug, traces.noAssetManager);
+        traces.traceUnreadable(path.absolute);
         return nullptr;
     }
 
@@ -76,7 +91,11 @@ Ref<Deserializer> OpenContent(const ContentPath& path, const JavaAssetManager& a
         traces.traceMissingAsset(path.native);
         return nullptr;
     }
-    return reader->Load(asset) ? reader : nullptr;
+    if (reader->Load(asset))
+        return reader;
+
+    traces.traceUnreadable(path.native);
+    return nullptr;
 }
 
 /// The timeline may also lie right under the root, without "Nodes" around it.
@@ -125,11 +144,16 @@ bool WriteLibraries(Serializer& writer)
     return root && LibraryManager::Instance()->SaveLibraries(writer) && root.Close();
 }
 
+/// `unbuilt` is traced when the content could not be gathered; the writer itself says why a file was not written.
 template <class Write>
-bool SaveContent(const String& path, Write write)
+bool SaveContent(const char* unbuilt, const String& path, Write write)
 {
     Serializer writer;
-    if (!writer.Initialize(path) || !write(writer) || !writer.Save(path, false, 0))
+    if (!writer.Initialize(path) || !write(writer)) {
+        Trace(TraceLevel::Error, unbuilt, path);
+        return false;
+    }
+    if (!writer.Save(path, false, 0))
         return false;
 
     LibraryManager::Instance()->ClearCurrentLibraries();
@@ -227,12 +251,13 @@ bool SaveTimeline(Serializer& writer, Timeline* timeline)
 
 bool SaveTimeline(const String& path, Timeline* timeline)
 {
-    return SaveContent(path, [timeline](Serializer& writer) { return SaveTimeline(writer, timeline); });
+    return SaveContent("SaveTimeline: Fail to gather the timeline and its libraries for %s.\n", path,
+                       [timeline](Serializer& writer) { return SaveTimeline(writer, timeline); });
 }
 
 bool SaveLibraries(const String& path)
 {
-    return SaveContent(path, WriteLibraries);
+    return SaveContent("SaveLibraries: Fail to gather the libraries for %s.\n", path, WriteLibraries);
 }
 
 } // namespace lumora::zandel

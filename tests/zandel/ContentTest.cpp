@@ -9,6 +9,8 @@
 #include <lumora/scene/nodes/Null.h>
 #include <lumora/scene/nodes/SoundClip.h>
 
+#include <functional>
+
 namespace lumora::zandel {
 namespace {
 
@@ -177,6 +179,43 @@ TEST_F(EntryPointTest, AReloadFromABadFileChangesNothing)
 
     Ref<Timeline> none;
     EXPECT_FALSE(ReloadTimeline(none, Path("loaded.zdl"), {}, true, true));
+}
+
+TEST_F(EntryPointTest, EveryFailedLoadOrSaveSaysSoAndNamesItsFile)
+{
+    Ref<Timeline> timeline = Load(TimelineFile(scene));
+    const String missing = Path("missing.zdl");
+    const String empty = Write("empty.zdl", {});
+    const String nowhere = Path("no/folder.zdl");
+    TraceCapture traces(false);
+    const struct {
+        std::function<bool()> call;
+        TraceLevel::Enum level;
+        std::string text;
+    } cases[] = {
+        {[&] { return ReloadTimeline(timeline, missing, {}, true, true); }, TraceLevel::Error,
+         "ReloadTimeline: Fail to load timeline " + root.GetPath("missing.zdl") + ".\n"},
+        {[&] { return ReloadTimeline(timeline, empty, {}, true, true); }, TraceLevel::Error,
+         "ReloadTimeline: Fail to load timeline " + root.GetPath("empty.zdl") + ".\n"},
+        {[&] { return bool(LoadTimeline(missing, {}, true, true)); }, TraceLevel::Warning,
+         "LoadTimeline: Fail to load timeline " + root.GetPath("missing.zdl") + ".\n"},
+        {[&] { return LoadLibraries(empty, {}, true); }, TraceLevel::Error,
+         "LoadLibraries: Fail to load libraries " + root.GetPath("empty.zdl") + ".\n"},
+        {[&] { return SaveTimeline(nowhere, timeline.Get()); }, TraceLevel::Error,
+         "[Serializer] Save, unable to write " + root.GetPath("no/folder.zdl") + ": No such file or directory\n"},
+        {[&] { return SaveLibraries(nowhere); }, TraceLevel::Error,
+         "[Serializer] Save, unable to write " + root.GetPath("no/folder.zdl") + ": No such file or directory\n"},
+        {[&] { return SaveTimeline(Path("null.zdl"), nullptr); }, TraceLevel::Error,
+         "SaveTimeline: Fail to gather the timeline and its libraries for " + root.GetPath("null.zdl") + ".\n"},
+    };
+    for (const auto& [call, level, text] : cases) {
+        traces.Clear();
+        EXPECT_FALSE(call()) << text;
+        const std::vector<TraceCapture::Entry> entries = traces.GetEntries();
+        ASSERT_EQ(entries.size(), 1u) << traces.GetText();
+        EXPECT_EQ(entries[0].level, level) << text;
+        EXPECT_EQ(entries[0].text, text);
+    }
 }
 
 TEST_F(EntryPointTest, ALoadedSceneIsHitTested)

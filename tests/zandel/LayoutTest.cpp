@@ -56,11 +56,22 @@ TEST_F(LayoutTest, IsLookedForOnceMoreUnderItsNameInLowerCase)
     EXPECT_TRUE(traces.Contains(TraceLevel::Debug, "Failed to open XML file /data/UI/Main.zdllayout\n"));
     EXPECT_TRUE(traces.Contains(TraceLevel::Debug, "Failed to open XML file /data/UI/main.zdllayout\n"));
     EXPECT_EQ(traces.Count("Failed to open XML file"), 2);
-    EXPECT_FALSE(traces.Contains(TraceLevel::Error, ""));
+    // Neither is on disk, and there are no assets to look in either.
+    EXPECT_EQ(traces.Count("[AssetFileMapStream] Open, java AssetManager = NULL\n"), 2);
 
     root.Write("data/UI/main.zdllayout", Around(""));
     EXPECT_TRUE(LoadLayout({}, u"/data/UI/Main.zdl", &timeline));
     EXPECT_FALSE(LoadLayout({}, u"/data/UI/Main.zdl", nullptr));
+}
+
+TEST_F(LayoutTest, WithoutAssetsALayoutThatIsNotOnDiskIsAlwaysAnError)
+{
+    const TraceCapture traces(false);
+    EXPECT_FALSE(LoadLayout({}, u"/data/ui/main.zdl", &timeline));
+    const std::vector<TraceCapture::Entry> entries = traces.GetEntries();
+    ASSERT_EQ(entries.size(), 1u) << traces.GetText();
+    EXPECT_EQ(entries[0].level, TraceLevel::Error);
+    EXPECT_EQ(entries[0].text, "[AssetFileMapStream] Open, java AssetManager = NULL\n");
 }
 
 TEST_F(LayoutTest, SetsTheAlignmentOfEveryMatchedNode)

@@ -19,13 +19,16 @@ bool EndsWithNoCase(const String& name, const String& suffix)
     return start >= 0 && name.Substring(start).CompareNoCase(suffix) == 0;
 }
 
-/// Null unless the buffer holds a whole chunk.
+/// Null unless the buffer holds a whole chunk; a damaged one is traced.
 const Res_png_9patch* GetWholeChunk(ChunkBuffer& buffer)
 {
     // Writable bytes are the buffer's own, and so aligned.
     const unsigned char* bytes = buffer.GetWritableData();
-    const bool whole = Res_png_9patch::IsWholeChunk(bytes, static_cast<size_t>(buffer.GetCount()));
-    return whole ? reinterpret_cast<const Res_png_9patch*>(bytes) : nullptr;
+    if (Res_png_9patch::IsWholeChunk(bytes, static_cast<size_t>(buffer.GetCount())))
+        return reinterpret_cast<const Res_png_9patch*>(bytes);
+
+    Trace(TraceLevel::Warning, "[NinePatch] Rejected a damaged nine-patch chunk of %d bytes\n", buffer.GetCount());
+    return nullptr;
 }
 
 /// A segment takes in the pixel of its end divider.

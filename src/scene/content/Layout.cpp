@@ -39,12 +39,9 @@ ScopedPointer<Stream> OpenFile(const String& path)
     return ScopedPointer<Stream>(file->Open(path, FileMode::Read) ? file.Detach() : nullptr);
 }
 
+/// Without an asset manager the stream says so itself, as an error.
 ScopedPointer<Stream> OpenAsset(const JavaAssetManager& assets, String path)
 {
-    // Most content has no layout; to a host without assets that is not an error.
-    if (!assets.IsValid())
-        return {};
-
     while (IsAbsolutePath(path))
         path = path.Substring(1);
 

@@ -1,12 +1,15 @@
 #include <lumora/scene/content/Serializer.h>
 
 #include <lumora/foundation/core/ScopedPointer.h>
+#include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/io/FileStream.h>
 #include <lumora/foundation/io/FileSystem.h>
 #include <lumora/foundation/io/ReplaceFile.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace lumora::zandel {
 
@@ -125,11 +128,23 @@ bool Serializer::WriteAttribute(unsigned int id, const String& value)
 bool Serializer::Save(const String& path, bool checkExisting, unsigned int expectedRevision)
 {
     FileHeader header;
-    if (m_overflowed || (checkExisting && !FollowRevision(path, expectedRevision, header)))
+    if (m_overflowed) {
+        Trace(TraceLevel::Error, "[Serializer] Save, the content is too large for the format, %s is left as it was\n",
+              path);
         return false;
+    }
+    if (checkExisting && !FollowRevision(path, expectedRevision, header)) {
+        Trace(TraceLevel::Warning,
+              "[Serializer] Save, %s was saved by someone else since it was read, or cannot be read\n", path);
+        return false;
+    }
 
-    return ReplaceFile(path,
-                       {{reinterpret_cast<const unsigned char*>(&header), sizeof(header)}, {GetData(), GetSize()}});
+    const std::span<const unsigned char> headerBytes(reinterpret_cast<const unsigned char*>(&header), sizeof(header));
+    if (ReplaceFile(path, {headerBytes, {GetData(), GetSize()}}) == FileReplacement::Replaced)
+        return true;
+
+    Trace(TraceLevel::Error, "[Serializer] Save, unable to write %s: %s\n", path, std::strerror(errno));
+    return false;
 }
 
 bool Serializer::Save(Stream&)

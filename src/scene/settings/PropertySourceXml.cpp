@@ -62,7 +62,12 @@ bool PropertySourceXml::CanRead(std::string_view bytes)
 
 PropertySourceXml::PropertySourceXml(std::string_view bytes) : m_document(new XmlDocument)
 {
-    m_document->Parse(bytes, XmlDocument::Mode::Edit);
+    // A malformed document leaves the source empty: each setting that it would have held takes its reader's default.
+    if (!m_document->Parse(bytes, XmlDocument::Mode::Edit)) {
+        Trace(TraceLevel::Warning,
+              "[PropertySourceXml] The settings document of %d bytes is malformed and is read as empty\n",
+              static_cast<int>(bytes.size()));
+    }
 }
 
 PropertySourceXml::~PropertySourceXml() = default;

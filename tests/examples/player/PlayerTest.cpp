@@ -119,6 +119,11 @@ TEST_F(PlayerTest, AppliesTheLayoutAndOnlyReportsOneThatDoesNotFit)
     folder.Write("scene.zdllayout", "<layout><Timeline name='root' halign='center' valign='stretch'/></layout>");
     ASSERT_EQ(Play("--tool --save saved.zdl scene.zdl"), 0);
     EXPECT_NE(folder.Read("saved.zdl").find(aligned), Bytes::npos);
+    // The layout of a name in capitals is looked for in lower case as well.
+    folder.Write("Scene.zdl", folder.Read("scene.zdl"));
+    ASSERT_EQ(Play("--tool --save saved.zdl Scene.zdl"), 0);
+    EXPECT_NE(folder.Read("saved.zdl").find(aligned), Bytes::npos);
+    EXPECT_EQ(err, "");
 
     folder.Write("scene.zdllayout", "<layout/>");
     ASSERT_EQ(Play("--tool --save saved.zdl scene.zdl"), 0);

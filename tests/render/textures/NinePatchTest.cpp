@@ -56,17 +56,21 @@ TEST(NinePatch, TurnsDividersIntoPairsAndPaddingsIntoAMargin)
     EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "Invalid ninepatch info, numXDivs = 2, numYDivs = 0\n"));
 }
 
-TEST(NinePatch, RefusesDamagedChunks)
+TEST(NinePatch, RefusesDamagedChunksAndSaysSo)
 {
+    const test::TraceCapture traces(false);
     const Bytes values = Raw(5, 10, 3, 4, 7);
     const Bytes whole = Chunk(2, 2, 1, values);
     for (size_t size = 0; size < whole.size(); ++size)
         EXPECT_FALSE(Parse(whole.substr(0, size))) << size;
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "[NinePatch] Rejected a damaged nine-patch chunk of 3 bytes\n"));
 
     EXPECT_FALSE(Parse(Chunk(-2, 4, 0, values)));
     EXPECT_FALSE(Parse(Chunk(4, -2, 0, values)));
     EXPECT_FALSE(Parse(Chunk(100, 2, -100, values)));
     EXPECT_FALSE(NinePatchInfoExtractor::ParseNinePatchChunk({}));
+    EXPECT_EQ(traces.Count("[NinePatch] Rejected a damaged nine-patch chunk of "), int(whole.size()) + 3);
+    EXPECT_EQ(traces.Count(), int(whole.size()) + 3);
 }
 
 TEST(NinePatch, SerializesAChunkWithoutItsLocations)

@@ -1,5 +1,6 @@
 #include "support/AllocationCounter.h"
 #include "support/ContentBytes.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 
@@ -10,7 +11,9 @@
 
 #include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace lumora::zandel {
 namespace {
@@ -36,6 +39,30 @@ bool SaveNumber(const std::string& path, int number, bool checkExisting = false,
 Bytes NumberFile(int number, uint32_t stamp = 18, uint32_t revision = 1)
 {
     return File(Tag("Root", Attribute("Number", Raw(number))), stamp, revision);
+}
+
+std::ptrdiff_t CountFiles(const TempFolder& folder)
+{
+    return std::distance(fs::directory_iterator(folder.GetPath()), {});
+}
+
+/// Saves in a child process that is killed, as with `kill -9`, half-way through writing the file.
+void SaveAndDie(const std::string& path, int number)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // The write that would take the file past its limit raises this signal, after the header and before the root.
+        std::signal(SIGXFSZ, [](int) { raise(SIGKILL); });
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SaveNumber(path, number);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
 TEST(Serializer, WritesTheFileByteForByte)
@@ -89,8 +116,11 @@ TEST(Serializer, RefusesWhatTheFormatCannotHold)
     EXPECT_FALSE(writer.PopTag());
 
     const TempFolder folder;
+    const TraceCapture traces(false);
     EXPECT_FALSE(writer.Save(String::FromUtf8(folder.GetPath("a")), false, 0));
     EXPECT_FALSE(folder.Exists("a"));
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "[Serializer] Save, the content is too large for the format, " +
+                                                       folder.GetPath("a") + " is left as it was\n"));
 
     while (writer.PushTag(1)) {
     }
@@ -103,7 +133,10 @@ TEST(Serializer, CountsRevisionsAndRefusesAFileThatSomeoneElseSaved)
     // Stamp 4 is the first whose files count their saves.
     for (const uint32_t stamp : {4, 18}) {
         folder.Write("a", NumberFile(1, stamp, 5));
+        const TraceCapture traces(false);
         EXPECT_FALSE(SaveNumber(folder.GetPath("a"), 2, true, 4));
+        EXPECT_EQ(traces.GetText(), "[Serializer] Save, " + folder.GetPath("a") +
+                                        " was saved by someone else since it was read, or cannot be read\n");
         EXPECT_EQ(folder.Read("a"), NumberFile(1, stamp, 5));
         EXPECT_TRUE(SaveNumber(folder.GetPath("a"), 2, true, 5));
         EXPECT_EQ(folder.Read("a"), NumberFile(2, 18, 6));
@@ -144,21 +177,81 @@ TEST(Serializer, AFailedSaveLeavesTheOldFileAndNothingElse)
 {
     const TempFolder folder;
     const std::string path = folder.Write("a", NumberFile(1));
-
-    rlimit normal;
-    getrlimit(RLIMIT_FSIZE, &normal);
-    const rlimit tiny = {16, normal.rlim_max};
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &tiny);
-    const bool saved = SaveNumber(path, 2);
-    setrlimit(RLIMIT_FSIZE, &normal);
-    std::signal(SIGXFSZ, handler);
-
-    EXPECT_FALSE(saved);
+    const TraceCapture traces(false);
+    {
+        const FileSizeLimit limit(16);
+        EXPECT_FALSE(SaveNumber(path, 2));
+    }
     EXPECT_FALSE(SaveNumber(folder.GetPath("missing/a"), 2));
     EXPECT_FALSE(SaveNumber(folder.GetPath(), 2));
     EXPECT_EQ(folder.Read("a"), NumberFile(1));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.GetPath()), {}), 1);
+    EXPECT_EQ(CountFiles(folder), 1);
+
+    EXPECT_EQ(traces.GetText(), "[Serializer] Save, unable to write " + path + ": File too large\n" +
+                                    "[Serializer] Save, unable to write " + folder.GetPath("missing/a") +
+                                    ": No such file or directory\n" + "[Serializer] Save, unable to write " +
+                                    folder.GetPath() + ": Is a directory\n");
+}
+
+TEST(Serializer, ASaveThatIsKilledLeavesOneNewFileThatTheNextSaveTakesOver)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    for (int number : {2, 3}) {
+        SaveAndDie(path, number);
+        EXPECT_EQ(folder.Read("a"), NumberFile(1));
+        EXPECT_EQ(CountFiles(folder), 2);
+    }
+
+    ASSERT_TRUE(SaveNumber(path, 4));
+    EXPECT_EQ(folder.Read("a"), NumberFile(4));
+    EXPECT_EQ(CountFiles(folder), 1);
+}
+
+TEST(Serializer, ANewFileThatWasReplacedByALinkIsNotWrittenThrough)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    const std::string other = folder.Write("b", "other");
+    SaveAndDie(path, 2);
+    fs::path left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.GetPath()))
+        left = entry.path().filename() != "a" && entry.path().filename() != "b" ? entry.path() : left;
+    ASSERT_FALSE(left.empty());
+
+    const TraceCapture traces(false);
+    fs::remove(left);
+    fs::create_hard_link(other, left);
+    EXPECT_FALSE(SaveNumber(path, 3));
+    fs::remove(left);
+    fs::create_symlink(other, left);
+    EXPECT_FALSE(SaveNumber(path, 3));
+    EXPECT_EQ(traces.Count(": Operation not permitted\n"), 1) << traces.GetText();
+    EXPECT_EQ(traces.Count(": Too many levels of symbolic links\n"), 1) << traces.GetText();
+    EXPECT_EQ(folder.Read("a"), NumberFile(1));
+    EXPECT_EQ(folder.Read("b"), "other");
+}
+
+TEST(Serializer, SavesOfOneFileFromTwoThreadsTakeTurns)
+{
+    const TempFolder folder;
+    const std::string path = folder.GetPath("a");
+    const Bytes large(1 << 16, 'x');
+    const auto save = [&](const Bytes& blob) {
+        for (int i = 0; i < 50; ++i) {
+            Serializer writer;
+            EXPECT_TRUE(writer.PushTag("Root"_id) && writer.WriteAttribute("Blob"_id, Data(blob), blob.size()) &&
+                        writer.PopTag() && writer.Save(String::FromUtf8(path), false, 0));
+        }
+    };
+    std::thread other(save, large);
+    save("small");
+    other.join();
+
+    const Bytes saved = folder.Read("a");
+    EXPECT_TRUE(saved == File(Tag("Root", Attribute("Blob", large))) ||
+                saved == File(Tag("Root", Attribute("Blob", "small"))));
+    EXPECT_EQ(CountFiles(folder), 1);
 }
 
 TEST(Deserializer, ReadsEveryKindOfHeaderAtAnyAddress)

@@ -1,4 +1,5 @@
 #include "support/AllocationCounter.h"
+#include "support/FileSizeLimit.h"
 #include "support/StringPrinters.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
@@ -8,6 +9,8 @@
 #include <lumora/scene/settings/PropertySourceBuilder.h>
 #include <lumora/scene/settings/PropertySourceSelector.h>
 #include <lumora/scene/settings/PropertySourceXml.h>
+
+#include <filesystem>
 
 namespace lumora::zandel {
 namespace {
@@ -181,6 +184,28 @@ TEST_F(Settings, ASourceStaysDirtyUntilItsFileIsWritten)
     EXPECT_FALSE(m_folder.Exists("third.xml"));
 }
 
+TEST_F(Settings, AFlushThatFailsHalfWayKeepsTheOldFileAndTheChanges)
+{
+    const std::string old = Document("<MaxFPS>30</MaxFPS>" + Repeat("<Padding>1</Padding>", 50));
+    const std::string path = m_folder.Write("flushed.xml", old);
+    const auto source = MakeSource(old);
+    source->SetProperty(u"Long", String::FromUtf8(std::string(5000, 'y')));
+    {
+        const test::TraceCapture traces(false);
+        const test::FileSizeLimit limit(4096);
+        EXPECT_FALSE(source->Flush());
+        EXPECT_EQ(traces.GetText(), "[PropertySourceBuilder] Unable to write " + path +
+                                        ", the settings file is left as it was: File too large\n");
+    }
+    EXPECT_EQ(m_folder.Read("flushed.xml"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.GetPath()), {}), 1);
+
+    ASSERT_TRUE(source->Flush());
+    const auto flushed = MakeSource(m_folder.Read("flushed.xml"));
+    EXPECT_EQ(flushed->GetProperty(u"Long").GetLength(), 5000);
+    EXPECT_EQ(flushed->GetProperty(u"MaxFPS"), u"30");
+}
+
 TEST_F(Settings, SourcesAreAskedInOrderAndFlushingStopsAtTheFirstThatSucceeds)
 {
     struct Recorder : IPropertySource {
@@ -219,6 +244,21 @@ TEST_F(Settings, SourcesAreAskedInOrderAndFlushingStopsAtTheFirstThatSucceeds)
     m_manager->RemoveAllPropertySources();
     // Flush, then SetProperty with the flush of the source that took the value, then the removal's flush.
     EXPECT_EQ(calls, "aFbF" + "aSbSbF"s + "bF");
+}
+
+TEST_F(Settings, AMalformedDocumentIsReported)
+{
+    const test::TraceCapture traces(false);
+    ASSERT_TRUE(MakeSource(Document("<Key>A</Key>")));
+    EXPECT_EQ(traces.Count(), 0);
+
+    const std::string cut = Document("<Key>A");
+    const auto source = MakeSource(cut);
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->GetProperty(u"Key").IsEmpty());
+    EXPECT_EQ(traces.GetText(), "[PropertySourceXml] The settings document of " + std::to_string(cut.size()) +
+                                    " bytes is malformed and is read as empty\n");
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "malformed"));
 }
 
 TEST_F(Settings, ADamagedDocumentHoldsNothing)

@@ -7,8 +7,22 @@
 
 namespace lumora {
 
+/// How a replacement ended. On failure `errno` tells why.
+struct FileReplacement {
+    enum Enum {
+        Replaced,
+        NotOpened,  ///< The file may not be replaced, or no new file could be made beside it.
+        NotWritten, ///< The new bytes did not all reach the disk; the old file is as it was.
+    };
+};
+
 /// Makes the file hold `parts`, one after the other, or leaves it as it was. The bytes go to a new file in the same
 /// folder, which then takes the old one's name and permissions; whoever has the old one open or mapped keeps its bytes.
-ZANDEL_API bool ReplaceFile(const String& path, std::initializer_list<std::span<const unsigned char>> parts);
+///
+/// The new file has one name for each file, a hidden one beside it: a save that was killed half-way leaves it
+/// behind, and the next save of the same file takes it over. Two saves of one file, from any threads or processes,
+/// run one after the other.
+ZANDEL_API FileReplacement::Enum ReplaceFile(const String& path,
+                                             std::initializer_list<std::span<const unsigned char>> parts);
 
 } // namespace lumora

@@ -29,7 +29,8 @@ class ZANDEL_API PropertySourceBuilder : public IPropertySourceBuilder {
 public:
     static const String QV_PROPERTY_XML_NAME;
     static const String QV_PROPERTY_XML_ASSET_PATH;
-    /// The file that changed settings are written to. While the host leaves it empty, nothing is written.
+    /// The file that changed settings are written to, by way of a new file that takes its place only once it is
+    /// whole (`ReplaceFile`). While the host leaves it empty, nothing is written.
     static String FLUSH_DATA_PATH;
     /// Filled when a builder is constructed.
     static String PROCESS_NAME;
