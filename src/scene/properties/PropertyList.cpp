@@ -215,6 +215,15 @@ bool PropertyList::Register(unsigned int id, IPropertySerialize* property)
     if (!property)
         return false;
 
+    // The step that another object of the class has taken from here is this one's too: a far entry is never replaced
+    // by one that lies near, so whichever entry has the id, the step leads to the right registry.
+    if (const int16_t near = GetNearPlace(property); !IsFar(near)) {
+        if (const Registry* known = m_registry->FindStep(id, near)) {
+            SetRegistry(known);
+            return true;
+        }
+    }
+
     const Entry* entry = Find(id);
     // A property that replaces a far one takes over its index, wherever it lies.
     if (entry && IsFar(entry->place)) {
