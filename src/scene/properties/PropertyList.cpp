@@ -20,6 +20,9 @@ constexpr int FarIndexLimit = INT16_MAX / 2;
 /// How much memory the shared registries may take. Beyond it, which only a host's lists with properties at ever new
 /// distances would reach, each list keeps a registry of its own.
 constexpr size_t SharedRegistryBudget = 1 << 20;
+/// Shared registries are taken from blocks of this size, one after the other, so that the steps through the
+/// registries of a class lie in one run of memory.
+constexpr size_t SharedBlockSize = 64 << 10;
 
 bool IsFar(int16_t place)
 {
@@ -61,19 +64,28 @@ struct PropertyList::Registry {
     /// This registry with `id` at `place`: in the place of the entry that has the id, or appended. Null when there is
     /// no room.
     const Registry* Take(uint32_t id, int16_t place) const;
-    const Registry* Make(uint32_t id, int16_t place, bool sharedResult) const;
     const Registry* FindStep(uint32_t id, int16_t place) const;
+    /// The number of entries that `Make` gives.
+    uint32_t GetCountWith(uint32_t id) const;
+    Registry* Make(void* memory, uint32_t id, int16_t place, bool sharedResult) const;
+    const Registry* MakeShared(uint32_t id, int16_t place) const;
 
     static size_t GetSize(uint32_t count) { return sizeof(Registry) + count * sizeof(Entry); }
+    /// Null when the shared registries have taken their share.
+    static void* AllocateShared(size_t size);
 
     static Registry s_empty;
     static std::mutex s_growing;
     static size_t s_sharedBytes;
+    static unsigned char* s_blockRest;
+    static size_t s_blockRestSize;
 };
 
 PropertyList::Registry PropertyList::Registry::s_empty;
 std::mutex PropertyList::Registry::s_growing;
 size_t PropertyList::Registry::s_sharedBytes = 0;
+unsigned char* PropertyList::Registry::s_blockRest = nullptr;
+size_t PropertyList::Registry::s_blockRestSize = 0;
 
 auto PropertyList::Registry::Find(uint32_t id) const -> const Entry*
 {
@@ -93,17 +105,17 @@ auto PropertyList::Registry::FindStep(uint32_t id, int16_t place) const -> const
     return nullptr;
 }
 
-auto PropertyList::Registry::Make(uint32_t id, int16_t place, bool sharedResult) const -> const Registry*
+uint32_t PropertyList::Registry::GetCountWith(uint32_t id) const
+{
+    return count + (idFilter & GetIdFilterBit<uint64_t>(id) && Find(id) ? 0 : 1);
+}
+
+auto PropertyList::Registry::Make(void* memory, uint32_t id, int16_t place, bool sharedResult) const -> Registry*
 {
     const Entry* taken = idFilter & GetIdFilterBit<uint64_t>(id) ? Find(id) : nullptr;
-    const uint32_t madeCount = count + (taken ? 0 : 1);
-    void* memory = std::malloc(GetSize(madeCount));
-    if (!memory)
-        return nullptr;
-
     Registry* made = new (memory) Registry;
     made->idFilter = idFilter | GetIdFilterBit<uint64_t>(id);
-    made->count = madeCount;
+    made->count = count + (taken ? 0 : 1);
     made->shared = sharedResult;
     std::memcpy(made->GetEntries(), GetEntries(), count * sizeof(Entry));
     if (taken)
@@ -113,31 +125,59 @@ auto PropertyList::Registry::Make(uint32_t id, int16_t place, bool sharedResult)
     return made;
 }
 
+void* PropertyList::Registry::AllocateShared(size_t size)
+{
+    size = (size + alignof(Registry) - 1) & ~(alignof(Registry) - 1);
+    if (size > SharedBlockSize)
+        return nullptr;
+
+    if (size > s_blockRestSize) {
+        if (s_sharedBytes + SharedBlockSize > SharedRegistryBudget)
+            return nullptr;
+        auto* block = static_cast<unsigned char*>(std::malloc(SharedBlockSize));
+        if (!block)
+            return nullptr;
+        s_sharedBytes += SharedBlockSize;
+        s_blockRest = block;
+        s_blockRestSize = SharedBlockSize;
+    }
+
+    void* taken = s_blockRest;
+    s_blockRest += size;
+    s_blockRestSize -= size;
+    return taken;
+}
+
+auto PropertyList::Registry::MakeShared(uint32_t id, int16_t place) const -> const Registry*
+{
+    // The step lies in front of the registry that it leads to.
+    static_assert(sizeof(Step) % alignof(Registry) == 0);
+    void* memory = AllocateShared(sizeof(Step) + GetSize(GetCountWith(id)));
+    if (!memory)
+        return nullptr;
+
+    const Registry* made = Make(static_cast<Step*>(memory) + 1, id, place, true);
+    auto* step = new (memory) Step{id, place, made, steps.load(std::memory_order_relaxed)};
+    steps.store(step, std::memory_order_release);
+    return made;
+}
+
 auto PropertyList::Registry::Take(uint32_t id, int16_t place) const -> const Registry*
 {
-    if (!shared)
-        return Make(id, place, false);
-    if (const Registry* known = FindStep(id, place))
-        return known;
+    if (shared) {
+        if (const Registry* known = FindStep(id, place))
+            return known;
 
-    const std::lock_guard lock(s_growing);
-    if (const Registry* known = FindStep(id, place))
-        return known;
-
-    const size_t size = GetSize(count + 1) + sizeof(Step);
-    if (s_sharedBytes + size > SharedRegistryBudget)
-        return Make(id, place, false);
-
-    const Registry* made = Make(id, place, true);
-    Step* step = made ? static_cast<Step*>(std::malloc(sizeof(Step))) : nullptr;
-    if (!step) {
-        std::free(const_cast<Registry*>(made));
-        return nullptr;
+        const std::lock_guard lock(s_growing);
+        if (const Registry* known = FindStep(id, place))
+            return known;
+        if (const Registry* made = MakeShared(id, place))
+            return made;
     }
-    *step = {id, place, made, steps.load(std::memory_order_relaxed)};
-    steps.store(step, std::memory_order_release);
-    s_sharedBytes += size;
-    return made;
+
+    // Beyond their share, and after a registry of its own, a list keeps one of its own.
+    void* memory = std::malloc(GetSize(GetCountWith(id)));
+    return memory ? Make(memory, id, place, false) : nullptr;
 }
 
 PropertyList::PropertyList() : m_registry(&Registry::s_empty) {}
