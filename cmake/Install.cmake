@@ -1,4 +1,5 @@
-# `cmake --install`: the engine with its headers and its package, the desktop's stand-ins, and the player.
+# `cmake --install`: the engine with its headers and its package, the desktop's stand-ins, and the player with the
+# device root that it finds its fonts in.
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -13,6 +14,8 @@ install(TARGETS zandelNdk EXPORT zandelTargets INCLUDES DESTINATION ${ndkHeaderF
 install(TARGETS zandelCompressor EXPORT zandelTargets)
 install(TARGETS zandelGraphics zandel-play LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 set_target_properties(zandel-play PROPERTIES INSTALL_RPATH $ORIGIN/../${CMAKE_INSTALL_LIBDIR})
+# The lists, and the fonts as links to the system's font files, as the build lays them out.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/device-root/ DESTINATION ${ZANDEL_INSTALLED_DEVICE_ROOT})
 
 install(EXPORT zandelTargets NAMESPACE zandel:: DESTINATION ${packageFolder})
 write_basic_package_version_file(zandelConfigVersion.cmake COMPATIBILITY SameMajorVersion)

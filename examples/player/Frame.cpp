@@ -5,6 +5,8 @@
 #include <lumora/text/node/TextLayoutWorker.h>
 #include <lumora/zandel.h>
 
+#include <algorithm>
+
 using namespace lumora::zandel;
 
 namespace player {
@@ -37,6 +39,18 @@ void RenderTree(GraphicsDevice& device, Node& node)
     for (unsigned i = node.GetChildren().GetCount(); i-- > 0;)
         RenderTree(device, *node.GetChildren()[i]);
     timeline.PostDrawChildren(device);
+}
+
+lumora::List<SelectionPoint> HitTest(GraphicsDevice& device, Timeline& root, const lumora::Vector2& point)
+{
+    lumora::List<SelectionPoint> hits;
+    device.SetSelectionMode(point, &hits);
+    RenderTree(device, root);
+    device.SetRenderMode();
+
+    // Equal depths do not tell which of two nodes is in front: they lie in one plane, and the later hit covers it.
+    std::reverse(hits.begin(), hits.end());
+    return hits;
 }
 
 void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)

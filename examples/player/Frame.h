@@ -17,6 +17,11 @@ public:
 /// mode it calls it on all that is to be drawn, which is the hit test.
 void RenderTree(lumora::zandel::GraphicsDevice& device, lumora::zandel::Node& node);
 
+/// The nodes drawn at `point` of the surface, front-most first: the device gives them in the order of the walk, which
+/// draws back to front. It uses the matrices of the last update.
+lumora::List<lumora::zandel::SelectionPoint> HitTest(lumora::zandel::GraphicsDevice& device,
+                                                     lumora::zandel::Timeline& root, const lumora::Vector2& point);
+
 /// Advances the scene by `seconds` and draws it, with its text and its particles.
 void RunFrame(lumora::zandel::GraphicsDevice& device, lumora::zandel::Timeline& root, float seconds);
 

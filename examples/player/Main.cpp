@@ -86,13 +86,25 @@ bool EmbedsFonts(const std::string& path)
     return reader->Load(String::FromUtf8(path)) && reader->PushNode("FontTTFLibrary"_id) && reader->GetNodeCount() > 0;
 }
 
-/// Unless the user names a device root, takes the one with fonts that the build lays out beside its programs' folder.
-/// Not for content that brings its own fonts: a device's font list answers for every face, and would replace them.
-void UseDeviceRootOfBuild(Options& options)
+/// The device root with fonts that comes with the player: the one that the build lays out beside its programs' folder,
+/// or the one that the package installs. Empty when there is neither.
+fs::path FindOwnDeviceRoot()
 {
     std::error_code error;
-    const fs::path root = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "device-root";
-    if (std::getenv(DeviceRootVariable) || !fs::is_directory(root, error) || EmbedsFonts(*options.file))
+    const fs::path prefix = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path();
+    for (const char* root : {BUILD_DEVICE_ROOT, INSTALLED_DEVICE_ROOT}) {
+        if (fs::is_directory(prefix / root, error))
+            return prefix / root;
+    }
+    return {};
+}
+
+/// Unless the user names a device root, takes the player's own.
+/// Not for content that brings its own fonts: a device's font list answers for every face, and would replace them.
+void UseOwnDeviceRoot(Options& options)
+{
+    const fs::path root = FindOwnDeviceRoot();
+    if (std::getenv(DeviceRootVariable) || root.empty() || EmbedsFonts(*options.file))
         return;
 
     setenv(DeviceRootVariable, root.c_str(), true);
@@ -103,6 +115,9 @@ void UseDeviceRootOfBuild(Options& options)
 Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& root)
 {
     if (errno = 0; options.dump && !DumpTree(root, stdout))
+        return CannotWrite("to standard output");
+    if (errno = 0;
+        options.touch && !PrintHits(HitTest(device, root, {options.touch->first, options.touch->second}), stdout))
         return CannotWrite("to standard output");
     if (errno = 0; options.png && !WritePng(device, options.png->c_str()))
         return CannotWrite(*options.png);
@@ -171,7 +186,7 @@ ExitStatus Run(Options options)
 {
     TraceLog traces;
     if (!options.tool)
-        UseDeviceRootOfBuild(options);
+        UseOwnDeviceRoot(options);
 
     Host host;
     Initialize(options.tool ? nullptr : &host);

@@ -7,7 +7,8 @@
 namespace player {
 
 const char Usage[] =
-    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--save OUT] [--png OUT] FILE\n";
+    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y] [--save OUT]\n"
+    "                   [--png OUT] FILE\n";
 
 const char Help[] = R"(
 Loads the timeline in FILE, applies its layout file if it has one, and plays it.
@@ -18,12 +19,15 @@ Loads the timeline in FILE, applies its layout file if it has one, and plays it.
   --size WxH      the size of the surface in pixels (default 800x480)
   --dump          after the last frame, print a line for each node, depth first, with tabs between:
                   its path, its class, its world x, y and z, its opacity, and 1 if it is drawn or else 0
+  --touch X,Y     after the last frame, print a line for each node drawn at the point X,Y of the surface (in
+                  pixels), front-most first: its path and the point in its own x and y
   --save OUT      after the last frame, save the timeline with its libraries
   --png OUT       write the last frame as a PNG image; not with --tool
   --help          print this
 
 Fonts (/system/fonts) and linked files (/data/designer/chunk) are looked for below the folder ZANDEL_DEVICE_ROOT.
-Without --tool that defaults to the build's device-root, unless FILE embeds its fonts.
+Without --tool that defaults to the player's own, unless FILE embeds its fonts: the build's )" BUILD_DEVICE_ROOT R"(,
+or )" INSTALLED_DEVICE_ROOT R"( below the folder that the package is installed in.
 
 Exit status: 0 on success, 1 when FILE does not load or an output cannot be written, 2 for bad arguments.
 )";
@@ -52,6 +56,18 @@ bool ParseSize(std::string_view text, Options& options)
            ParseSide(text.substr(x + 1), options.height);
 }
 
+bool ParsePoint(std::string_view text, Options& options)
+{
+    const size_t comma = text.find(',');
+    std::pair<float, float> point;
+    if (comma == text.npos || !ParseNumber(text.substr(0, comma), point.first) ||
+        !ParseNumber(text.substr(comma + 1), point.second) || !std::isfinite(point.first) ||
+        !std::isfinite(point.second))
+        return false;
+    options.touch = point;
+    return true;
+}
+
 bool SetFlag(std::string_view name, Options& options)
 {
     if (name == "--help")
@@ -75,6 +91,8 @@ std::string SetValue(const std::string& name, const char* value, Options& option
         valid = valid && ParseNumber(value, options.step) && std::isfinite(options.step) && options.step >= 0.0f;
     else if (name == "--size")
         valid = valid && ParseSize(value, options);
+    else if (name == "--touch")
+        valid = valid && ParsePoint(value, options);
     else if (name == "--save")
         options.save = valid ? value : "";
     else if (name == "--png")

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace player {
 
@@ -16,6 +17,8 @@ struct Options {
     std::optional<std::string> file;
     std::optional<std::string> save;
     std::optional<std::string> png;
+    /// A point of the surface, in pixels from its top left corner.
+    std::optional<std::pair<float, float>> touch;
 };
 
 extern const char Usage[];

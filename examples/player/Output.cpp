@@ -28,6 +28,21 @@ void AppendNumber(std::string& line, float number)
     line.append(digits, std::to_chars(digits, std::end(digits), number == 0.0f ? 0.0f : number).ptr);
 }
 
+/// The names from the root down, between slashes.
+std::string GetPath(const Node& node)
+{
+    std::string path;
+    if (const Node* parent = node.GetParent())
+        path = GetPath(*parent) + '/';
+    AppendText(path, node.Name);
+    return path;
+}
+
+bool Finish(std::FILE* stream)
+{
+    return std::fflush(stream) == 0 && !std::ferror(stream);
+}
+
 void DumpNode(const Node& node, std::string path, std::FILE* stream)
 {
     AppendText(path, node.Name);
@@ -72,7 +87,19 @@ std::vector<unsigned char> ReadRgb(GraphicsDevice& device)
 bool DumpTree(const Node& root, std::FILE* stream)
 {
     DumpNode(root, "", stream);
-    return std::fflush(stream) == 0 && !std::ferror(stream);
+    return Finish(stream);
+}
+
+bool PrintHits(const List<SelectionPoint>& hits, std::FILE* stream)
+{
+    for (const SelectionPoint& hit : hits) {
+        std::string line = GetPath(*hit.node);
+        for (const float number : {hit.point.x, hit.point.y})
+            AppendNumber(line += '\t', number);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stream);
+    }
+    return Finish(stream);
 }
 
 bool WritePng(GraphicsDevice& device, const char* path)

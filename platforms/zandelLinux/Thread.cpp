@@ -40,7 +40,12 @@ Thread::~Thread()
     DebugTrace(TraceLevel::Debug,
                "Thread::~Thread() this=%p name is %s, m_threadInfo.IsValid()=%d, IsCurrent()=%d, tid=%d\n", this,
                m_name, m_threadInfo.IsValid(), IsCurrent(), m_tid);
-    if (IsCurrent()) {
+    if (m_threadInfo.IsValid() && !m_startClaimed.exchange(true)) {
+        // Nobody started it, so it holds no reference and only waits: let it end without running its body.
+        m_abandoned = true;
+        m_start.Signal();
+        Join();
+    } else if (IsCurrent()) {
         const int result = pthread_detach(m_threadInfo.handle);
         DebugTrace(TraceLevel::Debug, "Thread::~Thread(): Thread is detached due to no waiters, result=%d, tid=%d\n",
                    result, m_tid);
@@ -72,8 +77,11 @@ void Thread::Create()
 void* Thread::platform_thread_proc(void* thread)
 {
     Thread* self = static_cast<Thread*>(thread);
-    self->AddRef();
     const intptr_t result = self->ThreadProc();
+    if (self->m_abandoned)
+        return reinterpret_cast<void*>(result);
+
+    // `Start` took this reference on the thread's behalf.
     const int references = self->Release();
     DebugTrace(TraceLevel::Debug, "Thread::platform_thread_proc leave, pThis=%p, refCount=%d\n", thread, references);
     return reinterpret_cast<void*>(result);
@@ -90,13 +98,17 @@ int Thread::ThreadProc()
     m_started.Signal();
 
     m_start.Wait();
-    const int result = m_body();
+    const int result = m_abandoned ? 0 : m_body();
     m_finished.Signal();
     return result;
 }
 
 void Thread::Start()
 {
+    // The running thread holds a reference of its own, taken here while the caller's keeps the object alive. A thread
+    // that waits for `Start` holds none, so dropping the last reference to it ends it.
+    if (m_threadInfo.IsValid() && !m_startClaimed.exchange(true))
+        AddRef();
     m_start.Signal();
 }
 

@@ -137,8 +137,11 @@ bool StatsReader::ReadTextHeaders()
     Fields names;
     SplitFields(header, names);
     m_columnNames.RemoveAll();
+    m_lastColumnOfName.clear();
     for (const std::string_view name : names)
         m_columnNames.Add(Utf8String::Copy(name));
+    for (int column = 0; column < static_cast<int>(m_columnNames.GetCount()); ++column)
+        m_lastColumnOfName.insert_or_assign(m_columnNames[column].GetView(), column);
     return true;
 }
 
@@ -162,11 +165,8 @@ bool StatsReader::IncludeFramesWithBoundaries(const String& name, double low, do
 
 int StatsReader::FindIndexOfColumn(const String& name) const
 {
-    const Utf8String wanted(name);
-    int column = static_cast<int>(m_columnNames.GetCount()) - 1;
-    while (column >= 0 && m_columnNames[column] != wanted)
-        --column;
-    return column;
+    const auto found = m_lastColumnOfName.find(Utf8String(name).GetView());
+    return found != m_lastColumnOfName.end() ? found->second : -1;
 }
 
 int StatsReader::AddColumnToProcess(const String& name)
@@ -206,7 +206,7 @@ void StatsReader::Process()
 
     for (const auto& [column, sums] : m_columnsToProcess) {
         if (HasColumn(column))
-            m_results[column] = Summarize(sums);
+            GetResult(column) = Summarize(sums);
     }
 }
 
@@ -253,16 +253,31 @@ StatsReader::Result StatsReader::Summarize(const Sums& sums)
     return {average, variance < 0 ? 0 : std::sqrt(variance)};
 }
 
+/// The result of a column, which joins the results with zeros the first time.
+StatsReader::Result& StatsReader::GetResult(int column)
+{
+    if (const auto found = m_resultOfColumn.find(column); found != m_resultOfColumn.end())
+        return m_results.GetValue(found->second);
+
+    const int index = m_results.Add(column, {});
+    if (index < 0) {
+        static thread_local Result s_scratch;
+        return s_scratch = {};
+    }
+    m_resultOfColumn.emplace(column, index);
+    return m_results.GetValue(index);
+}
+
 double StatsReader::GetAverage(const String& name)
 {
     const int column = FindIndexOfColumn(name);
-    return column >= 0 ? m_results[column].average : NoSuchColumn;
+    return column >= 0 ? GetResult(column).average : NoSuchColumn;
 }
 
 double StatsReader::GetStandardDeviation(const String& name)
 {
     const int column = FindIndexOfColumn(name);
-    return column >= 0 ? m_results[column].standardDeviation : NoSuchColumn;
+    return column >= 0 ? GetResult(column).standardDeviation : NoSuchColumn;
 }
 
 bool StatsReader::WriteSummaryFile()

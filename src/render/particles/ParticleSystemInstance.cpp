@@ -14,6 +14,8 @@ namespace {
 
 constexpr float Birth = 0.0f;
 constexpr float Death = 1.0f;
+/// Below this, a double counts spawns exactly.
+constexpr double CountableSpawns = 0x1p53;
 
 } // namespace
 
@@ -186,6 +188,18 @@ void ParticleSystemInstance::UpdateSpawners(const RealFloat& elapsed)
 
 void ParticleSystemInstance::SpawnDue(unsigned int emitter, RealFloat& accumulator, float interval)
 {
+    // What is owed after a long pause can be more than the ring holds. Each spawn past a ringful replaces the oldest
+    // particle, so only the last ringful can show: the ones before it are only counted, and the work stays bounded.
+    const unsigned int slotCount = m_layouts[emitter].slotCount;
+    const double owed = std::ceil(static_cast<double>(accumulator) / interval) - 1;
+    if (owed > slotCount && owed < CountableSpawns) {
+        SkipSpawns(emitter, static_cast<uint64_t>(owed) - slotCount);
+        for (unsigned int i = 0; i < slotCount; ++i)
+            Spawn(emitter);
+        accumulator = static_cast<float>(static_cast<double>(accumulator) - owed * interval);
+        return;
+    }
+
     for (; accumulator > interval; accumulator -= interval) {
         if (accumulator - interval == accumulator) {
             // Too many are due to count; more than a ringful would only replace one another.
@@ -196,6 +210,21 @@ void ParticleSystemInstance::SpawnDue(unsigned int emitter, RealFloat& accumulat
         }
         Spawn(emitter);
     }
+}
+
+void ParticleSystemInstance::SkipSpawns(unsigned int emitter, uint64_t count)
+{
+    const unsigned int slotCount = m_layouts[emitter].slotCount;
+    if (slotCount == 0)
+        return;
+
+    // The seed counter wraps as it would have, one spawn at a time.
+    *GetActiveSeed(emitter) += static_cast<uint32_t>(count);
+    uint32_t& liveCount = *GetSpawnCount(emitter);
+    const uint64_t filling = std::min<uint64_t>(count, slotCount - liveCount);
+    liveCount += static_cast<uint32_t>(filling);
+    uint32_t& oldest = *GetActiveOffset(emitter);
+    oldest = static_cast<uint32_t>((oldest + (count - filling) % slotCount) % slotCount);
 }
 
 void ParticleSystemInstance::Spawn(unsigned int emitter)

@@ -7,6 +7,7 @@
 #include <lumora/scene/content/Deserializer.h>
 #include <lumora/scene/content/Host.h>
 #include <lumora/scene/nodes/SoundClip.h>
+#include <lumora/text/fonts/FontGenerator.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/fonts/FontTTFData.h>
 
@@ -130,19 +131,34 @@ void LibraryManager::LibrarySet::GarbageCollection(bool deep)
             });
 }
 
-LibraryManager* LibraryManager::m_pInstance = nullptr;
+std::atomic<LibraryManager*> LibraryManager::m_pInstance = nullptr;
 
 LibraryManager* LibraryManager::Instance()
 {
-    if (!m_pInstance)
-        m_pInstance = new LibraryManager;
-    return m_pInstance;
+    if (LibraryManager* manager = m_pInstance.load(std::memory_order_acquire))
+        return manager;
+
+    const ScopedLock lock(GetLifetimeMutex());
+    if (!m_pInstance.load(std::memory_order_relaxed))
+        m_pInstance.store(new LibraryManager, std::memory_order_release);
+    return m_pInstance.load(std::memory_order_relaxed);
 }
 
 void LibraryManager::Release()
 {
-    delete m_pInstance;
-    m_pInstance = nullptr;
+    const ScopedLock lock(GetLifetimeMutex());
+    // While it is deleted, what its libraries held may still ask for it.
+    delete m_pInstance.load(std::memory_order_relaxed);
+    m_pInstance.store(nullptr, std::memory_order_release);
+    // Also the fonts that were dropped since the manager last went may have held the last faces.
+    FontGenerator::ReleaseUnused();
+}
+
+Mutex& LibraryManager::GetLifetimeMutex()
+{
+    // Never destroyed: the layout thread and the host's statics may outlive any other static.
+    static Mutex& mutex = *new Mutex;
+    return mutex;
 }
 
 LibraryManager::LibraryManager() : m_sets(new LibrarySet[SetCount]) {}
@@ -221,12 +237,15 @@ bool LibraryManager::SaveLibraries(Serializer& writer)
 void LibraryManager::ClearCurrentLibraries()
 {
     GetCurrentSet().Clear();
+    FontGenerator::ReleaseUnused();
 }
 
 void LibraryManager::ClearAllLibraries()
 {
     for (size_t i = 0; i < SetCount; ++i)
         m_sets[i].Clear();
+    // The faces outlive their fonts, to be shared by the next ones; once the fonts have gone, nothing would close them.
+    FontGenerator::ReleaseUnused();
 }
 
 void LibraryManager::GarbageCollection(bool deep)

@@ -92,11 +92,17 @@ public:
     List<Ref<FontGenerator>> generators;
 };
 
-Ref<FontGenerator> FontGenerator::Create(const String& faceName, const String& fullFaceName, FontFlags flags,
-                                         const String& fontFile)
+FontGenerator::FreeTypeLibraryScope& FontGenerator::GetLibrary()
 {
     // Never released: the layout thread and the host's fonts may outlive any static.
     static FreeTypeLibraryScope* const library = MakeRef<FreeTypeLibraryScope>().Detach();
+    return *library;
+}
+
+Ref<FontGenerator> FontGenerator::Create(const String& faceName, const String& fullFaceName, FontFlags flags,
+                                         const String& fontFile)
+{
+    FreeTypeLibraryScope* const library = &GetLibrary();
     const Ref<FontTTFData> embedded = LibraryManager::Instance()->GetCurrentFontTTFLibrary()->Find(fullFaceName);
 
     const ScopedLock lock(library->mutex);
@@ -115,6 +121,25 @@ Ref<FontGenerator> FontGenerator::Create(const String& faceName, const String& f
     DebugTrace(TraceLevel::Debug, "font face %s has been loaded\n", faceName);
     library->generators.Add(generator);
     return generator;
+}
+
+void FontGenerator::ReleaseUnused()
+{
+    FreeTypeLibraryScope& library = GetLibrary();
+    // A generator that only the list holds can find a new holder only through Create, which waits for this lock.
+    const ScopedLock lock(library.mutex);
+    List<Ref<FontGenerator>>& generators = library.generators;
+    const auto unused =
+        std::stable_partition(generators.begin(), generators.end(),
+                              [](const Ref<FontGenerator>& generator) { return !generator->IsUnique(); });
+    generators.RemoveLast(unsigned(generators.end() - unused));
+}
+
+unsigned int FontGenerator::GetOpenCount()
+{
+    FreeTypeLibraryScope& library = GetLibrary();
+    const ScopedLock lock(library.mutex);
+    return library.generators.GetCount();
 }
 
 FontGenerator::FontGenerator(FreeTypeLibraryScope* library, const String& faceName, FontFlags flags)

@@ -7,6 +7,7 @@
 #include <lumora/scene/settings/StreamReader.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace lumora::zandel {
 namespace {
@@ -77,13 +78,33 @@ bool GetNameAndStyle(const String& fileName, String& name, FontFlags& flags)
     return opened;
 }
 
-bool FindFontFamilyStyles(const FontFamilySet& set, const Ref<FamilySetRecord>& record)
+/// What each font file of a list says of itself, or null for one that could not be opened. Families share files
+/// (the weights and widths of a script, the fallbacks of a language), and each file is opened once; the families that
+/// list it share its style, which nobody changes.
+class FontFileFaces {
+public:
+    const Ref<FamilyFileStyle>& Find(const String& fileName)
+    {
+        const auto [place, isNew] = m_faces.try_emplace(fileName.GetView());
+        if (isNew) {
+            const Ref style = MakeRef<FamilyFileStyle>();
+            style->fileName = fileName;
+            if (GetNameAndStyle(fileName, style->name, style->flags))
+                place->second = style;
+        }
+        return place->second;
+    }
+
+private:
+    // The names are those of the family sets, which outlive this.
+    std::unordered_map<std::u16string_view, Ref<FamilyFileStyle>> m_faces;
+};
+
+bool FindFontFamilyStyles(const FontFamilySet& set, const Ref<FamilySetRecord>& record, FontFileFaces& faces)
 {
     bool found = false;
     for (const String& fileName : set.fileNames) {
-        const Ref style = MakeRef<FamilyFileStyle>();
-        style->fileName = fileName;
-        if (GetNameAndStyle(fileName, style->name, style->flags)) {
+        if (const Ref<FamilyFileStyle>& style = faces.Find(fileName)) {
             record->AddStyle(style);
             found = true;
         }
@@ -91,10 +112,13 @@ bool FindFontFamilyStyles(const FontFamilySet& set, const Ref<FamilySetRecord>& 
     return found;
 }
 
-bool ParseDocument(const Binary& bytes, List<Ref<FamilySetRecord>>& records)
+/// `path` names the list in the warning about a document that is not well-formed.
+bool ParseDocument(const Binary& bytes, List<Ref<FamilySetRecord>>& records, const Utf8String& path)
 {
     XmlDocument document;
     const bool parsed = document.Parse({reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()});
+    if (!parsed)
+        Trace(TraceLevel::Warning, "[ParseFamilySetRecords] font list %s is not well-formed XML\n", path);
     const XmlNode* root = parsed ? FindXmlElement(document.GetTop(), "familyset") : nullptr;
     if (!root) {
         DebugTrace(TraceLevel::Debug, "[ParseFamilySetRecords] ParserDocument failed\n");
@@ -108,9 +132,10 @@ bool ParseDocument(const Binary& bytes, List<Ref<FamilySetRecord>>& records)
     }
 
     const unsigned int countBefore = records.GetCount();
+    FontFileFaces faces;
     for (const FontFamilySet& set : sets) {
         const Ref record = MakeRef<FamilySetRecord>(set.names);
-        if (FindFontFamilyStyles(set, record))
+        if (FindFontFamilyStyles(set, record, faces))
             records.Add(record);
     }
     if (records.GetCount() == countBefore)
@@ -125,7 +150,7 @@ bool ParseFile(const Utf8String& path, List<Ref<FamilySetRecord>>& records)
         DebugTrace(TraceLevel::Debug, "[ParseFamilySetRecords] open file failed: %s\n", path);
         return false;
     }
-    if (!ParseDocument(reader.GetContent(), records)) {
+    if (!ParseDocument(reader.GetContent(), records, path)) {
         DebugTrace(TraceLevel::Debug, "[ParseFamilySetRecords] parse file failed: %s\n", path);
         return false;
     }
@@ -208,12 +233,14 @@ Ref<FamilyFileStyle> FontsFamilyRecord::GetFitesetFont(const FontIdAttributes& r
 List<Ref<FamilyFileStyle>> FontsFamilyRecord::GetFitesetFontList(const FontIdAttributes& request) const
 {
     List<Ref<FamilyFileStyle>> styles;
-    unsigned int matches = 0;
+    List<Ref<FamilyFileStyle>> others;
     for (const Ref<FamilySetRecord>& family : m_families) {
-        const Ref<FamilyFileStyle> style = family->GetFamilyStyle(request.style);
+        Ref<FamilyFileStyle> style = family->GetFamilyStyle(request.style);
         const bool isMatch = style->flags == request.style || family->IsNameExist(request.faceName);
-        styles.Insert(isMatch ? matches++ : styles.GetCount(), style);
+        (isMatch ? styles : others).Add(std::move(style));
     }
+    for (Ref<FamilyFileStyle>& style : others)
+        styles.Add(std::move(style));
     return styles;
 }
 

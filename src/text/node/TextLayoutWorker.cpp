@@ -79,8 +79,6 @@ void TextLayoutWorker::Initialize()
     if (m_thread)
         return;
 
-    // Two threads must not both be the first to ask for it.
-    LibraryManager::Instance();
     m_stop.Reset();
     m_running = true;
     m_thread = new Thread({this, &TextLayoutWorker::ThreadFunction}, u"TextLayoutThread");
@@ -108,6 +106,8 @@ int TextLayoutWorker::ThreadFunction()
     TraceEnteringAndExiting("TextLayoutWorker::ThreadFunction()");
     const EventGroup stopOrWork({&m_stop, &m_requests.GetNonEmptyEvent()});
     while (!(stopOrWork.Wait() & StopBit)) {
+        // Layouts read the fonts of the libraries, so the host may not clear them in the middle of a batch.
+        const ScopedLock librariesStay(LibraryManager::GetLifetimeMutex());
         m_requests.ExecuteEnqueuedOperations();
         GlyphCache::ProcessAll_LayoutThread();
     }
@@ -175,8 +175,10 @@ Binary TextLayoutWorker::BuildShadowBuffer(const Ref<Text>& text, const Ref<cons
 
 void TextLayoutWorker::Process_RenderThread()
 {
+    // What a result's subscribers ask for waits for the next frame, or a label that is fitted whenever it has been laid
+    // out would keep the host in this call.
     if (m_running)
-        m_results.ExecuteEnqueuedOperations();
+        m_results.ExecuteCurrentlyEnqueuedOperations();
 }
 
 void TextLayoutWorker::WaitForPendingLayouts()

@@ -4,6 +4,8 @@
 #include <lumora/foundation/jni/Method.h>
 #include <lumora/text/styles/StyleSheet.h>
 
+#include <unordered_map>
+
 namespace lumora::zandel {
 
 namespace {
@@ -80,10 +82,19 @@ void StyleSelector::InsertStyleSheet(const Ref<StyleSheet>& sheet)
     m_version = sheet->GetVersion();
     m_project = sheet->GetProject();
 
+    // Where each id first stands, so that a large sheet replaces and appends without searching the table each time.
+    std::unordered_map<unsigned int, int> places;
+    for (int index = 0; index < m_styles.GetCount(); ++index)
+        places.try_emplace(m_styles.GetKey(index), index);
+
     Map<unsigned int, Ref<Style>> styles;
     sheet->GetStyles(styles);
-    for (const auto& [id, style] : styles)
-        m_styles[id] = style;
+    for (const auto& [id, style] : styles) {
+        if (const auto place = places.find(id); place != places.end())
+            m_styles.GetValue(place->second) = style;
+        else if (const int index = m_styles.Add(id, style); index >= 0)
+            places.emplace(id, index);
+    }
 }
 
 Ref<Style> StyleSelector::Select(unsigned int id) const

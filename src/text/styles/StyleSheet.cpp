@@ -6,11 +6,14 @@
 #include <lumora/foundation/strings/ParseNumber.h>
 #include <lumora/scene/settings/StreamReader.h>
 
+#include <unordered_map>
+
 namespace lumora::zandel {
 
 namespace {
 
-using StyleMap = Map<unsigned int, Ref<Style>>;
+/// The first style of each name hash: the one that a look-up in the sheet finds.
+using FirstStyles = std::unordered_map<unsigned int, Style*>;
 
 /// From this format on, elements are named after the style's type and the rule's key.
 constexpr int FirstNamedElementFormat = 1;
@@ -35,12 +38,12 @@ void ForEachElement(const XmlNode& parent, Visit visit)
     }
 }
 
-Style* FindParent(const XmlNode& element, const StyleMap& styles)
+Style* FindParent(const XmlNode& element, const FirstStyles& styles)
 {
     if (const XmlAttribute* parent = element.first_attribute("parent")) {
         const String name = GetText(parent);
-        if (const int index = styles.Find(GetClassNameHash(name)); index >= 0)
-            return styles.GetValue(index).Get();
+        if (const auto found = styles.find(GetClassNameHash(name)); found != styles.end())
+            return found->second;
         DebugTrace(TraceLevel::Debug, "[Style Sheet] ParseStyle parent style %s not find\n", name);
     }
     return DefaultStyle::Instance();
@@ -76,7 +79,7 @@ bool StyleSheet::ParseDocument(jni::Object<jni::android::content::res::AssetMana
     }
 
     const Binary content = reader.GetContent();
-    return ParseBytes(content.GetData(), content.GetSize());
+    return ParseBytes(content.GetData(), content.GetSize(), path);
 }
 
 bool StyleSheet::ParseDocument(const String& path)
@@ -88,33 +91,44 @@ bool StyleSheet::ParseDocument(const String& path)
     }
 
     const Binary content = reader.GetContent();
-    return ParseBytes(content.GetData(), content.GetSize());
+    return ParseBytes(content.GetData(), content.GetSize(), path);
 }
 
 bool StyleSheet::ParseContent(Ref<Buffer_Referenced<unsigned char>> content)
 {
-    return content && ParseBytes(content->GetData(), static_cast<size_t>(content->GetCount()));
+    return content && ParseBytes(content->GetData(), static_cast<size_t>(content->GetCount()), u"in memory");
 }
 
-bool StyleSheet::ParseBytes(const unsigned char* bytes, size_t size)
+bool StyleSheet::ParseBytes(const unsigned char* bytes, size_t size, const String& source)
 {
     XmlDocument document;
-    if (!document.Parse({reinterpret_cast<const char*>(bytes), size}))
+    if (!document.Parse({reinterpret_cast<const char*>(bytes), size})) {
+        Trace(TraceLevel::Warning, "[Style Sheet] StyleSheet %s is refused: it is not well-formed XML\n", source);
         return false;
+    }
 
     const XmlNode* root = FindXmlElement(document.GetTop(), "resources");
-    if (!root)
+    if (!root) {
+        Trace(TraceLevel::Warning, "[Style Sheet] StyleSheet %s is refused: it has no root \"resources\"\n", source);
         return false;
+    }
 
     const XmlAttribute* project = root->first_attribute("project");
     m_project = project ? GetText(project) : GetText(FindXmlElement(document.GetTop(), "project"));
     m_version = GetText(root->first_attribute("version"));
 
+    FirstStyles firstStyles;
+    for (const auto& [id, style] : m_styles)
+        firstStyles.try_emplace(id, style.Get());
+
     const auto parseStyle = ParseInt(m_version, 0) >= FirstNamedElementFormat ? ParseStyle : ParseStyle0;
     ForEachElement(*root, [&](const XmlNode& element) {
         if (const XmlAttribute* attribute = element.first_attribute("name")) {
             const String name = GetText(attribute);
-            m_styles.Add(GetClassNameHash(name), parseStyle(element, name, FindParent(element, m_styles)));
+            const unsigned int id = GetClassNameHash(name);
+            const Ref<Style> style = parseStyle(element, name, FindParent(element, firstStyles));
+            if (m_styles.Add(id, style) >= 0)
+                firstStyles.try_emplace(id, style.Get());
         }
     });
     return true;

@@ -20,7 +20,8 @@ using namespace test;
 using namespace test::content;
 
 constexpr char Usage[] =
-    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--save OUT] [--png OUT] FILE\n";
+    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y] [--save OUT]\n"
+    "                   [--png OUT] FILE\n";
 
 class PlayerTest : public testing::Test {
 protected:
@@ -75,6 +76,20 @@ TEST_F(PlayerTest, DumpsALineForEachNodeAndOtherwiseSaysNothing)
 
     EXPECT_EQ(Play("scene.zdl --size 64x32 --tool"), 0);
     EXPECT_EQ(out + err, "");
+}
+
+TEST_F(PlayerTest, TouchingPrintsTheNodesThereFrontMostFirst)
+{
+    // Children are drawn from the last to the first, so the first child lies in front.
+    WriteScene("pads.zdl", NodeTag("Null", u"front", PositionTag(10, 10, 0)) +
+                               NodeTag("Timeline", u"back", NodeTag("Null", u"pad", PositionTag(0, 0, 0))) +
+                               NodeTag("Null", u"off", PropertyTag("Enabled", Raw(false))));
+    EXPECT_EQ(Play("--tool --touch 15,20 pads.zdl"), 0) << err;
+    // The point in the node's own space is solved for, and may be off in its last digit.
+    EXPECT_TRUE(out.starts_with("root/front\t5\t10\nroot/back/pad\t15")) << out;
+    EXPECT_EQ(std::ranges::count(out, '\n'), 2) << out;
+    EXPECT_EQ(Play("--tool --touch -5,20 pads.zdl"), 0) << err;
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(PlayerTest, RunsTheFramesWithTheStep)
@@ -203,9 +218,10 @@ TEST_F(PlayerTest, FailsInOneLine)
 
 TEST_F(PlayerTest, AnswersBadArgumentsWithTheUsage)
 {
-    for (const char* arguments : {"", "--tool", "a b", "--bogus a", "a --frames", "a --save", "--frames -1 a",
-                                  "--frames 1.5 a", "--frames 99999999999 a", "--step fast a", "--step nan a",
-                                  "--size 800 a", "--size 0x480 a", "--size 8x4x2 a", "--tool --png out.png a"}) {
+    for (const char* arguments :
+         {"", "--tool", "a b", "--bogus a", "a --frames", "a --save", "--frames -1 a", "--frames 1.5 a",
+          "--frames 99999999999 a", "--step fast a", "--step nan a", "--size 800 a", "--size 0x480 a", "--size 8x4x2 a",
+          "--touch 1 a", "--touch 1,inf a", "--tool --png out.png a"}) {
         EXPECT_EQ(Play(arguments), 2) << arguments;
         EXPECT_EQ(out, "");
         EXPECT_TRUE(err.ends_with(Usage)) << err;

@@ -129,6 +129,23 @@ TEST(Map, KeepsOrderAndDuplicatesAndGrowsInBlocks)
     EXPECT_EQ(map.GetCapacity(), 16);
 }
 
+TEST(Map, GrowsByHalfInWholeBlocksSoThatALargeMapIsCopiedRarely)
+{
+    Map<unsigned int, unsigned int> map;
+    std::vector<int> capacities;
+    for (unsigned int i = 0; i < 100'000; ++i) {
+        ASSERT_EQ(map.Add(i, i), static_cast<int>(i));
+        if (capacities.empty() || capacities.back() != map.GetCapacity())
+            capacities.push_back(map.GetCapacity());
+    }
+    EXPECT_EQ(std::vector(capacities.begin(), capacities.begin() + 6), (std::vector{8, 16, 24, 40, 64, 96}));
+    // Blocks of 8 would take 12,500 steps.
+    EXPECT_LT(capacities.size(), 30u);
+    for (const int capacity : capacities)
+        EXPECT_EQ(capacity % 8, 0);
+    EXPECT_EQ(map.Find(99'999), 99'999);
+}
+
 TEST(HashedMap, FindsWhatWasInsertedLast)
 {
     HashedMap<unsigned int, unsigned int> map(0.75f);

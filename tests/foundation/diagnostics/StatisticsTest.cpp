@@ -409,6 +409,33 @@ TEST_F(StatsReaderTest, FramesAreReadInAnyBaseAndTimesAsFloats)
     EXPECT_EQ(m_reader.GetStandardDeviation(u"V"), 0);
 }
 
+TEST_F(StatsReaderTest, ALogOfManyColumnsKeepsEachResultApartAndAnswersForTheLastOfAName)
+{
+    constexpr int Columns = 5000;
+    std::string log = "Frame #\tTime\t";
+    for (int column = 0; column < Columns; ++column)
+        log += (column == Columns - 1 ? "c0" : "c" + std::to_string(column)) + '\t';
+    log += "\n";
+    for (int frame = 1; frame <= 3; ++frame) {
+        log += std::to_string(frame) + "\t0\t";
+        for (int column = 0; column < Columns; ++column)
+            log += std::to_string(column * frame) + '\t';
+        log += "\n";
+    }
+    ASSERT_TRUE(Open(log));
+    m_reader.ProcessAllColumns();
+    m_reader.Process();
+
+    // The values of column k are k, 2k and 3k: their average is 2k and their deviation k.
+    for (const int column : {1, 7, 2500, Columns - 2}) {
+        const String name = String::FromUtf8("c" + std::to_string(column));
+        EXPECT_EQ(m_reader.GetAverage(name), 2.0 * column) << column;
+        EXPECT_EQ(m_reader.GetStandardDeviation(name), column) << column;
+    }
+    EXPECT_EQ(m_reader.GetAverage(u"c0"), 2.0 * (Columns - 1));
+    EXPECT_EQ(m_reader.GetAverage(u"Frame #"), 2.0);
+}
+
 TEST_F(StatsReaderTest, RefusesWhatIsNoTextLog)
 {
     EXPECT_FALSE(m_reader.OpenFile(u"/no/such.txt"));

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <vector>
 
 namespace lumora {
 namespace {
@@ -185,6 +188,39 @@ TEST(Thread, DetachesWhenItHoldsTheLastReference)
         Platform::Sleep(1);
     EXPECT_TRUE(traces.Contains("Thread is detached due to no waiters, result=0")) << traces.GetText();
     EXPECT_TRUE(traces.Contains("refCount=0"));
+}
+
+int CountSystemThreads()
+{
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST(Thread, OneThatWasNeverStartedEndsWithItsLastReferenceAndRunsNothing)
+{
+    std::atomic<int> runs = 0;
+    Body body{[&] { ++runs; }};
+    // A runtime may start a helper of its own with the first thread.
+    EXPECT_TRUE(body.MakeThread()->WaitForFinish());
+    const int before = CountSystemThreads();
+    {
+        std::vector<Ref<Thread>> threads;
+        for (int i = 0; i < 10; ++i)
+            threads.push_back(body.MakeThread());
+        EXPECT_EQ(CountSystemThreads(), before + 10);
+    }
+    const int afterDropping = CountSystemThreads();
+    EXPECT_EQ(afterDropping, before);
+    EXPECT_EQ(runs, 1);
+
+    // Started ones still run to the end, whoever lets go first.
+    body.MakeThread()->Start();
+    const Ref<Thread> waited = body.MakeThread();
+    EXPECT_TRUE(waited->WaitForFinish());
+    for (int ms = 0; ms < 5000 && CountSystemThreads() != afterDropping; ++ms)
+        Platform::Sleep(1);
+    EXPECT_EQ(CountSystemThreads(), afterDropping);
+    EXPECT_EQ(runs, 3);
 }
 
 TEST(Thread, ProcessNameIsTheFirstArgument)

@@ -210,6 +210,35 @@ TEST_F(ParticleTest, SpawnsWhileMoreThanAnIntervalIsOwed)
     EXPECT_TRUE(Dirty::IsDirty());
 }
 
+TEST_F(ParticleTest, AfterALongPauseTheLastRingfulOfTheOwedSpawnsShows)
+{
+    ParticleEmitter& emitter = AddEmitter(3);
+    emitter.SpawnRate.SetConstant(100.0f);
+    emitter.Lifetime.SetConstant(1e9f);
+    Update(100'000.0f);
+
+    // 1/100 as a float lies just below 0.01, so exactly ten million intervals fit into the 100,000 s. Spawn j goes to
+    // slot (j - 1) % 3 with seed j - 1; after the first three, each one moves the oldest on by a slot.
+    constexpr uint32_t Owed = 10'000'000;
+    EXPECT_EQ(*instance->GetActiveSeed(0), Owed);
+    EXPECT_EQ(Ring(), (Counts{(Owed - 3) % 3, 3}));
+    for (uint32_t seed = Owed - 3; seed < Owed; ++seed) {
+        const uint32_t slot = seed % 3;
+        const uint32_t drawn = ThirdLibraryDraw(seed);
+        const float u = LibraryFraction(drawn);
+        EXPECT_EQ(instance->GetSeedData(0)[slot], drawn) << seed;
+        EXPECT_EQ(instance->GetPositionData(0)[slot], Vector3(u, u, u)) << seed;
+        EXPECT_EQ(instance->GetLifetimeData(0)[slot].age, 100'000.0f * (1.0f / 1e9f)) << seed;
+    }
+    EXPECT_GT(*instance->GetSpawnerData(0), 0.0f);
+    EXPECT_LE(*instance->GetSpawnerData(0), 0.01f);
+
+    // The next frame goes on from there as if every one had been made.
+    Update(0.015f);
+    EXPECT_EQ(*instance->GetActiveSeed(0), Owed + 1);
+    EXPECT_EQ(instance->GetSeedData(0)[Owed % 3], ThirdLibraryDraw(Owed));
+}
+
 TEST_F(ParticleTest, AFullRingLosesItsOldestAndTheDeadLeaveInOrder)
 {
     AddEmitter(4);

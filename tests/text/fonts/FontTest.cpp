@@ -1,9 +1,11 @@
+#include "support/FileOpenCounter.h"
 #include "support/TraceCapture.h"
 #include "text/FontFixture.h"
 
 #include <lumora/text/fonts/BitmapFont.h>
 #include <lumora/text/fonts/CMAPMapper.h>
 #include <lumora/text/fonts/FontFallback.h>
+#include <lumora/text/fonts/FontGenerator.h>
 #include <lumora/text/fonts/FontTTFData.h>
 #include <lumora/text/fonts/FontsFamilyRecord.h>
 #include <lumora/text/glyphs/Glyph.h>
@@ -206,6 +208,29 @@ TEST_F(FontTest, FacesOfOneEmbeddedFileShareItsMemory)
     EXPECT_NE(first->GetTableGPOS().data(), other->GetTableGPOS().data());
 }
 
+TEST_F(FontTest, ClearingTheLibrariesClosesTheFacesThatNoFontHolds)
+{
+    ClearLibraries();
+    const unsigned int open = FontGenerator::GetOpenCount();
+    const std::string thai = ReadFile(NotoSansThaiFile);
+    Ref<Font> kept = AddEmbeddedFont(u"Kept", thai, true);
+    AddEmbeddedFont(u"Dropped", thai, true);
+    AddEmbeddedFont(u"Also dropped", ReadFile(NotoNaskhArabicFile), true);
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open + 3);
+
+    ClearLibraries();
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open + 1);
+    // The face that went shared its copy of the file with the one that stays.
+    const ReferenceFace face(NotoSansThaiFile, 20);
+    EXPECT_EQ(kept->GetGlyph(face.GetIndex(U'ก'))->advance.x, face.GetAdvance(U'ก'));
+
+    kept.Reset();
+    ClearLibraries();
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open);
+    EXPECT_TRUE(AddEmbeddedFont(u"Kept", thai, true)->IsLayoutInfoValid());
+    EXPECT_EQ(FontGenerator::GetOpenCount(), open + 1);
+}
+
 TEST_F(FontTest, ASecondFontOfAnIdOnlyAddsItsTranslations)
 {
     const Ref<Font> first = Fonts()->FindFont({u"Noto Sans", 12.0f}), second = new BitmapFont;
@@ -274,6 +299,7 @@ TEST_F(FontTest, FamiliesThatMatchComeFirst)
 
 TEST_F(FontTest, UnusableListsAreRefused)
 {
+    const TraceCapture traces(false);
     for (const std::string_view xml :
          {SystemFonts.substr(0, SystemFonts.size() - 5),
           std::string_view("<fonts/>"),
@@ -283,6 +309,34 @@ TEST_F(FontTest, UnusableListsAreRefused)
         EXPECT_FALSE(ReadList(list, xml)) << xml;
         EXPECT_FALSE(list.GetFitesetFont({}));
     }
+    // Only the damaged document is worth a word outside debugging; the others are quiet, as they always were.
+    EXPECT_EQ(traces.GetText(), "[ParseFamilySetRecords] font list /system/etc/list.xml is not well-formed XML\n");
+    EXPECT_EQ(traces.GetEntries().at(0).level, TraceLevel::Warning);
+}
+
+TEST_F(FontTest, AListOpensEachOfItsFilesOnceHoweverManyFamiliesShareIt)
+{
+    root.Write("system/fonts/Ogham.ttf", ReadFile(NotoSansOghamFile));
+    root.Write("system/fonts/Lycian.ttf", ReadFile(NotoSansLycianFile));
+    std::string xml = "<familyset>";
+    for (int family = 0; family < 30; ++family) {
+        xml += "<family><nameset><name>f" + std::to_string(family) + "</name></nameset><fileset><file>" +
+               (family % 3 == 2 ? "Lycian.ttf" : "Ogham.ttf") + "</file><file>missing.ttf</file></fileset></family>";
+    }
+    xml += "</familyset>";
+
+    FileOpenCounter opens(root.GetPath("system/fonts"));
+    FontsFamilyRecord list;
+    ASSERT_TRUE(ReadList(list, xml));
+    EXPECT_EQ(opens.GetCounts(), (std::map<std::string, int>{{"Lycian.ttf", 1}, {"Ogham.ttf", 1}}));
+
+    const Ref<FamilyFileStyle> lycian = list.GetFitesetFont({u"F29", 12.0f});
+    ASSERT_TRUE(lycian);
+    EXPECT_EQ(lycian->fileName, u"Lycian.ttf");
+    EXPECT_EQ(lycian->name, String::FromUtf8(std::string(ReferenceFace(NotoSansLycianFile)->family_name) +
+                                             ReferenceFace(NotoSansLycianFile)->style_name));
+    EXPECT_EQ(list.GetFitesetFont({u"f28", 12.0f})->fileName, u"Ogham.ttf");
+    EXPECT_EQ(list.GetFitesetFontList({u"f28", 12.0f}).GetCount(), 30u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/ContentBytes.h"
 #include "support/MathAssertions.h"
 #include "support/RecordingDevice.h"
+#include "support/SceneBuilder.h"
 #include "support/TraceCapture.h"
 #include "text/FontFixture.h"
 
@@ -487,6 +488,59 @@ TEST_F(TextTest, FontsMayBeSavedReloadedClearedAndTracedWhileTheWorkerRuns)
     }
     Settle();
     EXPECT_EQ(text->GetGlyphInstances().GetCount(), 10u);
+}
+
+TEST_F(TextTest, ALayoutThatASubscriberAsksForIsAppliedInTheNextFrame)
+{
+    // A label that is fitted again whenever it has been laid out, and whose next layout is done before the frame ends.
+    constexpr int Changes = 10;
+    onLayout = [this] {
+        if (layouts < Changes) {
+            text->String = String::Format(u"fitted %d", layouts);
+            worker.WaitForPendingLayouts();
+        }
+    };
+    text->String = u"label";
+    worker.WaitForPendingLayouts();
+    for (int frame = 1; frame <= 3; ++frame) {
+        worker.Process_RenderThread();
+        EXPECT_EQ(layouts, frame);
+    }
+    EXPECT_EQ(text->GetGlyphInstances().GetCount(), 8u);
+}
+
+TEST_F(TextTest, TheLibrariesMayBeClearedAndTheEngineStoppedUnderARunningLayout)
+{
+    GraphicsDevice device;
+    int round = 0;
+    // A subscriber that changes its label, and now and then clears the libraries, from inside the host's call.
+    onLayout = [this, &round] {
+        text->String = String::Format(u"fitted %d", round);
+        if (round % 4 == 0)
+            ClearLibraries();
+    };
+    for (; round < 200; ++round) {
+        text->String = String::Format(u"shown %d", round);
+        Ref scene = MakeRef<Timeline>();
+        Text& label = Add<Text>(*scene);
+        label.FontID = Fonts()->FindFont({u"DejaVu Sans", 10.0f + round % 5})->GetID();
+        label.ShadowSoftness = float(round % 2);
+        label.String = String::Format(u"round %d سلام", round);
+
+        BeginFrame(device);
+        worker.Process_RenderThread();
+        scene->Update(device, 0.1f);
+        EndFrame(device, 0);
+        scene.Reset();
+        ClearLibraries();
+        if (round % 10 == 9) {
+            Shutdown();
+            Initialize(&host);
+        }
+    }
+    onLayout = {};
+    Show(u"after");
+    EXPECT_EQ(text->GetGlyphInstances().GetCount(), 5u);
 }
 
 TEST_F(TextTest, TheWorkerSurvivesARestartOfTheEngine)

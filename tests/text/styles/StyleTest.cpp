@@ -143,12 +143,43 @@ TEST(StyleSheet, ReadsTheOldFormatOfItems)
     EXPECT_EQ(GetTextSize(styles["Title"_id]), 32);
 }
 
-TEST(StyleSheet, RefusesEveryTruncationAndAnotherRoot)
+TEST(StyleSheet, RefusesEveryTruncationAndAnotherRootWithAWarning)
 {
+    const test::TraceCapture traces(false);
     const std::string whole = SheetWithTitle(32);
-    for (size_t size = 0; size < whole.size(); ++size)
+    for (size_t size = 0; size < whole.size(); ++size) {
         EXPECT_FALSE(Parse(whole.substr(0, size))) << size;
+        EXPECT_EQ(traces.Count("[Style Sheet] StyleSheet in memory is refused: "), static_cast<int>(size) + 1);
+    }
     EXPECT_FALSE(Parse("<styles version='1'><text name='Title'/></styles>"));
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "in memory is refused: it has no root \"resources\"\n"));
+
+    const test::DeviceRoot root;
+    const std::string path = root.Write("style.xml", whole.substr(0, 20));
+    EXPECT_FALSE(MakeRef<StyleSheet>()->ParseDocument(String::FromUtf8(path)));
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, path + " is refused: it is not well-formed XML\n"))
+        << traces.GetText();
+}
+
+TEST(StyleSheet, AParentIsTheFirstEarlierStyleOfItsName)
+{
+    const Ref<StyleSheet> sheet = Parse("<resources version='1'>"
+                                        "<text name='Body'><textSize>10</textSize></text>"
+                                        "<text name='Body'><textSize>20</textSize></text>"
+                                        "<text name='Title' parent='Body'/>"
+                                        "<text name='Early' parent='Late'/><text name='Late'/>"
+                                        "</resources>");
+    const std::string second = "<resources version='1'><text name='Caption' parent='Body'/></resources>";
+    const auto content = MakeRef<Buffer_Referenced<unsigned char>>();
+    content->Assign(reinterpret_cast<const unsigned char*>(second.data()), static_cast<int>(second.size()));
+    ASSERT_TRUE(sheet->ParseContent(content));
+
+    StyleMap styles = GetStyles(sheet);
+    ASSERT_EQ(styles.GetCount(), 6);
+    EXPECT_EQ(styles["Title"_id]->GetParent(), styles.GetValue(0));
+    EXPECT_EQ(GetTextSize(styles["Title"_id]), 10);
+    EXPECT_EQ(styles["Early"_id]->GetParent(), DefaultStyle::Instance());
+    EXPECT_EQ(styles["Caption"_id]->GetParent(), styles.GetValue(0));
 }
 
 TEST(StyleSheet, PrefersTheFileOfTheLocale)
@@ -184,6 +215,15 @@ TEST(StyleSelector, LaterSheetsReplaceStylesInPlace)
     EXPECT_EQ(styles, (List<Ref<Style>>{selector.Select("Title"_id), selector.Select("Tint"_id)}));
     ASSERT_TRUE(selector.GetStyles(styles, Style::ColorOverlay));
     EXPECT_EQ(styles, (List<Ref<Style>>{selector.Select("Tint"_id)}));
+
+    // Within one sheet too, a later style of a name takes the place of the earlier one.
+    const Ref<StyleSheet> twice =
+        Parse("<resources version='1'><text name='Tint'><textSize>5</textSize></text>"
+              "<text name='Tint'><textSize>6</textSize></text><text name='New'/></resources>");
+    selector.InsertStyleSheet(twice);
+    ASSERT_TRUE(selector.GetStyles(styles));
+    EXPECT_EQ(styles, (List<Ref<Style>>{selector.Select("Title"_id), GetStyles(twice).GetValue(1),
+                                        GetStyles(twice).GetValue(2)}));
 }
 
 using PackageStyles = test::JavaTest;

@@ -51,7 +51,7 @@ public:
     int Add(K key, V value)
     {
         const unsigned int count = m_entries.GetCount();
-        if (count == m_entries.GetCapacity() && !Reserve(count + 1))
+        if (count == m_entries.GetCapacity() && !Reserve(GetGrownCapacity()))
             return -1;
         m_entries.Add(Entry{std::move(key), std::move(value)});
         return static_cast<int>(count);
@@ -70,6 +70,13 @@ public:
 
 private:
     static constexpr unsigned int BlockSize = 8;
+
+    /// Half as much again, in whole blocks, so that filling a large map copies each entry a bounded number of times.
+    unsigned int GetGrownCapacity() const
+    {
+        const unsigned int capacity = m_entries.GetCapacity();
+        return capacity + (capacity / 2 > BlockSize ? capacity / 2 : BlockSize);
+    }
 
     List<Entry> m_entries;
 };

@@ -5,6 +5,8 @@
 #include <lumora/foundation/strings/String.h>
 
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace lumora {
 
@@ -78,6 +80,7 @@ private:
     bool ProcessRecord(const Fields& fields);
     bool IsWithinBoundaries(const Fields& fields) const;
     static Result Summarize(const Sums& sums);
+    Result& GetResult(int column);
     Utf8String DescribeFilters() const;
 
     String m_fileName;
@@ -89,6 +92,9 @@ private:
     Map<int, Range<double>> m_boundaries;
     Map<int, Sums> m_columnsToProcess;
     Map<int, Result> m_results;
+    // A log may have many thousands of columns; these keep finding one from growing with their number.
+    std::unordered_map<std::string_view, int> m_lastColumnOfName;
+    std::unordered_map<int, int> m_resultOfColumn;
 };
 
 } // namespace lumora

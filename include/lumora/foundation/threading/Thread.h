@@ -4,6 +4,8 @@
 #include <lumora/foundation/core/Referenced.h>
 #include <lumora/foundation/threading/Event.h>
 
+#include <atomic>
+
 namespace lumora {
 
 /// The identity of a thread; a default-constructed one names none.
@@ -16,8 +18,9 @@ struct ThreadId {
 
 /// One system thread that runs a delegate. Hold it in a `Ref`.
 ///
-/// The constructor blocks until the thread exists and is named; the body runs only after `Start`. A running thread
-/// holds a reference of its own, so dropping yours does not stop it: call `WaitForFinish` first.
+/// The constructor blocks until the thread exists and is named; the body runs only after `Start`. A started thread
+/// holds a reference of its own, so dropping yours does not stop it: call `WaitForFinish` first. A thread that was
+/// never started ends, without running its body, when the last reference to it is dropped.
 class ZANDEL_API Thread : public Referenced {
 public:
     /// The system shows the first 15 bytes of "qv:" + `name`. A `stackSize` of 0 is the system's default.
@@ -59,6 +62,10 @@ private:
     ManualResetEvent m_started;
     ManualResetEvent m_start;
     ManualResetEvent m_finished;
+    /// Set once by whoever first starts the thread, or by the destructor of one that nobody started.
+    std::atomic<bool> m_startClaimed = false;
+    /// The thread is ending unstarted; written before the start event is signalled.
+    bool m_abandoned = false;
 };
 
 /// The kernel's id of the calling thread.

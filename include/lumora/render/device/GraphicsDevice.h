@@ -22,7 +22,8 @@ class Texture;
 class Timeline;
 class TransformNode;
 
-/// One hit of a selection pass: the node, the point in its own space, and how far along the ray it lies.
+/// One hit of a selection pass: the node, the point in its own space, and how far along the ray it lies. Nodes in one
+/// plane, as the sprites and text of a flat screen are, lie equally far, so the depth does not tell which is in front.
 struct SelectionPoint {
     Ref<Node> node;
     Vector2 point;
@@ -78,7 +79,15 @@ public:
     virtual bool HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2,
                                Vector2& uv, RealFloat& depth);
     virtual void SetRenderMode();
-    /// From now on `Node::Render` hit-tests `point` and appends to `hits`, which stays the caller's.
+    /// From now on `Node::Render` hit-tests `point` and appends to `hits`, which stays the caller's. The hits come in
+    /// the order of the caller's walk. A walk in drawing order, which for a timeline's children is from the last to the
+    /// first, gives them back to front: the front-most is the last hit, `hits.GetLast()`.
+    ///
+    ///     List<SelectionPoint> hits;
+    ///     device.SetSelectionMode(touch, &hits);
+    ///     RenderTree(device, *root);  // Render on each node, children from the last to the first
+    ///     device.SetRenderMode();
+    ///     Node* touched = hits.IsEmpty() ? nullptr : hits.GetLast().node.Get();
     virtual void SetSelectionMode(const Vector2& point, List<SelectionPoint>* hits);
     virtual Vector2 GetSelectionPoint() { return m_selectionPoint; }
     virtual void PushSelected(Node* node, const Vector2& point, const RealFloat& depth);

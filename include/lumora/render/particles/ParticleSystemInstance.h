@@ -98,6 +98,8 @@ private:
     template <class T, class Store>
     void EvaluateSlots(unsigned int emitter, const ParticleGenerator<T>& generator, Store store);
     void SpawnDue(unsigned int emitter, RealFloat& accumulator, float interval);
+    /// Counts spawns into the seed and the ring without making their particles, which later spawns replace.
+    void SkipSpawns(unsigned int emitter, uint64_t count);
     void StageBatch(unsigned int emitter, unsigned int skipped, unsigned int count);
 
     Ref<ParticleSystem> m_system;

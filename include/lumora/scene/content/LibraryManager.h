@@ -4,6 +4,8 @@
 #include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/threading/Mutex.h>
 
+#include <atomic>
+
 namespace lumora::zandel {
 
 class Deserializer;
@@ -35,13 +37,17 @@ private:
 /// Owns the resource libraries: two sets of nine, so that a host can keep two contexts apart.
 ///
 /// Each `GetCurrent...` asks the host anew which set it means (`HostQuery::SecondContext`); without a host it is the
-/// first. The libraries lock themselves. The manager is made on the render thread, before another thread needs it.
+/// first. The libraries lock themselves. A thread other than the host's holds `GetLifetimeMutex` while it works with
+/// the manager, so that the host may delete it at any time.
 class ZANDEL_API LibraryManager {
 public:
     /// Makes the manager when there is none.
     static LibraryManager* Instance();
-    /// Clears and deletes the manager; the next `Instance` makes an empty one.
+    /// Clears and deletes the manager; the next `Instance` makes an empty one. Waits for those who hold the lifetime
+    /// mutex.
     static void Release();
+    /// Held, the manager is neither made nor deleted by another thread. Take it before any lock of a library.
+    static Mutex& GetLifetimeMutex();
 
     LibraryManager(const LibraryManager&) = delete;
     LibraryManager& operator=(const LibraryManager&) = delete;
@@ -77,7 +83,7 @@ private:
 
     LibrarySet& GetCurrentSet();
 
-    static LibraryManager* m_pInstance;
+    static std::atomic<LibraryManager*> m_pInstance;
 
     ScopedPointer<LibrarySet[]> m_sets;
 };

@@ -20,8 +20,9 @@ struct FontTable {
 
 /// One FreeType face: its tables, its metrics at any size, and its glyphs as 8-bit coverage bitmaps.
 ///
-/// All fonts of one face name and style share a generator, and it stays open until the process ends. Any thread may
-/// use it. Opening a face and rendering a glyph are slow; GlyphCache keeps the results.
+/// All fonts of one face name and style share a generator. It stays open for as long as a font holds it, and until the
+/// libraries are cleared after that (`ReleaseUnused`). Any thread may use it. Opening a face and rendering a glyph are
+/// slow; GlyphCache keeps the results.
 class ZANDEL_API FontGenerator : public Referenced, public ITraceable {
 public:
     /// Keeps the generator locked, so that the glyph that it rendered last stays readable. Let go of it soon.
@@ -35,6 +36,11 @@ public:
     /// after the face and style. Empty when there is none, or it has no character map.
     static Ref<FontGenerator> Create(const String& faceName, const String& fullFaceName, FontFlags flags,
                                      const String& fontFile);
+    /// Closes the faces that no font holds any more, with the copies of embedded files that they read. Clearing the
+    /// libraries calls it, so that a host that shows one content after another keeps only the faces in use.
+    static void ReleaseUnused();
+    /// How many faces are open, for a host's account of its memory.
+    static unsigned int GetOpenCount();
     /// A copy of one table of a face; empty when it has none.
     static TableData LoadFontData(FT_FaceRec_* face, unsigned int tag);
 
@@ -82,6 +88,7 @@ public:
 private:
     class FreeTypeLibraryScope;
 
+    static FreeTypeLibraryScope& GetLibrary();
     FontGenerator(FreeTypeLibraryScope* library, const String& faceName, FontFlags flags);
 
     bool OpenEmbedded(const Binary& file);

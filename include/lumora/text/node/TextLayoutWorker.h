@@ -36,7 +36,8 @@ public:
     /// The soft shadow's coverage, a byte for each pixel, and in `rectangle` its place. Empty without softness.
     Binary BuildShadowBuffer(const Ref<Text>& text, const Ref<const ListGlyphLayout>& layout, Rectangle& rectangle);
 
-    /// Hands the finished layouts to their nodes.
+    /// Hands the layouts that are finished by now to their nodes. Those that their subscribers cause come in a later
+    /// call.
     void Process_RenderThread();
     /// Blocks until the layouts that were asked for so far are ready for `Process_RenderThread`.
     void WaitForPendingLayouts();

@@ -13,7 +13,8 @@ namespace lumora::zandel {
 ///     </resources>
 ///
 /// Before version 1 every style is a text style and a rule is written `<item name="textSize">32</item>`. A document
-/// that is not well-formed, or has no root "resources", is refused and changes nothing. One thread at a time.
+/// that is not well-formed, or has no root "resources", is refused with a warning and changes nothing. One thread at a
+/// time.
 class ZANDEL_API StyleSheet : public Referenced {
 public:
     /// Reads the asset, or the variant of it for the device's locale: "style.en-US.xml" or "style.en.xml".
@@ -29,7 +30,8 @@ public:
     const String& GetVersion() const { return m_version; }
 
 private:
-    bool ParseBytes(const unsigned char* bytes, size_t size);
+    /// `source` names the file in the warning of a refusal.
+    bool ParseBytes(const unsigned char* bytes, size_t size, const String& source);
 
     Map<unsigned int, Ref<Style>> m_styles;
     String m_project;
