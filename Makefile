@@ -34,8 +34,10 @@ package-check: demo
 	scripts/check-package build/release $(DEMO).zdl
 
 bench: packages
-	$(call build,release) --target zandel-bench
+	$(call build,release) --target zandel-bench zandel-backend-bench
 	build/release/bin/zandel-bench $(BENCH_FLAGS)
+	build/release/bin/zandel-backend-bench $(BENCH_FLAGS)
+	__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent build/release/bin/zandel-backend-bench $(BENCH_FLAGS)
 
 fuzz: packages
 	$(call build,fuzz)

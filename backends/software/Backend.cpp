@@ -8,6 +8,7 @@
 #include <lumora/render/particles/ParticleSystem.h>
 
 using namespace lumora::zandel::software;
+using namespace lumora::zandel::backend;
 
 namespace {
 

@@ -11,15 +11,6 @@ namespace {
 /// What the anti-aliased materials look their coverage up in: nothing up to u = 1/4, and all from u = 3/4 on.
 constexpr unsigned char EdgeDistribution[] = {0, 255};
 
-/// One number of a variable's value, which need not be aligned.
-float ReadNumber(const MaterialBlock& variable, const unsigned char* numbers, size_t index)
-{
-    uint32_t bits;
-    std::memcpy(&bits, numbers + index * sizeof(bits), sizeof(bits));
-    const bool isInteger = variable.GetClass().GetValueType() == MaterialValueType::Int;
-    return isInteger ? static_cast<float>(std::bit_cast<int32_t>(bits)) : std::bit_cast<float>(bits);
-}
-
 template <class Operation>
 void ForEachLane(float* __restrict result, const float* a, const float* b, size_t count, Operation operation)
 {
@@ -143,7 +134,7 @@ void Evaluator::Execute(const Instruction& instruction, size_t count)
         return;
     case Opcode::Global: {
         const MaterialBlock& variable = *instruction.block;
-        std::fill_n(result, count, ReadNumber(variable, m_values + variable.GetInstanceOffset(), instruction.index));
+        std::fill_n(result, count, ReadGlobal(variable, m_values + variable.GetInstanceOffset(), instruction.index));
         return;
     }
     case Opcode::Attribute:
@@ -221,7 +212,7 @@ void Evaluator::LoadElement(const Instruction& instruction, size_t count)
         const bool exists = indices[i] >= 0.0f && indices[i] < elementCount;
         const size_t first = exists ? static_cast<size_t>(indices[i]) * width : 0;
         for (size_t component = 0; component < width; ++component)
-            result[component * Lanes + i] = exists ? ReadNumber(array, elements.GetData(), first + component) : 0.0f;
+            result[component * Lanes + i] = exists ? ReadGlobal(array, elements.GetData(), first + component) : 0.0f;
     }
 }
 

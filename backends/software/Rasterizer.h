@@ -1,5 +1,7 @@
 #pragma once
 
+#include "View.h"
+
 #include <lumora/foundation/math/Rectangle.h>
 
 #include <array>
@@ -7,10 +9,7 @@
 
 namespace lumora::zandel::software {
 
-/// A vertex before the division by w: x / w and y / w are pixels, row 0 at the top, and z / w lies from -1 to 1.
-struct WindowPoint {
-    double x, y, z, w;
-};
+using namespace backend;
 
 using Triangle = std::array<WindowPoint, 3>;
 

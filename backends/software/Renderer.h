@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Evaluator.h"
+#include "FlatShape.h"
 #include "Surface.h"
 #include "View.h"
 
@@ -32,8 +33,6 @@ public:
 
 private:
     void DrawWith(const Program& program, Geometry geometry, MaterialProperty& material, const DrawParams& params);
-    void SupplyWipeCoordinates(Geometry& geometry);
-    void SupplyEdges(Geometry& geometry, const Matrix4& toClip, const ViewportMapping& mapping);
 
     void AddFragments(const Span& span);
     void FlushFragments();
@@ -43,8 +42,7 @@ private:
     PixelCache m_pixelCache;
     Evaluator m_evaluator;
     std::vector<Span> m_spans;
-    std::vector<Vector2> m_wipeCoordinates;
-    Vector3 m_edges[4];
+    FlatShape m_flatShape;
 
     // The current draw
     RasterState m_state;

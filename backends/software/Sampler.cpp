@@ -1,4 +1,5 @@
 #include "Sampler.h"
+#include "Texels.h"
 
 #include <lumora/foundation/core/Align.h>
 
@@ -7,6 +8,8 @@
 
 namespace lumora::zandel::software {
 namespace {
+
+using namespace backend;
 
 constexpr int WeightBits = 8;
 constexpr int FullWeight = 1 << WeightBits;
@@ -24,13 +27,6 @@ constexpr Texel EachChannel = 0x0001'0001'0001'0001;
 constexpr Texel MakeTexel(Texel red, Texel green, Texel blue, Texel alpha)
 {
     return red | green << 16 | blue << 32 | alpha << 48;
-}
-
-/// A field of a packed pixel, as a byte.
-constexpr unsigned Widen(unsigned pixel, int shift, int bits)
-{
-    const unsigned largest = (1u << bits) - 1;
-    return ((pixel >> shift & largest) * UINT8_MAX + largest / 2) / largest;
 }
 
 template <TextureFormat::Enum Format>
@@ -61,12 +57,6 @@ Texel Mix(Texel first, Texel second, unsigned weight)
 {
     const Texel sum = first * (FullWeight - weight) + second * weight + EachChannel * (FullWeight / 2);
     return sum >> WeightBits & EachChannel * UINT8_MAX;
-}
-
-bool IsSupported(TextureFormat::Enum format)
-{
-    return format == TextureFormat::Rgb565 || format == TextureFormat::Rgba4444 || format == TextureFormat::Rgb888 ||
-           format == TextureFormat::Rgbx8888 || format == TextureFormat::Rgba8888 || format == TextureFormat::Alpha8;
 }
 
 void DivideByAlpha(float* colors, size_t count, size_t pitch)
@@ -113,7 +103,7 @@ bool Sampler::Bind(Texture& texture, PixelCache& cache)
     const List<MipLevel>& levels = texture.Levels;
     const MipLevel level = levels.IsEmpty() ? MipLevel{texture.Width, texture.Height, 0, 0} : levels[0];
     m_format = texture.GetFormat();
-    if (!IsSupported(m_format) || level.width <= 0 || level.height <= 0 || level.offset < 0)
+    if (!IsDrawableFormat(m_format) || level.width <= 0 || level.height <= 0 || level.offset < 0)
         return false;
 
     const uint64_t rowSize = uint64_t(level.width) * Texture::GetBytesPerPixel(m_format);

@@ -1,28 +1,9 @@
 #include "SoftwareDevice.h"
+#include "Projection.h"
 
 #include <lumora/render/particles/ParticleSystem.h>
-#include <lumora/render/sprites/RenderableNode.h>
-
-#include <cmath>
 
 namespace lumora::zandel::software {
-namespace {
-
-/// A triangle of less than this many square pixels, doubled, is seen edge on.
-constexpr double EdgeOnArea = 0.0001;
-
-/// Sets what the engine leaves to whoever draws.
-void CompleteMaterial(MaterialProperty& material, const DrawParams& params)
-{
-    const StandardBlocks& blocks = material.GetStandardBlocks();
-    material.SetGlobal(blocks.WorldToView, params.worldViewProjection);
-    // The order has a buffer of its own, so every vertex keeps its depth.
-    RenderableNode::SetZOffset(material, DrawParams::NoOrder);
-    if (material.IsSwitchOn(blocks.LayerBlendPremultiplyAlphaEnabler))
-        material.SetSwitch(blocks.AlphaTexPremultiplyEnabler, true);
-}
-
-} // namespace
 
 bool SoftwareDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                                 const String& cachePath)
@@ -45,44 +26,15 @@ void SoftwareDevice::Clear()
     m_renderer.GetSurface().Fill(GetClearColor());
 }
 
-WindowPoint SoftwareDevice::ToWindow(const Matrix4& world, const Vector4& point)
-{
-    const Vector4 placed = world * point;
-    const ViewportMapping mapping(GetViewport(), GetSize().height);
-    if (GetActiveCamera())
-        return mapping.ToWindow(GetProjectionMatrix() * (GetViewMatrix() * placed));
-    return {double(placed.x) + mapping.GetBounds().left, double(placed.y) + mapping.GetBounds().top, 0, 1};
-}
-
 Vector2 SoftwareDevice::ProjectCoordinate(const Matrix4& world, const Vector4& point)
 {
-    const WindowPoint window = ToWindow(world, point);
-    return {static_cast<float>(window.x / window.w), static_cast<float>(window.y / window.w)};
+    return backend::ProjectCoordinate(*this, world, point);
 }
 
 bool SoftwareDevice::HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2,
                                    Vector2& uv, RealFloat& depth)
 {
-    // Measured from the selection point and not yet divided by w, the plane is linear and the hit is its origin.
-    const Vector2 selection = GetSelectionPoint();
-    const auto fromSelection = [&](const Vector3& point) {
-        const WindowPoint window = ToWindow(world, {point, 1.0f});
-        return WindowPoint{window.x - selection.x * window.w, window.y - selection.y * window.w, 0, window.w};
-    };
-    const WindowPoint a = fromSelection(p0), b = fromSelection(p1), c = fromSelection(p2);
-    const double x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
-    const double area = x1 * y2 - x2 * y1;
-    if (!(std::abs(area) > EdgeOnArea))
-        return false;
-
-    const double u = (x2 * a.y - y2 * a.x) / area, v = (y1 * a.x - x1 * a.y) / area;
-    if (a.w + u * (b.w - a.w) + v * (c.w - a.w) <= 0)
-        return false;
-
-    uv = {static_cast<float>(u), static_cast<float>(v)};
-    const Vector3 hit = world * (p0 + (p1 - p0) * uv.x + (p2 - p0) * uv.y);
-    depth = GetActiveCamera() ? 0.0f - (GetViewMatrix() * hit).z : 1.0f - hit.z;
-    return true;
+    return backend::HitProjection(*this, world, p0, p1, p2, uv, depth);
 }
 
 void SoftwareDevice::Present()
@@ -137,19 +89,25 @@ RasterState SoftwareDevice::GetRasterState(const DrawParams& params) const
             .testDepth = (params.flags & DrawParams::DepthTest) != 0};
 }
 
-void SoftwareDevice::Draw(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material,
-                          const DrawParams& params)
+void SoftwareDevice::Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
 {
-    auto* software = dynamic_cast<SoftwareDevice*>(&device);
-    if (!software || !material.IsInitialized())
-        return;
-
-    software->NoticeNewScene();
-    CompleteMaterial(material, params);
-    material.PreRender(device);
+    NoticeNewScene();
+    // The order has a buffer of its own, so every vertex keeps its depth.
+    CompleteMaterial(material, params, DrawParams::NoOrder);
+    material.PreRender(*this);
     if (material.GetConfig())
-        software->m_renderer.Draw(geometry, material, params, software->GetRasterState(params));
-    material.PostRender(device);
+        m_renderer.Draw(geometry, material, params, GetRasterState(params));
+    material.PostRender(*this);
 }
 
 } // namespace lumora::zandel::software
+
+namespace lumora::zandel::backend {
+
+void Submit(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
+{
+    if (auto* software = dynamic_cast<software::SoftwareDevice*>(&device); software && material.IsInitialized())
+        software->Draw(geometry, material, params);
+}
+
+} // namespace lumora::zandel::backend

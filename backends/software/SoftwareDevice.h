@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Renderer.h"
+#include "Submit.h"
 
 #include <lumora/foundation/core/MemoryClaim.h>
 #include <lumora/render/device/GraphicsDevice.h>
@@ -41,9 +42,8 @@ public:
     bool ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum mode) override;
     void DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type) override;
 
-    /// Draws at once. It does nothing on another kind of device, or without a material.
-    static void Draw(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material,
-                     const DrawParams& params);
+    /// What `Submit` does on this device.
+    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
 
 private:
     static constexpr unsigned UniformVectors = 256;
@@ -55,9 +55,7 @@ private:
 
     void NoticeNewScene();
     RasterState GetRasterState(const DrawParams& params) const;
-    WindowPoint ToWindow(const Matrix4& world, const Vector4& point);
     Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
-    void DrawOverWholeSurface(Timeline& timeline);
 
     Renderer m_renderer;
     View m_view;

@@ -4,6 +4,7 @@
 #include "HugePageHeap.h"
 #include "Options.h"
 #include "Output.h"
+#include "Window.h"
 
 #include <lumora/foundation/diagnostics/Debug.h>
 #include <lumora/foundation/io/DevicePath.h>
@@ -16,10 +17,12 @@
 #include <lumora/zandel.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 using namespace lumora;
 using namespace lumora::zandel;
@@ -162,11 +165,30 @@ Ref<Timeline> Load(const std::string& file)
     return timeline;
 }
 
+/// Runs frames in real time, at most at the display's rate, while the window is open and frames are left.
+void PlayInWindow(const Options& options, Window& window, GraphicsDevice& device, Timeline& root)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto FramePeriod = std::chrono::microseconds(1000000 / 60);
+    Clock::time_point last = Clock::now();
+    for (unsigned int frame = 0; window.HandleEvents() && (!options.hasFrames || frame < options.frames); ++frame) {
+        const Clock::time_point now = Clock::now();
+        RunFrame(device, root, std::chrono::duration<float>(now - last).count());
+        last = now;
+        std::this_thread::sleep_until(now + FramePeriod);
+    }
+}
+
 Error Play(const Options& options)
 {
+    Window window;
+    if (options.window && !window.Open(options.width, options.height, "zandel-play"))
+        return "cannot open a window: no X display";
     const ScopedPointer<GraphicsDevice> device(Graphics::Initialize(false) ? Graphics::CreateDevice() : nullptr);
-    if (!device || !device->Initialize(nullptr, DeviceFormat::Rgba8888, {options.width, options.height}, 0, {}))
-        return "cannot start the graphics back-end (--tool needs none)";
+    if (!device ||
+        !device->Initialize(window.GetNativeWindow(), DeviceFormat::Rgba8888, {options.width, options.height}, 0, {}))
+        return options.window ? "cannot start a graphics back-end that draws into a window"
+                              : "cannot start the graphics back-end (--tool needs none)";
     device->SetViewport(0, 0, options.width, options.height);
     device->SetClearColor(Color::Black);
     device->Clear();
@@ -177,7 +199,9 @@ Error Play(const Options& options)
 
     // What the load asked for is laid out before anything moves: the same picture and saved fonts on every run.
     TextLayoutWorker::Instance().WaitForPendingLayouts();
-    for (unsigned int frame = 0; frame < options.frames; ++frame)
+    if (options.window)
+        PlayInWindow(options, window, *device, *root);
+    for (unsigned int frame = 0; !options.window && frame < options.frames; ++frame)
         RunFrame(*device, *root, options.step);
     return WriteOutputs(options, *device, *root);
 }

@@ -7,13 +7,14 @@
 namespace player {
 
 const char Usage[] =
-    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y] [--save OUT]\n"
-    "                   [--png OUT] FILE\n";
+    "usage: zandel-play [--tool] [--window] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y]\n"
+    "                   [--save OUT] [--png OUT] FILE\n";
 
 const char Help[] = R"(
 Loads the timeline in FILE, applies its layout file if it has one, and plays it.
 
   --tool          run as an authoring tool: on the null device, with links left as they are
+  --window        play in an X11 window, in real time, until the window is closed or N frames have run
   --frames N      run N frames (default 1); 0 only loads
   --step SECONDS  the time that passes in each frame (default 1/30)
   --size WxH      the size of the surface in pixels (default 800x480)
@@ -76,6 +77,8 @@ bool SetFlag(std::string_view name, Options& options)
         options.tool = true;
     else if (name == "--dump")
         options.dump = true;
+    else if (name == "--window")
+        options.window = true;
     else
         return false;
     return true;
@@ -86,7 +89,7 @@ std::string SetValue(const std::string& name, const char* value, Options& option
 {
     bool valid = value != nullptr;
     if (name == "--frames")
-        valid = valid && ParseNumber(value, options.frames);
+        valid = options.hasFrames = valid && ParseNumber(value, options.frames);
     else if (name == "--step")
         valid = valid && ParseNumber(value, options.step) && std::isfinite(options.step) && options.step >= 0.0f;
     else if (name == "--size")
@@ -125,6 +128,8 @@ std::string ParseOptions(int argc, char** argv, Options& options)
         return {};
     if (options.tool && options.png)
         return "--png cannot go with --tool, which draws nothing";
+    if (options.tool && options.window)
+        return "--window cannot go with --tool, which draws nothing";
     return options.file ? "" : "no FILE";
 }
 

@@ -10,7 +10,10 @@ struct Options {
     bool help = false;
     bool tool = false;
     bool dump = false;
+    bool window = false;
     unsigned int frames = 1;
+    /// Whether `frames` was given: in a window, the content plays until the window is closed unless it was.
+    bool hasFrames = false;
     float step = 1.0f / 30.0f;
     int width = 800;
     int height = 480;

@@ -3,6 +3,8 @@
 #include "support/SpriteBuilder.h"
 
 #include <array>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
 
 namespace lumora::test {
@@ -68,7 +70,16 @@ inline Ref<Texture> ReadSurface(GraphicsDevice& device)
     return Ref<Texture>(texture, false);
 }
 
-/// A host with the desktop's back-end, a device and an empty scene.
+/// The file of the library that defines the device's class: the first word of an object with virtual functions points
+/// into its class's table.
+inline std::string GetLibraryOf(const GraphicsDevice& device)
+{
+    Dl_info info{};
+    return dladdr(*reinterpret_cast<void* const*>(&device), &info) && info.dli_fname ? info.dli_fname : "";
+}
+
+/// A host with the back-end that the engine loads, a device and an empty scene. Where the test's registration names a
+/// back-end in `ZANDEL_TEST_BACKEND`, it checks that the engine took that one.
 class PictureTest : public HostedEngineTest {
 protected:
     void SetUp() override
@@ -76,7 +87,13 @@ protected:
         ASSERT_TRUE(Graphics::Initialize(false));
         device.reset(Graphics::CreateDevice());
         ASSERT_TRUE(device && device->Initialize(nullptr, DeviceFormat::Rgba8888, {8, 6}, 0, {}));
+        if (const char* expected = std::getenv("ZANDEL_TEST_BACKEND")) {
+            ASSERT_NE(GetLibraryOf(*device).find(expected), std::string::npos) << GetLibraryOf(*device);
+        }
     }
+
+    /// Whether the pictures come from the GPU's back-end rather than the CPU's.
+    bool DrawsWithGl() const { return GetLibraryOf(*device).find("zandelGLES20") != std::string::npos; }
 
     /// Makes a node of the back-end's class, behind the parent's other children.
     template <class T>

@@ -9,9 +9,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace lumora {
 namespace {
@@ -20,8 +25,8 @@ using namespace test;
 using namespace test::content;
 
 constexpr char Usage[] =
-    "usage: zandel-play [--tool] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y] [--save OUT]\n"
-    "                   [--png OUT] FILE\n";
+    "usage: zandel-play [--tool] [--window] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y]\n"
+    "                   [--save OUT] [--png OUT] FILE\n";
 
 class PlayerTest : public testing::Test {
 protected:
@@ -181,6 +186,107 @@ TEST_F(PlayerTest, ThePictureOfTheFirstFrameShowsSpritesAndText)
     EXPECT_EQ(pixels[10][20], (Rgb{0, 255, 0}));
 }
 
+/// An X server of its own, without a screen to show, for as long as it lives.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return;
+        m_server = fork();
+        if (m_server == 0) {
+            close(pipe[0]);
+            const std::string fd = std::to_string(pipe[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipe[1]);
+        char number[16] = {};
+        const ssize_t length = m_server > 0 ? read(pipe[0], number, sizeof(number) - 1) : 0;
+        close(pipe[0]);
+        if (length > 0)
+            m_name = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+
+    ~VirtualDisplay()
+    {
+        if (m_server > 0) {
+            kill(m_server, SIGTERM);
+            waitpid(m_server, nullptr, 0);
+        }
+    }
+
+    /// Empty when the server did not start.
+    const std::string& GetName() const { return m_name; }
+
+private:
+    pid_t m_server = -1;
+    std::string m_name;
+};
+
+/// The top-level window of that name, once it is there.
+::Window FindWindow(Display* display, const char* name)
+{
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* title = nullptr;
+            if (XFetchName(display, children[i], &title) && title && std::strcmp(title, name) == 0)
+                found = children[i];
+            XFree(title);
+        }
+        XFree(children);
+    }
+    return found;
+}
+
+TEST_F(PlayerTest, PlaysInAWindowUntilItIsClosed)
+{
+    const VirtualDisplay display;
+    ASSERT_FALSE(display.GetName().empty()) << "Xvfb did not start";
+    const auto inFolder = [&](const std::string& display, const std::string& arguments) {
+        return "cd '" + folder.GetPath() + "' && DISPLAY=" + display + " '" ZANDEL_PLAY "' " + arguments + " 2>err";
+    };
+    EXPECT_NE(std::system(inFolder("", "--window --frames 1 scene.zdl").c_str()), 0);
+    EXPECT_EQ(folder.Read("err"), "zandel-play: cannot open a window: no X display\n");
+    ASSERT_EQ(std::system(inFolder(display.GetName(), "--window --frames 3 --png window.png scene.zdl").c_str()), 0)
+        << folder.Read("err");
+    EXPECT_TRUE(folder.Exists("window.png"));
+
+    // Played without a frame count, it runs until the window manager's close message comes.
+    const pid_t player = fork();
+    if (player == 0) {
+        const std::string command = inFolder(display.GetName(), "--window --size 32x24 scene.zdl");
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Display* connection = XOpenDisplay(display.GetName().c_str());
+    ASSERT_TRUE(connection);
+    ::Window window = 0;
+    for (int tries = 0; tries < 3000 && !window; ++tries) {
+        usleep(10000);
+        window = FindWindow(connection, "zandel-play");
+    }
+    ASSERT_NE(window, 0u) << folder.Read("err");
+    usleep(200000);
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    XSendEvent(connection, window, False, NoEventMask, &close);
+    XFlush(connection);
+    int status = 0;
+    ASSERT_EQ(waitpid(player, &status, 0), player);
+    XCloseDisplay(connection);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder.Read("err");
+}
+
 TEST_F(PlayerTest, TheBuildsFontsDoNotReplaceEmbeddedOnes)
 {
     std::filesystem::copy_file(NotoSansOghamFile, folder.GetPath("font.ttf"));
@@ -221,7 +327,7 @@ TEST_F(PlayerTest, AnswersBadArgumentsWithTheUsage)
     for (const char* arguments :
          {"", "--tool", "a b", "--bogus a", "a --frames", "a --save", "--frames -1 a", "--frames 1.5 a",
           "--frames 99999999999 a", "--step fast a", "--step nan a", "--size 800 a", "--size 0x480 a", "--size 8x4x2 a",
-          "--touch 1 a", "--touch 1,inf a", "--tool --png out.png a"}) {
+          "--touch 1 a", "--touch 1,inf a", "--tool --png out.png a", "--tool --window a"}) {
         EXPECT_EQ(Play(arguments), 2) << arguments;
         EXPECT_EQ(out, "");
         EXPECT_TRUE(err.ends_with(Usage)) << err;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -48,28 +49,57 @@ constexpr Feature Features[] = {
     {"the sparks", 420, 140, 475, 270, IsAqua, 10},
 };
 
-TEST(Showcase, AuthorsAScreenAndDrawsEveryPieceOfIt)
+constexpr int Width = 800, Height = 480;
+
+/// Runs the showcase with `environment` in front of it, which has to trace nothing, and reads its picture.
+std::vector<Rgb> DrawShowcase(const std::string& environment = {})
 {
     const TempFolder folder;
-    const std::string command = "cd '" + folder.GetPath() + "' && '" ZANDEL_SHOWCASE "' screen.zdl screen.png 2>err";
-    ASSERT_EQ(std::system(command.c_str()), 0) << folder.Read("err");
+    const std::string command =
+        "cd '" + folder.GetPath() + "' && " + environment + " '" ZANDEL_SHOWCASE "' screen.zdl screen.png 2>err";
+    EXPECT_EQ(std::system(command.c_str()), 0) << folder.Read("err");
     EXPECT_EQ(folder.Read("err"), "");
 
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, folder.GetPath("screen.png").c_str()));
-    ASSERT_TRUE(image.width == 800 && image.height == 480 && image.format == PNG_FORMAT_RGB);
-    std::vector<Rgb> pixels(image.width * image.height);
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    std::vector<Rgb> pixels(Width * Height);
+    const bool read = png_image_begin_read_from_file(&image, folder.GetPath("screen.png").c_str()) &&
+                      image.width == Width && image.height == Height && image.format == PNG_FORMAT_RGB &&
+                      png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    EXPECT_TRUE(read);
+    return pixels;
+}
 
+TEST(Showcase, AuthorsAScreenAndDrawsEveryPieceOfIt)
+{
+    const std::vector<Rgb> pixels = DrawShowcase();
     for (const Feature& feature : Features) {
         int count = 0;
         for (int y = feature.top; y < feature.bottom; ++y) {
             for (int x = feature.left; x < feature.right; ++x)
-                count += feature.isItsColor(pixels[y * image.width + x]);
+                count += feature.isItsColor(pixels[y * Width + x]);
         }
         EXPECT_GE(count, feature.leastPixels) << feature.name;
     }
+}
+
+TEST(Showcase, TheGpuAndTheCpuDrawTheSameScreen)
+{
+    // Where EGL finds no driver, the engine falls back to the CPU. The two differ where they round and at edges, and
+    // a texture that is drawn smaller is sampled from a smaller level on the GPU alone.
+    constexpr int MostDifference = 48;
+    constexpr double MostDifferingShare = 0.005;
+    const std::vector<Rgb> gpu = DrawShowcase(), cpu = DrawShowcase("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent");
+    int differing = 0;
+    long total = 0;
+    for (size_t i = 0; i < gpu.size(); ++i) {
+        const int difference = std::max({std::abs(gpu[i].red - cpu[i].red), std::abs(gpu[i].green - cpu[i].green),
+                                         std::abs(gpu[i].blue - cpu[i].blue)});
+        differing += difference > MostDifference;
+        total += difference;
+    }
+    EXPECT_LT(differing, MostDifferingShare * Width * Height);
+    EXPECT_LT(double(total) / gpu.size(), 1.5) << "on average, in steps of 1/255";
 }
 
 } // namespace

@@ -73,7 +73,8 @@ TEST_F(TextPictureTest, GlyphsShowTheirBitmapsOnTheBaseline)
     const std::vector<Rgba> pixels = GetPixels(*ReadBack());
     for (int i = 0; i < glyph.width * glyph.height; ++i) {
         const int x = Left + glyph.origin.x + i % glyph.width, y = Baseline - glyph.origin.y + i / glyph.width;
-        ASSERT_EQ(pixels[y * Width + x][0], bitmap[i]) << x << ", " << y;
+        // GL blends in its own fixed point, which may round a step away.
+        ASSERT_NEAR(pixels[y * Width + x][0], bitmap[i], 1) << x << ", " << y;
     }
 
     const Ref<Node> clone = text->Clone();

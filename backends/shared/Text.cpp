@@ -1,5 +1,5 @@
 #include "Classes.h"
-#include "SoftwareDevice.h"
+#include "Submit.h"
 
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/text/glyphs/GlyphAtlas.h>
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 namespace {
 
 using Corner = GlyphInstance::Corner;
@@ -70,7 +70,7 @@ public:
         geometry.streams[Attribute::Normal] = Stream::Constant(FacingViewer);
         geometry.frame = frame;
         if (!m_positions.empty())
-            SoftwareDevice::Draw(device, geometry, material, params);
+            Submit(device, geometry, material, params);
 
         m_positions.clear();
         m_coordinates.clear();
@@ -228,4 +228,4 @@ void RegisterText(ClassFactory& factory)
     AddClass<SoftwareText>(factory, u"Text");
 }
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

@@ -1,10 +1,10 @@
 #include "Classes.h"
-#include "SoftwareDevice.h"
+#include "Submit.h"
 
 #include <lumora/render/meshes/SkeletalMesh.h>
 #include <lumora/render/meshes/StaticMesh.h>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 namespace {
 
 /// The sets of texture coordinates lie one after the other.
@@ -34,7 +34,7 @@ public:
     void Draw(GraphicsDevice& device, MaterialProperty& material, const DrawParams& params) override
     {
         StaticMesh::Draw(device, material, params);
-        SoftwareDevice::Draw(device, MakeGeometry(*this), material, params);
+        Submit(device, MakeGeometry(*this), material, params);
     }
 };
 
@@ -52,7 +52,7 @@ public:
             geometry.streams[Attribute::BoneWeights] = {Stream(weights).data, weights.GetCount() / influences,
                                                         influences};
         }
-        SoftwareDevice::Draw(device, geometry, material, params);
+        Submit(device, geometry, material, params);
     }
 
 private:
@@ -68,4 +68,4 @@ void RegisterMeshes(ClassFactory& factory)
     AddClass<SoftwareSkeletalMesh>(factory, u"SkeletalMesh");
 }
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

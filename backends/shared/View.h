@@ -1,10 +1,15 @@
 #pragma once
 
-#include "Rasterizer.h"
-
 #include <lumora/scene/nodes/Camera.h>
 
-namespace lumora::zandel::software {
+#include <vector>
+
+namespace lumora::zandel::backend {
+
+/// A vertex before the division by w: x / w and y / w are pixels, row 0 at the top, and z / w lies from -1 to 1.
+struct WindowPoint {
+    double x, y, z, w;
+};
 
 /// Takes clip space to the pixels of a surface, as `GraphicsDevice::GetViewportMatrix` does.
 ///
@@ -51,4 +56,4 @@ private:
     Matrix4 m_projection;
 };
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

@@ -59,7 +59,8 @@ protected:
         const Ref<T> mesh = ClassFactory::Instance()->Create<T>(T::s_ClassNameHash);
         mesh->Vertices = {{0.0f, 0.0f, -z}, {4.0f, 0.0f, z}, {4.0f, 2.0f, z}, {0.0f, 2.0f, -z}};
         mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-        mesh->Indices = {0, 1, 2, 0, 3, 2};
+        // Both faces turn clockwise on the screen: they face the viewer.
+        mesh->Indices = {0, 1, 2, 0, 2, 3};
         return mesh;
     }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 namespace {
 
 /// How far in front of the screen the eye is without a camera. A depth sort drops what lies behind it.
@@ -94,4 +94,4 @@ const Matrix4& View::GetProjectionMatrix(const RectangleT<int>& viewport)
     return m_projection = Matrix4::FromScale({1.0f / half.x, -1.0f / half.y, -1.0f / FlatDepthRange});
 }
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

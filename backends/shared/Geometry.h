@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 
 /// What a material can ask of a vertex.
 struct Attribute {
@@ -113,4 +113,4 @@ struct Geometry {
     }
 };
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

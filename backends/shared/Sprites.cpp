@@ -1,10 +1,10 @@
 #include "Classes.h"
-#include "SoftwareDevice.h"
+#include "Submit.h"
 
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/render/sprites/Sprite.h>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 namespace {
 
 Geometry MakeGeometry(const SpriteVertexList& vertices, const SizeT<int>& size)
@@ -26,7 +26,7 @@ public:
         Node::Draw(device, params, pass);
         // An anti-aliased sprite is queued twice, and its edges need blending.
         if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both)
-            SoftwareDevice::Draw(device, MakeGeometry(Vertices, Size.GetValue()), MaterialInstance, params);
+            Submit(device, MakeGeometry(Vertices, Size.GetValue()), MaterialInstance, params);
     }
 };
 
@@ -40,7 +40,7 @@ public:
         Geometry geometry = MakeGeometry(GetVertices(), GetSize());
         geometry.topology = Topology::Indexed;
         geometry.indices = GetIndicesOf(pass);
-        SoftwareDevice::Draw(device, geometry, MaterialInstance, params);
+        Submit(device, geometry, MaterialInstance, params);
     }
 
 private:
@@ -62,4 +62,4 @@ void RegisterSprites(ClassFactory& factory)
     AddClass<SoftwareNinePatchSprite>(factory, u"NinePatchSprite");
 }
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

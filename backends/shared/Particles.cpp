@@ -1,9 +1,9 @@
 #include "Classes.h"
-#include "SoftwareDevice.h"
+#include "Submit.h"
 
 #include <lumora/render/particles/ParticleSystem.h>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 namespace {
 
 constexpr Vector2 QuadCorners[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
@@ -30,7 +30,7 @@ public:
 
         DrawParams params;
         params.viewport = device.GetViewport();
-        SoftwareDevice::Draw(device, MakeQuads(count), *material, params);
+        Submit(device, MakeQuads(count), *material, params);
     }
 
 private:
@@ -64,4 +64,4 @@ void RegisterParticles(ClassFactory& factory)
     AddClass<SoftwareParticleSystem>(factory, u"ParticleSystem");
 }
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 namespace {
 
 constexpr unsigned MaxWidth = 16;
@@ -93,15 +93,6 @@ Attribute::Enum GetAttributeNamed(uint32_t nameHash)
     default:
         return Attribute::Unknown;
     }
-}
-
-/// Geometry that lacks an attribute is white, lies far inside its edges, and has the homogeneous 1.
-float GetAttributeFallback(Attribute::Enum attribute, unsigned component)
-{
-    const bool isEdge = attribute >= Attribute::Edge0 && attribute <= Attribute::Edge3;
-    const bool isOne = attribute == Attribute::Color || (isEdge && component == 2) ||
-                       (attribute == Attribute::Position && component == 3);
-    return isOne ? 1.0f : 0.0f;
 }
 
 class Compiler {
@@ -561,9 +552,25 @@ private:
 
 } // namespace
 
+float GetAttributeFallback(Attribute::Enum attribute, unsigned component)
+{
+    const bool isEdge = attribute >= Attribute::Edge0 && attribute <= Attribute::Edge3;
+    const bool isOne = attribute == Attribute::Color || (isEdge && component == 2) ||
+                       (attribute == Attribute::Position && component == 3);
+    return isOne ? 1.0f : 0.0f;
+}
+
+float ReadGlobal(const MaterialBlock& variable, const unsigned char* values, size_t index)
+{
+    uint32_t bits;
+    std::memcpy(&bits, values + index * sizeof(bits), sizeof(bits));
+    const bool isInteger = variable.GetClass().GetValueType() == MaterialValueType::Int;
+    return isInteger ? static_cast<float>(std::bit_cast<int32_t>(bits)) : std::bit_cast<float>(bits);
+}
+
 std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config)
 {
     return Compiler(config).Compile(material);
 }
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

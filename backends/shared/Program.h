@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace lumora::zandel::software {
+namespace lumora::zandel::backend {
 
 /// Holds one number. Each is written by one instruction, so vectors and matrices are just lists of registers.
 using Register = uint16_t;
@@ -85,11 +85,17 @@ struct BlendAlgorithm {
     enum Enum : uint32_t { Highlight = 1, Normal = 5, Screen = 6, Overlay = 7, Multiply = 8, Add = 9 };
 };
 
+/// What a vertex that lacks the attribute has in that component: white, far inside its edges, with the homogeneous 1.
+float GetAttributeFallback(Attribute::Enum attribute, unsigned component);
+
+/// Component `index` of a global variable's value in an instance's values, which need not be aligned.
+float ReadGlobal(const MaterialBlock& variable, const unsigned char* values, size_t index);
+
 /// Nothing for a graph that is too large, or whose position depends on the fragment.
 std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config);
 
 /// A configuration that keeps its program.
-class CompiledConfig final : public MaterialConfig {
+class CompiledConfig : public MaterialConfig {
 public:
     /// Compiles on the first call. Null when the graph cannot be drawn.
     const Program* GetProgram(const Material& material)
@@ -104,4 +110,4 @@ private:
     std::optional<Program> m_program;
 };
 
-} // namespace lumora::zandel::software
+} // namespace lumora::zandel::backend

@@ -1,0 +1,55 @@
+// The entries through which the engine starts and stops this back-end.
+
+#include "Classes.h"
+#include "Freezing.h"
+#include "GlesDevice.h"
+#include "GlesTexture.h"
+
+#include <lumora/render/device/GraphicsBackend.h>
+#include <lumora/render/particles/ParticleSystem.h>
+
+using namespace lumora::zandel::gles20;
+using namespace lumora::zandel::backend;
+
+int GetLumoraVersionMajor()
+{
+    return lumora::Version::Major;
+}
+
+int GetLumoraVersionMinor()
+{
+    return lumora::Version::Minor;
+}
+
+int GetLumoraVersionBuild()
+{
+    return lumora::Version::Build;
+}
+
+/// Registers nothing unless an OpenGL ES 2.0 context can be had, so that the engine can go on to the next back-end.
+int Initialize(lumora::ClassFactory* factory)
+{
+    if (!EglPlatform::IsAvailable())
+        return 0;
+
+    AddClass<GlesConfig>(*factory, u"MaterialConfig");
+    AddClass<GlesTexture>(*factory, u"Texture");
+    AddClass<GlesFramebuffer>(*factory, u"Framebuffer");
+    AddClass<GlesTimeline>(*factory, u"Timeline");
+    RegisterSprites(*factory);
+    RegisterText(*factory);
+    RegisterMeshes(*factory);
+    RegisterParticles(*factory);
+    return 1;
+}
+
+lumora::zandel::GraphicsDevice* CreateDevice()
+{
+    return new GlesDevice;
+}
+
+void Shutdown()
+{
+    lumora::zandel::FramebufferManager::Instance()->TrimMemory();
+    lumora::zandel::ParticleSystem::StaticShutdown();
+}

@@ -1,0 +1,152 @@
+#include "EglPlatform.h"
+
+#include <lumora/foundation/diagnostics/Trace.h>
+
+#include <cstring>
+
+namespace lumora::zandel::gles20 {
+namespace {
+
+/// From EGL_MESA_platform_surfaceless and EGL_EXT_platform_base, which an EGL 1.4 header need not define.
+constexpr EGLenum PlatformSurfaceless = 0x31DD;
+using GetPlatformDisplay = EGLDisplay (*)(EGLenum platform, void* nativeDisplay, const EGLint* attributes);
+
+bool HasClientExtension(const char* name)
+{
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    return extensions && std::strstr(extensions, name);
+}
+
+/// The default display where there is one, else the surfaceless one. Initialised, or none.
+EGLDisplay OpenDisplay()
+{
+    EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr))
+        return display;
+
+    if (!HasClientExtension("EGL_MESA_platform_surfaceless"))
+        return EGL_NO_DISPLAY;
+    const auto getDisplay = reinterpret_cast<GetPlatformDisplay>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    display = getDisplay ? getDisplay(PlatformSurfaceless, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
+    return display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr) ? display : EGL_NO_DISPLAY;
+}
+
+/// Prefers one that also draws into windows.
+EGLConfig ChooseConfig(EGLDisplay display, bool lowColor)
+{
+    for (const EGLint surfaces : {EGL_PBUFFER_BIT | EGL_WINDOW_BIT, EGL_PBUFFER_BIT}) {
+        const EGLint attributes[] = {EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_ES2_BIT,
+                                     EGL_SURFACE_TYPE,
+                                     surfaces,
+                                     EGL_RED_SIZE,
+                                     lowColor ? 5 : 8,
+                                     EGL_GREEN_SIZE,
+                                     lowColor ? 6 : 8,
+                                     EGL_BLUE_SIZE,
+                                     lowColor ? 5 : 8,
+                                     EGL_ALPHA_SIZE,
+                                     lowColor ? 0 : 8,
+                                     EGL_DEPTH_SIZE,
+                                     16,
+                                     EGL_STENCIL_SIZE,
+                                     8,
+                                     EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (eglChooseConfig(display, attributes, &config, 1, &count) && count > 0)
+            return config;
+    }
+    return nullptr;
+}
+
+unsigned s_lastContext = 0;
+unsigned s_currentContext = 0;
+
+} // namespace
+
+unsigned GetCurrentContext()
+{
+    return s_currentContext;
+}
+
+bool EglPlatform::IsAvailable()
+{
+    EglPlatform probe;
+    return probe.Open(false) && probe.AttachSurface(nullptr, 1, 1);
+}
+
+bool EglPlatform::Open(bool lowColor)
+{
+    Close();
+    m_display = OpenDisplay();
+    if (m_display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_ES_API))
+        return false;
+
+    m_config = ChooseConfig(m_display, lowColor);
+    if (!m_config && lowColor)
+        m_config = ChooseConfig(m_display, false);
+    const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    m_context = m_config ? eglCreateContext(m_display, m_config, EGL_NO_CONTEXT, attributes) : EGL_NO_CONTEXT;
+    if (m_context == EGL_NO_CONTEXT) {
+        Trace(TraceLevel::Error, "Could not create an OpenGL ES 2.0 context: EGL error 0x%x.\n", eglGetError());
+        Close();
+        return false;
+    }
+    s_currentContext = ++s_lastContext;
+    return true;
+}
+
+void EglPlatform::Close()
+{
+    if (m_display == EGL_NO_DISPLAY)
+        return;
+
+    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    DestroySurface();
+    if (m_context != EGL_NO_CONTEXT)
+        eglDestroyContext(m_display, m_context);
+    eglTerminate(m_display);
+    s_currentContext = 0;
+    m_display = EGL_NO_DISPLAY;
+    m_context = EGL_NO_CONTEXT;
+    m_config = nullptr;
+}
+
+bool EglPlatform::AttachSurface(void* window, int width, int height)
+{
+    if (m_context == EGL_NO_CONTEXT)
+        return false;
+
+    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    DestroySurface();
+    if (window) {
+        m_surface = eglCreateWindowSurface(m_display, m_config, reinterpret_cast<EGLNativeWindowType>(window), nullptr);
+    } else {
+        const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        m_surface = eglCreatePbufferSurface(m_display, m_config, attributes);
+    }
+    m_hasWindow = window && m_surface != EGL_NO_SURFACE;
+    if (m_surface == EGL_NO_SURFACE || !eglMakeCurrent(m_display, m_surface, m_surface, m_context)) {
+        Trace(TraceLevel::Error, "Could not make a surface to draw into: EGL error 0x%x.\n", eglGetError());
+        DestroySurface();
+        return false;
+    }
+    return true;
+}
+
+void EglPlatform::Swap()
+{
+    if (m_hasWindow)
+        eglSwapBuffers(m_display, m_surface);
+}
+
+void EglPlatform::DestroySurface()
+{
+    if (m_surface != EGL_NO_SURFACE)
+        eglDestroySurface(m_display, m_surface);
+    m_surface = EGL_NO_SURFACE;
+    m_hasWindow = false;
+}
+
+} // namespace lumora::zandel::gles20

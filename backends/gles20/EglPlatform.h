@@ -1,0 +1,45 @@
+#pragma once
+
+#include <EGL/egl.h>
+
+namespace lumora::zandel::gles20 {
+
+/// The EGL display, and the one OpenGL ES 2.0 context that draws into a device's surface. Only EGL 1.4 is called; the
+/// surfaceless platform is taken where a library offers it and there is no default display.
+///
+/// Numbers each context that is opened, so that the GL objects of an older one are known; 0 while none is open.
+unsigned GetCurrentContext();
+
+/// A phone's window is an `ANativeWindow*` and a desktop's an X11 `Window`: either is given as the native window.
+/// Without a window the context draws into a pbuffer of the device's size. Render thread only.
+class EglPlatform {
+public:
+    EglPlatform() = default;
+    EglPlatform(const EglPlatform&) = delete;
+    EglPlatform& operator=(const EglPlatform&) = delete;
+    ~EglPlatform() { Close(); }
+
+    /// Whether an ES 2 context can be had at all, asked without keeping anything.
+    static bool IsAvailable();
+
+    /// Opens the display and makes a context for 8-bit colour, or for 5-6-5 when `lowColor`, with depth and stencil.
+    bool Open(bool lowColor);
+    void Close();
+
+    /// Draws into the window, or into a pbuffer of that size for a null window. False leaves no surface current.
+    bool AttachSurface(void* window, int width, int height);
+    bool HasWindow() const { return m_hasWindow; }
+    /// Shows what was drawn in a window.
+    void Swap();
+
+private:
+    void DestroySurface();
+
+    EGLDisplay m_display = EGL_NO_DISPLAY;
+    EGLConfig m_config = nullptr;
+    EGLContext m_context = EGL_NO_CONTEXT;
+    EGLSurface m_surface = EGL_NO_SURFACE;
+    bool m_hasWindow = false;
+};
+
+} // namespace lumora::zandel::gles20

@@ -1,0 +1,100 @@
+#include "Freezing.h"
+#include "EglPlatform.h"
+#include "GlesTexture.h"
+
+#include <lumora/material/library/MaterialLibrary.h>
+#include <lumora/render/device/GraphicsDevice.h>
+
+#include <cmath>
+
+namespace lumora::zandel::gles20 {
+namespace {
+
+/// The largest side that a GL texture may have anywhere; a device may allow less.
+constexpr uint32_t MaxSide = 16384;
+
+} // namespace
+
+bool GlesFramebuffer::Initialize(const InitParams& params)
+{
+    if (params.width == 0 || params.height == 0 || params.width > MaxSide || params.height > MaxSide)
+        return false;
+    m_width = params.width;
+    m_height = params.height;
+    return true;
+}
+
+const OffscreenTarget* GlesFramebuffer::PrepareTarget(StateCache& state)
+{
+    if (GetTarget())
+        return m_target.get();
+
+    const SizeT<int> size(static_cast<int>(m_width), static_cast<int>(m_height));
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    m_target.reset();
+    m_picture = nullptr;
+    if (size.width > largest || size.height > largest)
+        return nullptr;
+
+    const GLuint outer = state.GetFramebuffer();
+    auto target = std::make_unique<OffscreenTarget>(state, size, false);
+    state.BindFramebuffer(outer);
+    m_picture = Texture::CreateTexture(size.width, size.height, TextureFormat::Rgba8888, nullptr, 0);
+    auto* picture = dynamic_cast<GlesTexture*>(m_picture.Get());
+    if (!target->IsComplete() || !picture)
+        return nullptr;
+
+    picture->Adopt(target->GetColor(), target->GetContext());
+    picture->Premultiply = true;
+    m_target = std::move(target);
+    return m_target.get();
+}
+
+const OffscreenTarget* GlesFramebuffer::GetTarget() const
+{
+    return m_target && m_target->GetContext() == GetCurrentContext() ? m_target.get() : nullptr;
+}
+
+const GlesFramebuffer* GlesTimeline::GetShownFramebuffer() const
+{
+    const auto* framebuffer = dynamic_cast<const GlesFramebuffer*>(GetStaticFramebuffer().Get());
+    const bool isShown = IsFrozen() && IsFrozenSnapshotDrawn() && framebuffer && framebuffer->GetTarget();
+    return isShown ? framebuffer : nullptr;
+}
+
+void GlesTimeline::Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous)
+{
+    Timeline::Update(device, elapsed, frame, synchronous);
+    const GlesFramebuffer* framebuffer = GetShownFramebuffer();
+    if (!framebuffer || !RenderEnabled())
+        return;
+
+    if (!m_picture) {
+        m_picture = ClassFactory::Instance()->Create<Sprite>(Sprite::s_ClassNameHash);
+        if (!m_picture)
+            return;
+        m_picture->MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
+    }
+    const Vector3 size = GetEffectiveLayoutSize();
+    m_picture->SetTexture(framebuffer->GetPicture());
+    m_picture->Size = SizeT<int>(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
+    // As the children would be, below the timeline's transform. Their opacities hold the timeline's of the time when
+    // they were drawn, so the picture takes only its change since.
+    const RealFloat drawn = framebuffer->GetDrawnOpacity();
+    device.PushTransformMatrix(GetWorldMatrix());
+    device.PushOpacity(drawn > 0.0f ? GetOpacity() / drawn : 0.0f);
+    m_picture->Update(device, elapsed, GetFrame(), synchronous);
+    device.PopTransformMatrix();
+    device.PopOpacity();
+}
+
+void GlesTimeline::PolicyDraw(GraphicsDevice& device)
+{
+    if (GetShownFramebuffer() && m_picture)
+        device.DrawSetup(m_picture.Get());
+    else
+        Timeline::PolicyDraw(device);
+}
+
+} // namespace lumora::zandel::gles20

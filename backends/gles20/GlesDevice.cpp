@@ -1,0 +1,252 @@
+#include "GlesDevice.h"
+#include "Projection.h"
+
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/render/particles/ParticleSystem.h>
+
+namespace lumora::zandel::gles20 {
+namespace {
+
+LayerBlend::Enum ToLayerBlend(uint32_t mode)
+{
+    const bool isKnown = mode == LayerBlend::Add || mode == LayerBlend::Multiply || mode == LayerBlend::Screen;
+    return isKnown ? static_cast<LayerBlend::Enum>(mode) : LayerBlend::Normal;
+}
+
+} // namespace
+
+GlesDevice::~GlesDevice()
+{
+    m_offscreen.reset();
+    m_renderer.Release();
+    if (StateCache::GetCurrent() == &m_state)
+        StateCache::SetCurrent(nullptr);
+    m_platform.Close();
+}
+
+bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
+                            const String& cachePath)
+{
+    m_lowColor = format == DeviceFormat::Rgb565;
+    // Without a window the context needs a surface only to be current: it draws into its own framebuffer.
+    if (!m_platform.Open(m_lowColor) || !m_platform.AttachSurface(window, 1, 1))
+        return false;
+
+    StateCache::SetCurrent(&m_state);
+    GLint vectors = 0;
+    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
+    m_budget.vertexVectors = static_cast<unsigned>(std::max(vectors, 0));
+    // What the particle batches are sized by leaves room for the other uniforms of their material.
+    m_maxUniformVectors =
+        m_budget.vertexVectors > ReservedUniformVectors ? m_budget.vertexVectors - ReservedUniformVectors : 0;
+    m_target = {};
+    return m_renderer.Create(m_state, GetCurrentContext(), m_budget) && ResetSize(size) &&
+           GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);
+}
+
+bool GlesDevice::ResetWindow(void* window)
+{
+    if (!m_platform.AttachSurface(window, 1, 1))
+        return false;
+    m_offscreen.reset();
+    m_target = {};
+    return ResetSize(GetSize()) && GraphicsDevice::ResetWindow(window);
+}
+
+bool GlesDevice::ResetSize(const SizeT<int>& size)
+{
+    GLint largest[2] = {};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    if (size.width < 0 || size.height < 0 || size.width > largest[0] || size.height > largest[1])
+        return false;
+    m_renderer.Flush();
+    if (!m_platform.HasWindow() && (size != m_target.size || !m_offscreen)) {
+        auto offscreen = std::make_unique<OffscreenTarget>(m_state, size, m_lowColor);
+        if (!offscreen->IsComplete())
+            return false;
+        m_offscreen = std::move(offscreen);
+    }
+
+    UseTarget({m_offscreen ? m_offscreen->GetFramebuffer() : 0, size});
+    SetViewport(0, 0, size.width, size.height);
+    return GraphicsDevice::ResetSize(size);
+}
+
+void GlesDevice::UseTarget(const Target& target)
+{
+    m_renderer.Flush();
+    m_target = target;
+    m_state.BindFramebuffer(target.framebuffer);
+}
+
+void GlesDevice::ClearTarget(GLbitfield buffers)
+{
+    m_renderer.Flush();
+    m_state.SetScissor(0, 0, m_target.size.width, m_target.size.height);
+    // Clearing writes only where writing is on.
+    m_state.SetDrawState({.depthWrite = true});
+    glClearStencil(0);
+    glClear(buffers);
+}
+
+void GlesDevice::Clear()
+{
+    const Color color = GetClearColor();
+    m_state.SetClearColor({color.red, color.green, color.blue, color.alpha});
+    ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    m_maskLevel = 0;
+}
+
+Vector2 GlesDevice::ProjectCoordinate(const Matrix4& world, const Vector4& point)
+{
+    return backend::ProjectCoordinate(*this, world, point);
+}
+
+bool GlesDevice::HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2,
+                               Vector2& uv, RealFloat& depth)
+{
+    return backend::HitProjection(*this, world, p0, p1, p2, uv, depth);
+}
+
+void GlesDevice::Present()
+{
+    ProcessPendingRendering(PendingRenderingMode::All);
+    // Once a frame, so that a fault is heard of without stalling each call.
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        Trace(TraceLevel::Error, "OpenGL ES error 0x%x in a frame.\n", error);
+    GraphicsDevice::Present();
+    m_platform.Swap();
+}
+
+bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum)
+{
+    const SizeT<int> size = m_target.size;
+    if (!texture || area.GetWidth() <= 0 || area.GetHeight() <= 0 || area.left < 0 || area.top < 0 ||
+        area.right > size.width || area.bottom > size.height)
+        return false;
+
+    m_renderer.Flush();
+    const int width = area.GetWidth(), height = area.GetHeight();
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<uint8_t> rows(rowBytes * height);
+    glReadPixels(area.left, size.height - area.bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL counts rows from the bottom.
+    for (int y = 0; y < height / 2; ++y)
+        std::swap_ranges(rows.begin() + y * rowBytes, rows.begin() + (y + 1) * rowBytes,
+                         rows.begin() + (height - 1 - y) * rowBytes);
+
+    Ref<Texture> copy =
+        Texture::CreateTexture(width, height, TextureFormat::Rgba8888, rows.data(), static_cast<int>(rowBytes));
+    if (!copy)
+        return false;
+
+    copy->Premultiply = true;
+    *texture = copy.Detach();
+    return true;
+}
+
+Placement GlesDevice::GetPlacement(const RectangleT<int>& viewport) const
+{
+    return {ViewportMapping(viewport, m_target.size.height), m_target.size.height};
+}
+
+void GlesDevice::NoticeNewScene()
+{
+    if (GetSceneCounter() == 0) {
+        ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        m_maskLevel = 0;
+        SetSceneCounter(1);
+    }
+}
+
+void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type)
+{
+    NoticeNewScene();
+    if (type == MaskDrawType::Enter) {
+        if (mask && m_maskLevel < MaxMaskLevel)
+            m_renderer.DrawStencil(mask, GetPlacement(params.viewport), params.worldViewProjection, m_maskLevel++);
+    } else if (m_maskLevel > 0) {
+        const RectangleT<int> whole(0, 0, m_target.size.width, m_target.size.height);
+        m_renderer.DrawStencil(nullptr, GetPlacement(whole), Matrix4::Identity, m_maskLevel--);
+    }
+}
+
+void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const Matrix4& matrix, const Color& color,
+                               const RealFloat& width)
+{
+    NoticeNewScene();
+    m_renderer.Flush();
+    // The first matrix applies first.
+    const Matrix4 toClip = Matrix4Multiply(Matrix4Multiply(matrix, GetViewMatrix()), GetProjectionMatrix());
+    m_state.SetDrawState({.stencilLevel = m_maskLevel});
+    m_renderer.DrawLine(start, end, color, width, GetPlacement(GetViewport()), toClip);
+}
+
+bool GlesDevice::IsViewportCulling(const Matrix4& world, const List<Vector3>& corners)
+{
+    std::array<Vector3, 4> box;
+    std::span<const Vector3> points(corners.begin(), corners.GetCount());
+    if (points.size() == 2) {
+        box = {points[0], Vector3(points[1].x, points[0].y, points[0].z), points[1],
+               Vector3(points[0].x, points[1].y, points[1].z)};
+        points = box;
+    }
+    if (points.empty())
+        return false;
+
+    // Which sides of the viewport each corner lies beyond, one bit for each.
+    const RectangleT<int> bounds = ViewportMapping(GetViewport(), GetSize().height).GetBounds();
+    unsigned beyondAll = 0xF;
+    for (const Vector3& corner : points) {
+        const WindowPoint window = backend::ToWindow(*this, world, {corner, 1.0f});
+        if (!(window.w > 0.0))
+            return false;
+        const double x = window.x / window.w, y = window.y / window.w;
+        beyondAll &= (x < bounds.left ? 1u : 0u) | (x > bounds.right ? 2u : 0u) | (y < bounds.top ? 4u : 0u) |
+                     (y > bounds.bottom ? 8u : 0u);
+    }
+    return beyondAll != 0;
+}
+
+void GlesDevice::Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
+{
+    NoticeNewScene();
+    const bool isOrdered = params.order >= 0.0f;
+    const bool testsDepth = (params.flags & DrawParams::DepthTest) != 0;
+    DrawState state{.stencilLevel = m_maskLevel};
+    if (params.flags & DrawParams::CullMode1)
+        state.cullFace = GL_FRONT;
+    else if (params.flags & DrawParams::CullMode2)
+        state.cullFace = GL_BACK;
+
+    // The switches belong to the two ordered passes. Any other draw is blended over what is there.
+    FragmentControl control{.blend = !isOrdered || IsBlendingEnabled() ? 1.0f : 0.0f};
+    if (testsDepth) {
+        state.depthTest = DrawState::DepthLessOrEqual;
+        state.depthWrite = true;
+        control.discardInvisible = 1.0f;
+    } else if (isOrdered && IsDepthTestEnabled()) {
+        state.depthTest = DrawState::DepthLessOrEqual;
+        state.depthWrite = IsDepthWriteEnabled();
+    }
+    state.blend = ToLayerBlend(material.GetBlendMode());
+    CompleteMaterial(material, params, isOrdered && !testsDepth ? params.order : DrawParams::NoOrder);
+    control.premultiplied = material.IsSwitchOn(material.GetStandardBlocks().LayerBlendPremultiplyAlphaEnabler);
+
+    material.PreRender(*this);
+    if (material.GetConfig())
+        m_renderer.Draw(geometry, material, GetPlacement(params.viewport), params.worldViewProjection, state, control);
+    material.PostRender(*this);
+}
+
+} // namespace lumora::zandel::gles20
+
+namespace lumora::zandel::backend {
+
+void Submit(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
+{
+    if (auto* gles = dynamic_cast<gles20::GlesDevice*>(&device); gles && material.IsInitialized())
+        gles->Draw(geometry, material, params);
+}
+
+} // namespace lumora::zandel::backend

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "EglPlatform.h"
+#include "GlesRenderer.h"
+#include "OffscreenTarget.h"
+#include "Submit.h"
+
+#include <lumora/render/device/GraphicsDevice.h>
+
+namespace lumora::zandel::gles20 {
+
+class GlesFramebuffer;
+
+/// The device that draws with OpenGL ES 2.0: into the native window that it is given, presented by `Present`, or
+/// without one into a framebuffer object of its size, from where `ReadPixels` takes the picture. Render thread only.
+///
+/// The opaque pass's order is the depth of each draw; a draw that tests depth keeps its own. The stencil holds how many
+/// of the entered masks cover a pixel, and a draw passes where that is all of them.
+class GlesDevice final : public GraphicsDevice {
+public:
+    ~GlesDevice() override;
+
+    bool Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
+                    const String& cachePath) override;
+    bool ResetWindow(void* window) override;
+    bool ResetSize(const SizeT<int>& size) override;
+    /// Less than GL has by what a material needs beside its arrays.
+    unsigned GetMaxVertexUniformVectors() override { return m_maxUniformVectors; }
+    void Clear() override;
+    void ForceClear() override { Clear(); }
+    void ApplyViewport(const RectangleT<int>& viewport) override { SetViewport(viewport); }
+
+    Vector2 ProjectCoordinate(const Matrix4& world, const Vector4& point) override;
+    bool HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2, Vector2& uv,
+                       RealFloat& depth) override;
+
+    const Matrix4& GetProjectionMatrix() override { return m_view.GetProjectionMatrix(GetViewport()); }
+    const Matrix4& GetViewMatrix() override { return m_view.GetViewMatrix(GetViewport()); }
+    Camera* GetActiveCamera() override { return m_view.GetCamera(); }
+    void PushCamera(Camera* camera) override { m_view.PushCamera(camera); }
+    void PopCamera() override { m_view.PopCamera(); }
+
+    /// Carries out the pending freezes and snapshots, and shows the frame in the window.
+    void Present() override;
+    void Finish() override
+    {
+        m_renderer.Flush();
+        glFinish();
+    }
+    void Flush() override { m_renderer.Flush(); }
+    /// A snapshot shows the timeline in its own space, over nothing. Its callback gets no texture when the area is
+    /// empty or too large, or the timeline is scaled to nothing.
+    void ProcessPendingRendering(PendingRenderingMode::Enum mode) override;
+    /// The caller gets one reference to a new RGBA texture, top row first. False unless `area` lies on the surface.
+    bool ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum mode) override;
+    void DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type) override;
+    /// Over everything drawn so far in the scene, through the active camera; `width` in pixels, as far as GL draws
+    /// lines that wide.
+    void DrawDebugLine(const Vector3& start, const Vector3& end, const Matrix4& matrix, const Color& color,
+                       const RealFloat& width) override;
+    /// True when every corner lies beyond one side of the viewport. Two corners stand for the rectangle between them;
+    /// a corner behind the camera keeps the shape.
+    bool IsViewportCulling(const Matrix4& world, const List<Vector3>& corners) override;
+
+    /// What `Submit` does on this device.
+    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
+
+private:
+    /// What is drawn into: the surface of the context, or a framebuffer object of a snapshot.
+    struct Target {
+        GLuint framebuffer = 0;
+        SizeT<int> size;
+    };
+
+    /// The vertex shader's uniform vectors that a program with arrays keeps for its other uniforms.
+    static constexpr unsigned ReservedUniformVectors = 16;
+    /// The most masks that the stencil counts.
+    static constexpr uint8_t MaxMaskLevel = UINT8_MAX;
+
+    void NoticeNewScene();
+    void UseTarget(const Target& target);
+    void ClearTarget(GLbitfield buffers);
+    Placement GetPlacement(const RectangleT<int>& viewport) const;
+    Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
+    void DrawFrozen(Timeline& timeline, GlesFramebuffer& framebuffer);
+    /// Draws the timeline's area at that scale over the whole target, which stays bound. False when the timeline is
+    /// scaled to nothing.
+    bool DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, float scale);
+
+    EglPlatform m_platform;
+    StateCache m_state;
+    GlesRenderer m_renderer;
+    View m_view;
+    UniformBudget m_budget;
+    unsigned m_maxUniformVectors = 0;
+    /// What is drawn into without a window.
+    std::unique_ptr<OffscreenTarget> m_offscreen;
+    bool m_lowColor = false;
+    Target m_target;
+    uint8_t m_maskLevel = 0;
+};
+
+} // namespace lumora::zandel::gles20

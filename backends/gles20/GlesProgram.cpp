@@ -1,0 +1,227 @@
+#include "GlesProgram.h"
+#include "EglPlatform.h"
+
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/material/blocks/VariableBlocks.h>
+
+#include <algorithm>
+
+namespace lumora::zandel::gles20 {
+namespace {
+
+constexpr unsigned VectorWidth = 4;
+
+/// The log of a shader or program that failed.
+template <class GetLength, class GetLog>
+std::string ReadLog(GLuint object, GetLength getLength, GetLog getLog)
+{
+    GLint length = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(std::max(length, 1), '\0');
+    getLog(object, length, nullptr, log.data());
+    return log.c_str();
+}
+
+GLuint CompileShader(GLenum kind, const std::string& source, uint32_t materialId)
+{
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled)
+        return shader;
+
+    Trace(TraceLevel::Error, "Could not compile the %s shader of material %u: %s\n",
+          kind == GL_VERTEX_SHADER ? "vertex" : "fragment", materialId,
+          ReadLog(shader, glGetShaderiv, glGetShaderInfoLog).c_str());
+    glDeleteShader(shader);
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const UniformBudget& budget,
+                                                uint32_t materialId, StateCache& state)
+{
+    GLint units = 0, attributes = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+    const size_t reads = static_cast<size_t>(std::count(program.reads.begin(), program.reads.end(), true));
+    if (program.samplers.size() > std::min<size_t>(StateCache::TextureUnits, units) ||
+        reads > std::min<size_t>(StateCache::AttributeSlots, attributes)) {
+        Trace(TraceLevel::Error,
+              "Could not build the program of material %u: it reads %zu textures and %zu attributes\n", materialId,
+              program.samplers.size(), reads);
+        return nullptr;
+    }
+
+    // Where the attributes leave room, the transform comes with the vertices, so that draws can be joined.
+    const bool transformPerVertex =
+        reads + TransformColumns <= std::min<size_t>(StateCache::AttributeSlots, attributes);
+    const ShaderSources sources = WriteShaders(program, budget, transformPerVertex);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, sources.vertex, materialId);
+    const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, sources.fragment, materialId) : 0;
+    if (!fragment) {
+        glDeleteShader(vertex);
+        return nullptr;
+    }
+
+    std::unique_ptr<GlesProgram> built(new GlesProgram);
+    built->m_name = glCreateProgram();
+    built->m_context = GetCurrentContext();
+    glAttachShader(built->m_name, vertex);
+    glAttachShader(built->m_name, fragment);
+    built->m_attributeSlots.fill(-1);
+    for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
+        if (program.reads[attribute] && sources.vertex.find(GetAttributeName(attribute) + ";") != std::string::npos) {
+            built->m_attributeSlots[attribute] = static_cast<int>(built->m_attributeCount++);
+            glBindAttribLocation(built->m_name, built->m_attributeSlots[attribute],
+                                 GetAttributeName(attribute).c_str());
+        }
+    }
+    if (sources.vertexTransform) {
+        built->m_transform = sources.vertexTransform;
+        built->m_transformSlot = static_cast<int>(built->m_attributeCount);
+        for (unsigned column = 0; column < TransformColumns; ++column)
+            glBindAttribLocation(built->m_name, built->m_attributeCount++, GetTransformName(column).c_str());
+    }
+    glLinkProgram(built->m_name);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+
+    GLint linked = GL_FALSE;
+    glGetProgramiv(built->m_name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        Trace(TraceLevel::Error, "Could not link the program of material %u: %s\n", materialId,
+              ReadLog(built->m_name, glGetProgramiv, glGetProgramInfoLog).c_str());
+        return nullptr;
+    }
+
+    state.UseProgram(built->m_name);
+    built->Locate(program, sources);
+    return built;
+}
+
+GlesProgram::~GlesProgram()
+{
+    // The name means nothing, or another program, in a later context.
+    if (m_name && m_context == GetCurrentContext())
+        glDeleteProgram(m_name);
+}
+
+void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
+{
+    const auto locate = [&](const std::string& name) { return glGetUniformLocation(m_name, name.c_str()); };
+    const auto find = [](std::vector<UniformSlot>& slots, const MaterialBlock* block) {
+        return std::find_if(slots.begin(), slots.end(), [&](const UniformSlot& slot) { return slot.block == block; });
+    };
+    for (const auto& stage : program.stages) {
+        for (const Instruction& instruction : stage) {
+            const MaterialBlock* block = instruction.block;
+            if (instruction.opcode == Opcode::Global && block != m_transform) {
+                auto slot = find(m_globals, block);
+                if (slot == m_globals.end())
+                    slot =
+                        m_globals.insert(slot, {.block = block, .location = locate(GetGlobalName(*block)), .last = {}});
+                slot->width = std::max(slot->width, instruction.index + 1u);
+            } else if (instruction.opcode == Opcode::Element && find(m_arrays, block) == m_arrays.end()) {
+                m_arrays.push_back({.block = block,
+                                    .width = instruction.width,
+                                    .capacity = sources.arrayCapacities.at(block),
+                                    .location = locate(GetArrayName(*block)),
+                                    .countLocation = locate(GetCountName(*block)),
+                                    .last = {}});
+            }
+        }
+    }
+    m_samplers = program.samplers;
+    for (size_t unit = 0; unit < m_samplers.size(); ++unit) {
+        glUniform1i(locate(GetSamplerName(unit)), static_cast<GLint>(unit));
+        m_premultipliedLocations.push_back(locate(GetPremultipliedName(unit)));
+    }
+    m_lastPremultiplied.assign(m_samplers.size(), -1.0f);
+    m_controlLocation = locate(ControlName);
+    m_placeLocation = locate(PlaceName);
+}
+
+void GlesProgram::GatherGlobal(const UniformSlot& slot, const unsigned char* values)
+{
+    m_scratch.assign(((slot.width + VectorWidth - 1) / VectorWidth) * VectorWidth, 0.0f);
+    for (unsigned i = 0; i < slot.width; ++i)
+        m_scratch[i] = ReadGlobal(*slot.block, values + slot.block->GetInstanceOffset(), i);
+}
+
+size_t GlesProgram::GatherArray(const UniformSlot& slot, const unsigned char* values)
+{
+    const Binary& elements = slot.block->GetInstanceValue<ArrayValue>(values).elements;
+    const unsigned rows = (slot.width + VectorWidth - 1) / VectorWidth;
+    const size_t stored = elements.GetSize() / (slot.width * sizeof(float));
+    const size_t count = std::min<size_t>(stored, slot.capacity / rows);
+    // The count goes last.
+    m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);
+    for (size_t element = 0; element < count; ++element) {
+        for (unsigned c = 0; c < slot.width; ++c)
+            m_scratch[element * rows * VectorWidth + c] =
+                ReadGlobal(*slot.block, elements.GetData(), element * slot.width + c);
+    }
+    m_scratch.back() = static_cast<float>(count);
+    return count * rows;
+}
+
+bool GlesProgram::Matches(const unsigned char* values, const Fit& fit, const FragmentControl& control,
+                          const std::vector<float>& premultiplied)
+{
+    if (fit != m_lastFit || !(control == m_lastControl) || premultiplied != m_lastPremultiplied)
+        return false;
+    for (const UniformSlot& slot : m_globals) {
+        GatherGlobal(slot, values);
+        if (m_scratch != slot.last)
+            return false;
+    }
+    for (const UniformSlot& slot : m_arrays) {
+        GatherArray(slot, values);
+        if (m_scratch != slot.last)
+            return false;
+    }
+    return true;
+}
+
+void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const FragmentControl& control,
+                            const std::vector<float>& premultiplied)
+{
+    if (fit != m_lastFit) {
+        glUniform4fv(m_placeLocation, 1, fit.data());
+        m_lastFit = fit;
+    }
+    for (UniformSlot& slot : m_globals) {
+        GatherGlobal(slot, values);
+        if (m_scratch != slot.last && slot.location >= 0) {
+            glUniform4fv(slot.location, static_cast<GLsizei>(m_scratch.size() / VectorWidth), m_scratch.data());
+            slot.last = m_scratch;
+        }
+    }
+    for (UniformSlot& slot : m_arrays) {
+        const size_t vectors = GatherArray(slot, values);
+        if (m_scratch != slot.last) {
+            if (vectors > 0)
+                glUniform4fv(slot.location, static_cast<GLsizei>(vectors), m_scratch.data());
+            glUniform1f(slot.countLocation, m_scratch.back());
+            slot.last = m_scratch;
+        }
+    }
+    for (size_t unit = 0; unit < premultiplied.size() && unit < m_lastPremultiplied.size(); ++unit) {
+        if (premultiplied[unit] != m_lastPremultiplied[unit]) {
+            glUniform1f(m_premultipliedLocations[unit], premultiplied[unit]);
+            m_lastPremultiplied[unit] = premultiplied[unit];
+        }
+    }
+    if (!(control == m_lastControl)) {
+        glUniform4f(m_controlLocation, control.blend, control.premultiplied, control.brightest,
+                    control.discardInvisible);
+        m_lastControl = control;
+    }
+}
+
+} // namespace lumora::zandel::gles20

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "StateCache.h"
+
+#include "Program.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace lumora::zandel::gles20 {
+
+using namespace backend;
+
+/// The GLSL ES 1.00 pair that carries out a flattened material program: each register is a float, the instance's
+/// globals and arrays are uniform vectors, and its textures are samplers on units from 0 on.
+struct ShaderSources {
+    std::string vertex;
+    std::string fragment;
+    /// The vectors that each array is declared with, a whole number of its elements.
+    std::unordered_map<const MaterialBlock*, unsigned> arrayCapacities;
+    /// The draw's transform, when each vertex brings it as four columns; null when it is a uniform.
+    const MaterialBlock* vertexTransform = nullptr;
+};
+
+/// The names of what the shaders declare. A block is known by its place in the instance's values.
+std::string GetGlobalName(const MaterialBlock& block);
+std::string GetArrayName(const MaterialBlock& block);
+std::string GetCountName(const MaterialBlock& block);
+std::string GetSamplerName(size_t unit);
+std::string GetPremultipliedName(size_t unit);
+std::string GetAttributeName(unsigned attribute);
+/// A column of the transform that comes with each vertex.
+std::string GetTransformName(unsigned column);
+inline constexpr unsigned TransformColumns = 4;
+inline constexpr const char* ControlName = "z_control";
+inline constexpr const char* PlaceName = "z_place";
+
+/// What takes clip space to the GL viewport that covers a draw's pixels: x and y scaled by the first two numbers and
+/// moved by the last two times w.
+using Fit = std::array<float, 4>;
+
+/// How many uniform vectors the vertex shader has, and how many of them the program's arrays may take.
+struct UniformBudget {
+    unsigned vertexVectors = 0;
+};
+
+/// One uniform that the program reads from an instance's values, with what it was set to last.
+struct UniformSlot {
+    const MaterialBlock* block = nullptr;
+    /// Components for a global; for an array, the components of one element.
+    unsigned width = 0;
+    /// For an array, the vectors that it may fill.
+    unsigned capacity = 0;
+    GLint location = -1;
+    GLint countLocation = -1;
+    std::vector<float> last;
+};
+
+/// The flags that finish a fragment: blend or replace, whether the colour is already multiplied by its alpha, the
+/// most that a channel may be before that, and whether an invisible fragment is left out of the depths.
+struct FragmentControl {
+    float blend = 1.0f;
+    float premultiplied = 0.0f;
+    float brightest = 1.0f;
+    float discardInvisible = 0.0f;
+
+    bool operator==(const FragmentControl&) const = default;
+};
+
+/// A linked program of one material configuration, and where its uniforms and attributes are.
+class GlesProgram {
+public:
+    /// Null when it cannot be built; the log is traced with the material's ID.
+    static std::unique_ptr<GlesProgram> Build(const Program& program, const UniformBudget& budget, uint32_t materialId,
+                                              StateCache& state);
+
+    GlesProgram(const GlesProgram&) = delete;
+    GlesProgram& operator=(const GlesProgram&) = delete;
+    ~GlesProgram();
+
+    GLuint GetName() const { return m_name; }
+    /// The slot of an attribute's array, or -1 when the program does not read it.
+    int GetAttributeSlot(Attribute::Enum attribute) const { return m_attributeSlots[attribute]; }
+    unsigned GetAttributeCount() const { return m_attributeCount; }
+    /// The block of the transform that comes with each vertex, in four slots from `GetTransformSlot`; null when the
+    /// transform is a uniform and the program's draws cannot be joined.
+    const MaterialBlock* GetVertexTransform() const { return m_transform; }
+    int GetTransformSlot() const { return m_transformSlot; }
+    const std::vector<SamplerUse>& GetSamplers() const { return m_samplers; }
+
+    /// Whether a draw with these values would set no uniform anew, so that it can join the draw before.
+    bool Matches(const unsigned char* values, const Fit& fit, const FragmentControl& control,
+                 const std::vector<float>& premultiplied);
+    /// Sets the uniforms whose values changed since this program last drew. The program is in use.
+    void SetValues(const unsigned char* values, const Fit& fit, const FragmentControl& control,
+                   const std::vector<float>& premultiplied);
+
+private:
+    GlesProgram() = default;
+    void Locate(const Program& program, const ShaderSources& sources);
+    /// Into the scratch.
+    void GatherGlobal(const UniformSlot& slot, const unsigned char* values);
+    /// Answers the vectors that the elements fill.
+    size_t GatherArray(const UniformSlot& slot, const unsigned char* values);
+
+    GLuint m_name = 0;
+    unsigned m_context = 0;
+    std::array<int, Attribute::Count> m_attributeSlots = {};
+    unsigned m_attributeCount = 0;
+    const MaterialBlock* m_transform = nullptr;
+    int m_transformSlot = -1;
+    std::vector<SamplerUse> m_samplers;
+    std::vector<UniformSlot> m_globals;
+    std::vector<UniformSlot> m_arrays;
+    std::vector<GLint> m_premultipliedLocations;
+    std::vector<float> m_lastPremultiplied;
+    GLint m_controlLocation = -1;
+    GLint m_placeLocation = -1;
+    Fit m_lastFit = {};
+    FragmentControl m_lastControl = {-1.0f, -1.0f, -1.0f, -1.0f};
+    std::vector<float> m_scratch;
+};
+
+/// Writes the shaders of a program. Unused registers, uniforms and attributes are left out of each. With
+/// `transformPerVertex`, the draw's transform comes with the vertices where only the vertex shader reads it.
+ShaderSources WriteShaders(const Program& program, const UniformBudget& budget, bool transformPerVertex);
+
+/// A configuration that keeps its GL program beside the flattened one.
+class GlesConfig final : public CompiledConfig {
+public:
+    /// Builds on the first call. Null when the graph cannot be drawn.
+    GlesProgram* GetGlesProgram(const Material& material, const UniformBudget& budget, StateCache& state,
+                                unsigned context)
+    {
+        // A program belongs to the context that built it.
+        if (std::exchange(m_context, context) != context) {
+            m_gles.reset();
+            m_built = false;
+        }
+        if (!std::exchange(m_built, true)) {
+            if (const Program* program = GetProgram(material))
+                m_gles = GlesProgram::Build(*program, budget, material.GetID(), state);
+        }
+        return m_gles.get();
+    }
+
+    const Program* GetFlatProgram(const Material& material) { return GetProgram(material); }
+
+private:
+    bool m_built = false;
+    unsigned m_context = 0;
+    std::unique_ptr<GlesProgram> m_gles;
+};
+
+} // namespace lumora::zandel::gles20

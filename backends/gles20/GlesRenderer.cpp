@@ -1,0 +1,449 @@
+#include "GlesRenderer.h"
+
+#include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/material/blocks/VariableBlocks.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace lumora::zandel::gles20 {
+namespace {
+
+constexpr unsigned VectorWidth = 4;
+/// The finest step of GL's rasterisers, in pixels: 8 bits of sub-pixel precision are the least that drivers have.
+constexpr double SubPixelStep = 1.0 / 256;
+/// Bounds what any attribute but the position can be, so that it interpolates to a number.
+constexpr float MaxAttribute = 1 << 22;
+constexpr GLsizei VectorBytes = VectorWidth * sizeof(float);
+constexpr size_t QuadVertices = 4;
+/// The most vertices that 16-bit indices reach, in whole quads.
+constexpr size_t MaxIndexedVertices = 65536 / QuadVertices * QuadVertices;
+
+/// White, and the coverage ramp that the anti-aliased materials look up: nothing up to u = 1/4, and all from 3/4 on.
+constexpr uint8_t WhiteTexel[] = {UINT8_MAX, UINT8_MAX, UINT8_MAX, UINT8_MAX};
+constexpr uint8_t EdgeDistribution[] = {UINT8_MAX, UINT8_MAX, UINT8_MAX, 0, UINT8_MAX, UINT8_MAX, UINT8_MAX, UINT8_MAX};
+
+constexpr const char* PlainVertexShader = "attribute vec4 position;\n"
+                                          "uniform mat4 toClip;\n"
+                                          "uniform vec4 z_place;\n"
+                                          "void main()\n"
+                                          "{\n"
+                                          "    vec4 p = toClip * position;\n"
+                                          "    gl_Position = vec4(p.xy * z_place.xy + z_place.zw * p.w, p.zw);\n"
+                                          "}\n";
+constexpr const char* PlainFragmentShader = "precision mediump float;\n"
+                                            "uniform vec4 color;\n"
+                                            "void main() { gl_FragColor = color; }\n";
+
+constexpr Vector3 WholeClipSpace[] = {
+    {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}};
+
+GLuint BuildPlainProgram()
+{
+    const auto compile = [](GLenum kind, const char* text) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint vertex = compile(GL_VERTEX_SHADER, PlainVertexShader);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, PlainFragmentShader);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, 0, "position");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLenum ToGlWrap(TextureWrapMode::Enum mode)
+{
+    return mode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+}
+
+} // namespace
+
+bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudget& budget)
+{
+    m_state = &state;
+    m_context = context;
+    state.SetFlush([](void* renderer) { static_cast<GlesRenderer*>(renderer)->Flush(); }, this);
+    m_budget = budget;
+    glGenBuffers(1, &m_vertexBuffer);
+    glGenBuffers(1, &m_indexBuffer);
+    m_white.Create(WhiteTexel, GL_NEAREST);
+    m_distribution.Create(EdgeDistribution, GL_LINEAR);
+    m_plainProgram = BuildPlainProgram();
+    m_plainMatrix = m_plainProgram ? glGetUniformLocation(m_plainProgram, "toClip") : -1;
+    m_plainFit = m_plainProgram ? glGetUniformLocation(m_plainProgram, PlaceName) : -1;
+    m_plainColor = m_plainProgram ? glGetUniformLocation(m_plainProgram, "color") : -1;
+    // What was bound while the built-in textures were made.
+    state.Reset();
+    return m_plainProgram != 0;
+}
+
+void GlesRenderer::Release()
+{
+    if (!m_state)
+        return;
+    m_batch = {};
+    m_state->SetFlush(nullptr, nullptr);
+    glDeleteBuffers(1, &m_vertexBuffer);
+    glDeleteBuffers(1, &m_indexBuffer);
+    glDeleteProgram(m_plainProgram);
+    m_white.Release();
+    m_distribution.Release();
+    m_state = nullptr;
+}
+
+bool GlesRenderer::FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
+{
+    // The engine's viewport matrix halves a side to whole pixels, and what lies beyond its clip space on an odd side is
+    // still on the surface: so GL's viewport is the whole of the draw's pixels, and clip space is fitted to it.
+    const ViewportMapping& mapping = placement.mapping;
+    bounds = mapping.GetBounds();
+    const int width = bounds.GetWidth(), height = bounds.GetHeight();
+    if (width <= 0 || height <= 0)
+        return false;
+
+    const WindowPoint topLeft = mapping.ToWindow(-1.0, 1.0, 0.0, 1.0);
+    const WindowPoint bottomRight = mapping.ToWindow(1.0, -1.0, 0.0, 1.0);
+    const double scaleX = (bottomRight.x - topLeft.x) / width, scaleY = (bottomRight.y - topLeft.y) / height;
+    // Moved up by a step of GL's sub-pixel grid, a pixel centre on a top edge is inside and one on a bottom edge is
+    // not, as the engine's rule has it; GL leaves that choice to the driver.
+    fit = {static_cast<float>(scaleX), static_cast<float>(scaleY),
+           static_cast<float>(scaleX - 1.0 + 2.0 * (topLeft.x - bounds.left) / width),
+           static_cast<float>(1.0 - scaleY - 2.0 * (topLeft.y - bounds.top) / height + 2.0 * SubPixelStep / height)};
+    bounds = {bounds.left, placement.surfaceHeight - bounds.bottom, bounds.left + width,
+              placement.surfaceHeight - bounds.bottom + height};
+    return true;
+}
+
+bool GlesRenderer::Place(const Placement& placement, Fit& fit)
+{
+    RectangleT<int> bounds;
+    if (!FitPlacement(placement, fit, bounds))
+        return false;
+    m_state->SetViewport(bounds.left, bounds.top, bounds.GetWidth(), bounds.GetHeight());
+    m_state->SetScissor(bounds.left, bounds.top, bounds.GetWidth(), bounds.GetHeight());
+    return true;
+}
+
+void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+                        const Matrix4& toClip, const DrawState& state, FragmentControl control)
+{
+    auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
+    const Material& graph = *material.GetMaterial();
+    GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_state, m_context) : nullptr;
+    if (!program)
+        return;
+
+    Geometry completed = geometry;
+    m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
+                       placement.surfaceHeight);
+    const unsigned char* values = material.GetInstanceData();
+    Batch next;
+    next.program = program;
+    next.state = state;
+    const bool isResolved = ResolveUnits(*program, values, next.units, m_premultiplied);
+    const bool hasPremultiplied =
+        std::find(m_premultiplied.begin(), m_premultiplied.end(), 1.0f) != m_premultiplied.end();
+    control.brightest = hasPremultiplied ? FLT_MAX : 1.0f;
+    next.control = control;
+    if (!FitPlacement(placement, next.fit, next.bounds))
+        return;
+
+    const size_t count = completed.GetVertexCount();
+    const bool joins = isResolved && m_batch.program == program && m_batch.units == next.units &&
+                       m_batch.state == state && m_batch.control == control && m_batch.fit == next.fit &&
+                       m_batch.bounds == next.bounds && m_batch.vertexCount + count <= MaxIndexedVertices &&
+                       program->Matches(values, next.fit, control, m_premultiplied);
+    if (!joins) {
+        Flush();
+        m_state->UseProgram(program->GetName());
+        Fit fit;
+        if (!BindTextures(*program, values, m_premultiplied) || !Place(placement, fit))
+            return;
+        program->SetValues(values, fit, control, m_premultiplied);
+        m_state->SetDrawState(state);
+        if (!program->GetVertexTransform() || count > MaxIndexedVertices) {
+            SubmitVertices(*program, completed, values);
+            return SubmitTriangles(*program, completed);
+        }
+        m_batch = next;
+    }
+    AppendToBatch(*program, completed, values);
+}
+
+bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char* values,
+                                std::array<UnitUse, StateCache::TextureUnits>& units,
+                                std::vector<float>& premultiplied) const
+{
+    const std::vector<SamplerUse>& samplers = program.GetSamplers();
+    premultiplied.assign(samplers.size(), 0.0f);
+    bool isCurrent = true;
+    for (size_t unit = 0; unit < samplers.size(); ++unit) {
+        const auto* block = static_cast<const MaterialBlock_TextureVariable*>(samplers[unit].variable);
+        Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
+        auto* gles = dynamic_cast<GlesTexture*>(texture);
+        if (!gles) {
+            const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
+            units[unit] = {isRamp ? &m_distribution : &m_white, {}};
+            continue;
+        }
+        const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
+        const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
+        units[unit] = {gles, {ToGlWrap(u), ToGlWrap(v)}};
+        isCurrent = isCurrent && gles->IsCurrent(m_context);
+        premultiplied[unit] = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+    }
+    return isCurrent;
+}
+
+bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char* values,
+                                std::vector<float>& premultiplied)
+{
+    const std::vector<SamplerUse>& samplers = program.GetSamplers();
+    premultiplied.assign(samplers.size(), 0.0f);
+    for (size_t unit = 0; unit < samplers.size(); ++unit) {
+        const auto* block = static_cast<const MaterialBlock_TextureVariable*>(samplers[unit].variable);
+        Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
+        auto* gles = dynamic_cast<GlesTexture*>(texture);
+        if (!gles) {
+            const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
+            m_state->BindTexture(static_cast<int>(unit), isRamp ? m_distribution.GetName() : m_white.GetName());
+            continue;
+        }
+
+        const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
+        const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
+        if (!gles->Bind(*m_state, static_cast<int>(unit), {ToGlWrap(u), ToGlWrap(v)}, m_context))
+            return false;
+        premultiplied[unit] = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+    }
+    return true;
+}
+
+void GlesRenderer::WriteVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
+                                 float* target)
+{
+    const size_t count = geometry.GetVertexCount();
+    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
+        const int slot = program.GetAttributeSlot(static_cast<Attribute::Enum>(attribute));
+        if (slot < 0)
+            continue;
+        const Stream& stream = geometry.streams[attribute];
+        const bool isPosition = attribute == Attribute::Position;
+        float* next = target + slot * VectorWidth;
+        for (size_t vertex = 0; vertex < count; ++vertex, next += stride) {
+            for (unsigned c = 0; c < VectorWidth; ++c) {
+                const float value =
+                    stream.Read(vertex, c, GetAttributeFallback(static_cast<Attribute::Enum>(attribute), c));
+                // A position that is not finite drops its triangles; anything else would leave GL's result undefined.
+                next[c] = isPosition          ? value
+                          : std::isnan(value) ? 0.0f
+                                              : std::clamp(value, -MaxAttribute, MaxAttribute);
+            }
+        }
+    }
+
+    const MaterialBlock* transform = program.GetVertexTransform();
+    if (!transform)
+        return;
+    float columns[TransformColumns * VectorWidth];
+    for (unsigned i = 0; i < std::size(columns); ++i)
+        columns[i] = ReadGlobal(*transform, values + transform->GetInstanceOffset(), i);
+    float* next = target + program.GetTransformSlot() * VectorWidth;
+    for (size_t vertex = 0; vertex < count; ++vertex, next += stride)
+        std::copy(std::begin(columns), std::end(columns), next);
+}
+
+void GlesRenderer::SubmitVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values)
+{
+    m_vertices.resize(geometry.GetVertexCount() * program.GetAttributeCount() * VectorWidth);
+    WriteVertices(program, geometry, values, m_vertices.data());
+    Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
+    m_state->EnableAttributes((1u << program.GetAttributeCount()) - 1);
+    PointAttributes(program, 0);
+}
+
+void GlesRenderer::AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values)
+{
+    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    const size_t first = m_batchVertices.size();
+    m_batchVertices.resize(first + geometry.GetVertexCount() * stride);
+    WriteVertices(program, geometry, values, m_batchVertices.data() + first);
+    AppendTriangles(geometry, m_batch.vertexCount, m_batchIndices);
+    m_batch.vertexCount += geometry.GetVertexCount();
+}
+
+bool GlesRenderer::AppendTriangles(const Geometry& geometry, size_t base, std::vector<unsigned short>& indices)
+{
+    const size_t count = geometry.GetVertexCount();
+    if (base + count > MaxIndexedVertices)
+        return false;
+    const auto add = [&](size_t a, size_t b, size_t c) {
+        indices.insert(indices.end(), {static_cast<unsigned short>(base + a), static_cast<unsigned short>(base + b),
+                                       static_cast<unsigned short>(base + c)});
+    };
+    geometry.ForEachTriangle(add);
+    return true;
+}
+
+void GlesRenderer::Flush()
+{
+    if (!m_batch.program)
+        return;
+
+    const GlesProgram& program = *m_batch.program;
+    m_batch = {};
+    // Building another program may have put that one in use.
+    m_state->UseProgram(program.GetName());
+    Upload(GL_ARRAY_BUFFER, m_batchVertices.data(), m_batchVertices.size() * sizeof(float));
+    m_state->EnableAttributes((1u << program.GetAttributeCount()) - 1);
+    PointAttributes(program, 0);
+    DrawIndexed(m_batchIndices);
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+}
+
+void GlesRenderer::PointAttributes(const GlesProgram& program, size_t firstVertex)
+{
+    const GLsizei stride = static_cast<GLsizei>(program.GetAttributeCount()) * VectorBytes;
+    for (unsigned slot = 0; slot < program.GetAttributeCount(); ++slot) {
+        const auto offset = static_cast<uintptr_t>(firstVertex * stride + slot * VectorBytes);
+        glVertexAttribPointer(slot, VectorWidth, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    }
+}
+
+void GlesRenderer::SubmitTriangles(const GlesProgram& program, const Geometry& geometry)
+{
+    const size_t count = geometry.GetVertexCount();
+    switch (geometry.topology) {
+    case Topology::Fan:
+        if (count >= 3)
+            glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
+        return;
+    case Topology::Triangles:
+        if (count >= 3)
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count / 3 * 3));
+        return;
+    case Topology::Quads:
+        return DrawQuads(program, count);
+    case Topology::Indexed:
+        m_indices.clear();
+        for (size_t i = 0; i + 2 < geometry.indices.size(); i += 3) {
+            const auto triangle = geometry.indices.subspan(i, 3);
+            if (std::max({triangle[0], triangle[1], triangle[2]}) < count)
+                m_indices.insert(m_indices.end(), triangle.begin(), triangle.end());
+        }
+        return DrawIndexed(m_indices);
+    }
+}
+
+void GlesRenderer::DrawQuads(const GlesProgram& program, size_t vertexCount)
+{
+    const size_t usable = vertexCount / QuadVertices * QuadVertices;
+    const size_t chunk = std::min(usable, MaxIndexedVertices);
+    m_indices.clear();
+    for (size_t quad = 0; quad * QuadVertices < chunk; ++quad) {
+        const auto first = static_cast<unsigned short>(quad * QuadVertices);
+        m_indices.insert(m_indices.end(),
+                         {first, static_cast<unsigned short>(first + 1), static_cast<unsigned short>(first + 2), first,
+                          static_cast<unsigned short>(first + 2), static_cast<unsigned short>(first + 3)});
+    }
+    for (size_t first = 0; first < usable; first += chunk) {
+        if (first > 0)
+            PointAttributes(program, first);
+        const size_t quads = std::min(chunk, usable - first) / QuadVertices;
+        DrawIndexed(std::span<const unsigned short>(m_indices).first(quads * 6));
+    }
+}
+
+void GlesRenderer::Upload(GLenum target, const void* data, size_t size)
+{
+    const bool isVertices = target == GL_ARRAY_BUFFER;
+    isVertices ? m_state->BindArrayBuffer(m_vertexBuffer) : m_state->BindElementBuffer(m_indexBuffer);
+    // The buffer only grows, so that a steady frame makes none anew.
+    size_t& capacity = isVertices ? m_vertexCapacity : m_indexCapacity;
+    if (size > capacity) {
+        capacity = std::max(size, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(size), data);
+}
+
+void GlesRenderer::DrawIndexed(std::span<const unsigned short> indices)
+{
+    if (indices.empty())
+        return;
+    Upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
+bool GlesRenderer::PreparePlainShape(std::span<const Vector3> points, const Placement& placement, const Matrix4& toClip)
+{
+    Fit fit;
+    if (!Place(placement, fit))
+        return false;
+
+    m_vertices.clear();
+    for (const Vector3& point : points)
+        m_vertices.insert(m_vertices.end(), {point.x, point.y, point.z, 1.0f});
+    float columns[16];
+    std::copy(std::begin(toClip.m), std::end(toClip.m), columns);
+    m_state->UseProgram(m_plainProgram);
+    glUniformMatrix4fv(m_plainMatrix, 1, GL_FALSE, columns);
+    glUniform4fv(m_plainFit, 1, fit.data());
+    Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
+    m_state->EnableAttributes(1);
+    glVertexAttribPointer(0, VectorWidth, GL_FLOAT, GL_FALSE, VectorBytes, nullptr);
+    return true;
+}
+
+void GlesRenderer::DrawStencil(const Mask* mask, const Placement& placement, const Matrix4& toClip, uint8_t level)
+{
+    Flush();
+    const bool isShape = mask && (mask->Type == MaskType::ConvexPolygon || mask->Type == MaskType::Triangles);
+    if (mask && !isShape)
+        return;
+
+    std::span<const Vector3> shape(WholeClipSpace);
+    if (mask)
+        shape = {mask->GetMaskVertices().begin(), mask->GetMaskVertices().GetCount()};
+    if (shape.size() < 3 || !PreparePlainShape(shape, placement, mask ? toClip : Matrix4::Identity))
+        return;
+
+    m_state->BeginStencilWrite(level, mask ? GL_INCR : GL_DECR);
+    const bool isFan = !mask || mask->Type == MaskType::ConvexPolygon;
+    const auto count = static_cast<GLsizei>(isFan ? shape.size() : shape.size() / 3 * 3);
+    glDrawArrays(isFan ? GL_TRIANGLE_FAN : GL_TRIANGLES, 0, count);
+    m_state->EndStencilWrite();
+}
+
+void GlesRenderer::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float width,
+                            const Placement& placement, const Matrix4& toClip)
+{
+    Flush();
+    const Vector3 points[] = {start, end};
+    if (!PreparePlainShape(points, placement, toClip))
+        return;
+
+    GLfloat widths[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_ALIASED_LINE_WIDTH_RANGE, widths);
+    glLineWidth(std::clamp(width, widths[0], widths[1]));
+    const float alpha = std::clamp(static_cast<float>(color.alpha), 0.0f, 1.0f);
+    glUniform4f(m_plainColor, color.red * alpha, color.green * alpha, color.blue * alpha, alpha);
+    glDrawArrays(GL_LINES, 0, 2);
+}
+
+} // namespace lumora::zandel::gles20

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "FlatShape.h"
+#include "GlesProgram.h"
+#include "GlesTexture.h"
+
+#include <lumora/material/graph/MaterialProperty.h>
+#include <lumora/render/effects/Mask.h>
+
+namespace lumora::zandel::gles20 {
+
+/// Where a draw lands on the surface that is drawn into, in GL's terms: rows from the bottom.
+struct Placement {
+    ViewportMapping mapping;
+    int surfaceHeight;
+};
+
+/// Turns geometry and a material instance into a GL draw: program, uniforms, textures, vertices. Its storage only grows
+/// and it creates no GL object after `Create`, so a steady frame allocates nothing. Render thread only.
+class GlesRenderer {
+public:
+    bool Create(StateCache& state, unsigned context, const UniformBudget& budget);
+    void Release();
+
+    /// The instance holds its configuration. The draw may wait to join the next ones, until `Flush`.
+    void Draw(const Geometry& geometry, MaterialProperty& material, const Placement& placement, const Matrix4& toClip,
+              const DrawState& state, FragmentControl control);
+    /// Issues the draws that wait to be joined. Whatever else changes GL state calls it first.
+    void Flush();
+    /// Raises the stencil of the pixels that the mask covers from `level` to the next, or, with a null mask, lowers all
+    /// pixels at `level` back to the one below.
+    void DrawStencil(const Mask* mask, const Placement& placement, const Matrix4& toClip, uint8_t level);
+    /// In the state that is set, blended over what is there.
+    void DrawLine(const Vector3& start, const Vector3& end, const Color& color, float width, const Placement& placement,
+                  const Matrix4& toClip);
+
+private:
+    /// What a texture unit samples, for telling whether two draws sample alike.
+    struct UnitUse {
+        const void* texture = nullptr;
+        SamplingState sampling;
+        bool operator==(const UnitUse&) const = default;
+    };
+
+    /// Draws that differ only in their transform, which comes with their vertices, waiting to be issued as one.
+    struct Batch {
+        GlesProgram* program = nullptr;
+        std::array<UnitUse, StateCache::TextureUnits> units = {};
+        DrawState state;
+        FragmentControl control;
+        Fit fit = {};
+        RectangleT<int> bounds;
+        size_t vertexCount = 0;
+    };
+
+    /// The draw's pixels and how clip space is fitted to them. False when it has none.
+    static bool FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds);
+    /// Sets the viewport and the scissor to the draw's pixels. False when it has none.
+    bool Place(const Placement& placement, Fit& fit);
+    /// What the program's samplers would read; false when a texture has to be made or changed first.
+    bool ResolveUnits(const GlesProgram& program, const unsigned char* values,
+                      std::array<UnitUse, StateCache::TextureUnits>& units, std::vector<float>& premultiplied) const;
+    void AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values);
+    void WriteVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
+                       float* target);
+    bool BindTextures(const GlesProgram& program, const unsigned char* values, std::vector<float>& premultiplied);
+    void SubmitVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values);
+    void PointAttributes(const GlesProgram& program, size_t firstVertex);
+    void SubmitTriangles(const GlesProgram& program, const Geometry& geometry);
+    /// The triangles of a geometry as indices from `base` on, appended; false when an index would not fit.
+    static bool AppendTriangles(const Geometry& geometry, size_t base, std::vector<unsigned short>& indices);
+    void DrawQuads(const GlesProgram& program, size_t vertexCount);
+    void DrawIndexed(std::span<const unsigned short> indices);
+    /// Binds the plain program for a shape, and the vertices; false when the shape has no pixels.
+    bool PreparePlainShape(std::span<const Vector3> points, const Placement& placement, const Matrix4& toClip);
+    void Upload(GLenum target, const void* data, size_t size);
+
+    StateCache* m_state = nullptr;
+    unsigned m_context = 0;
+    UniformBudget m_budget;
+    GLuint m_vertexBuffer = 0;
+    GLuint m_indexBuffer = 0;
+    size_t m_vertexCapacity = 0;
+    size_t m_indexCapacity = 0;
+    BuiltInTexture m_white;
+    BuiltInTexture m_distribution;
+    /// Draws shapes of one colour: the masks into the stencil, and the debug lines.
+    GLuint m_plainProgram = 0;
+    GLint m_plainMatrix = -1;
+    GLint m_plainFit = -1;
+    GLint m_plainColor = -1;
+
+    FlatShape m_flatShape;
+    std::vector<float> m_vertices;
+    std::vector<unsigned short> m_indices;
+    std::vector<float> m_premultiplied;
+    Batch m_batch;
+    std::vector<float> m_batchVertices;
+    std::vector<unsigned short> m_batchIndices;
+};
+
+} // namespace lumora::zandel::gles20

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "StateCache.h"
+
+#include <lumora/render/textures/Texture.h>
+
+#include <span>
+#include <vector>
+
+namespace lumora::zandel::gles20 {
+
+/// What a texture's GL copy is sampled with.
+struct SamplingState {
+    GLenum wrapS = GL_CLAMP_TO_EDGE;
+    GLenum wrapT = GL_CLAMP_TO_EDGE;
+
+    bool operator==(const SamplingState&) const = default;
+};
+
+/// A texture with a copy on the GPU. The copy is made when the texture is first drawn, and again only after its pixels,
+/// size or format change or the context is new; it is freed with the texture. Render thread only.
+///
+/// Formats that ES 2 lacks, or lays out otherwise, go up as 8-bit RGBA; compacted pixels are unpacked first. The
+/// levels below the first are made by GL where it can, so that a minified texture samples a smaller one.
+class GlesTexture final : public Texture {
+public:
+    ~GlesTexture() override { ReleaseDeviceResources(); }
+
+    void ReleaseDeviceResources() override;
+    void Initialize(int width, int height, TextureFormat::Enum format, const void* pixels, int pitch) override;
+    void Replace(int width, int height, TextureFormat::Enum format, const void* pixels, int pitch) override;
+    void OnReloaded() override;
+
+    /// Binds the copy to `unit`, making it first where needed. False, with nothing bound, when the pixels cannot be
+    /// drawn.
+    bool Bind(StateCache& state, int unit, const SamplingState& sampling, unsigned context);
+
+    /// Whether `Bind` would find the copy as it is, without making it again.
+    bool IsCurrent(unsigned context) const
+    {
+        return m_context == context && m_name && (m_adopted || (!m_changed && GetSource() == m_source));
+    }
+
+    /// Shows a GL texture that the device draws into, whose rows lie bottom-up. Its owner frees it.
+    void Adopt(GLuint name, unsigned context);
+
+private:
+    /// What changes when the pixels do, as far as this class can see without reading them.
+    struct Source {
+        const unsigned char* data = nullptr;
+        int64_t size = 0;
+        int width = 0, height = 0, format = 0, levels = 0;
+        bool operator==(const Source&) const = default;
+    };
+
+    Source GetSource() const;
+    bool Upload(StateCache& state, int unit);
+    void ApplySampling(const SamplingState& sampling);
+
+    GLuint m_name = 0;
+    unsigned m_context = 0;
+    bool m_changed = true;
+    bool m_adopted = false;
+    Source m_source;
+    SamplingState m_sampling;
+};
+
+/// An RGBA texture of one row that the device makes itself: the white of a texture variable without a texture, and
+/// the coverage ramp of edge softening.
+class BuiltInTexture {
+public:
+    void Create(std::span<const uint8_t> texels, GLenum filter);
+    void Release();
+    GLuint GetName() const { return m_name; }
+
+private:
+    GLuint m_name = 0;
+};
+
+} // namespace lumora::zandel::gles20

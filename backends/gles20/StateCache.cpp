@@ -1,0 +1,215 @@
+#include "StateCache.h"
+
+#include <algorithm>
+
+namespace lumora::zandel::gles20 {
+
+void StateCache::Reset()
+{
+    m_draw = {};
+    m_stencil = 0;
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_CULL_FACE);
+    // The faces that content turns towards the viewer run clockwise on the screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_DITHER);
+    // Every colour leaves the program multiplied by its alpha, and the alpha is kept the same way.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    m_program = 0;
+    glUseProgram(0);
+    m_textures = {};
+    for (int unit = TextureUnits - 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    m_activeUnit = 0;
+    m_arrayBuffer = m_elementBuffer = m_framebuffer = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_viewport = m_scissor = {-1, -1, -1, -1};
+    for (int slot = 0; slot < AttributeSlots; ++slot)
+        glDisableVertexAttribArray(slot);
+    m_attributes = 0;
+    m_colorWrite = true;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_clearColor = {};
+    glClearColor(0, 0, 0, 0);
+}
+
+void StateCache::SetDrawState(const DrawState& state)
+{
+    if (state == m_draw && m_stencil == state.stencilLevel)
+        return;
+
+    if (state.depthTest != m_draw.depthTest)
+        state.depthTest == DrawState::NoDepthTest ? glDisable(GL_DEPTH_TEST) : glEnable(GL_DEPTH_TEST);
+    if (state.depthWrite != m_draw.depthWrite)
+        glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+    if (state.stencilLevel != m_stencil)
+        ApplyStencil(state.stencilLevel);
+    if (state.cullFace != m_draw.cullFace) {
+        if (state.cullFace == GL_NONE) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            if (m_draw.cullFace == GL_NONE)
+                glEnable(GL_CULL_FACE);
+            glCullFace(state.cullFace);
+        }
+    }
+    if (state.blend != m_draw.blend)
+        ApplyBlend(state.blend);
+    m_draw = state;
+}
+
+void StateCache::ApplyBlend(LayerBlend::Enum blend)
+{
+    switch (blend) {
+    case LayerBlend::Add:
+        return glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    case LayerBlend::Multiply:
+        return glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    case LayerBlend::Screen:
+        return glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    default:
+        return glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void StateCache::ApplyStencil(uint8_t level)
+{
+    if (level == 0) {
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        if (m_stencil == 0)
+            glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, level, UINT8_MAX);
+    }
+    m_stencil = level;
+}
+
+void StateCache::BeginStencilWrite(uint8_t level, GLenum operation)
+{
+    SetDrawState({.stencilLevel = m_draw.stencilLevel});
+    if (m_stencil == 0)
+        glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, level, UINT8_MAX);
+    glStencilOp(GL_KEEP, GL_KEEP, operation);
+    SetColorWrite(false);
+    m_stencil = UnknownStencil;
+}
+
+void StateCache::EndStencilWrite()
+{
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    SetColorWrite(true);
+}
+
+void StateCache::UseProgram(GLuint program)
+{
+    if (program == m_program)
+        return;
+    m_program = program;
+    glUseProgram(program);
+}
+
+void StateCache::BindTexture(int unit, GLuint texture)
+{
+    if (m_textures[unit] == texture)
+        return;
+    if (unit != m_activeUnit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        m_activeUnit = unit;
+    }
+    m_textures[unit] = texture;
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void StateCache::ForgetTexture(GLuint texture)
+{
+    if (m_flush && std::find(m_textures.begin(), m_textures.end(), texture) != m_textures.end())
+        m_flush(m_flushOwner);
+    for (GLuint& bound : m_textures) {
+        if (bound == texture)
+            bound = 0;
+    }
+}
+
+void StateCache::BindArrayBuffer(GLuint buffer)
+{
+    if (buffer != m_arrayBuffer) {
+        m_arrayBuffer = buffer;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    }
+}
+
+void StateCache::BindElementBuffer(GLuint buffer)
+{
+    if (buffer != m_elementBuffer) {
+        m_elementBuffer = buffer;
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    }
+}
+
+void StateCache::BindFramebuffer(GLuint framebuffer)
+{
+    if (framebuffer != m_framebuffer) {
+        m_framebuffer = framebuffer;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
+}
+
+void StateCache::SetViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    const std::array<GLint, 4> viewport = {x, y, width, height};
+    if (viewport != m_viewport) {
+        m_viewport = viewport;
+        glViewport(x, y, width, height);
+    }
+}
+
+void StateCache::SetScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    const std::array<GLint, 4> scissor = {x, y, width, height};
+    if (scissor != m_scissor) {
+        m_scissor = scissor;
+        glScissor(x, y, width, height);
+    }
+}
+
+void StateCache::EnableAttributes(uint32_t mask)
+{
+    for (uint32_t changed = mask ^ m_attributes; changed != 0; changed &= changed - 1) {
+        const int slot = __builtin_ctz(changed);
+        (mask >> slot & 1) ? glEnableVertexAttribArray(slot) : glDisableVertexAttribArray(slot);
+    }
+    m_attributes = mask;
+}
+
+void StateCache::SetColorWrite(bool enabled)
+{
+    if (enabled != m_colorWrite) {
+        m_colorWrite = enabled;
+        const GLboolean on = enabled ? GL_TRUE : GL_FALSE;
+        glColorMask(on, on, on, on);
+    }
+}
+
+void StateCache::SetClearColor(const std::array<float, 4>& color)
+{
+    if (color != m_clearColor) {
+        m_clearColor = color;
+        glClearColor(color[0], color[1], color[2], color[3]);
+    }
+}
+
+} // namespace lumora::zandel::gles20

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstdint>
+
+namespace lumora::zandel::gles20 {
+
+/// How a layer's colour, which comes multiplied by its alpha, joins what is below it. The values are those that a
+/// layer-blend effect records in its instance, and that a colour blend's "BlendMode" uses as well; any other value is
+/// `Normal`. The alpha always joins as in `Normal`.
+struct LayerBlend {
+    enum Enum : uint32_t {
+        Normal = 2,
+        Add = 4,      ///< The sum.
+        Multiply = 5, ///< The product, and the lower colour where the upper one is transparent.
+        Screen = 6,   ///< One less the product of the complements.
+    };
+};
+
+/// How the fragments of a draw are tested and written, beside what the program computes.
+struct DrawState {
+    enum DepthTest : uint8_t { NoDepthTest, DepthLessOrEqual };
+    DepthTest depthTest = NoDepthTest;
+    bool depthWrite = false;
+    /// Only pixels whose stencil is `stencilLevel` pass; none is tested at 0.
+    uint8_t stencilLevel = 0;
+    /// GL_NONE, GL_FRONT or GL_BACK.
+    GLenum cullFace = GL_NONE;
+    LayerBlend::Enum blend = LayerBlend::Normal;
+
+    bool operator==(const DrawState&) const = default;
+};
+
+/// The GL state that this back-end changes, as it last set it: a call is made only when a value changes. Everything
+/// that changes this state goes through here, so the cache stays true. Render thread only.
+class StateCache {
+public:
+    static constexpr int TextureUnits = 8;
+    static constexpr int AttributeSlots = 16;
+
+    /// The cache of the device that draws, if any.
+    static StateCache* GetCurrent() { return s_current; }
+    static void SetCurrent(StateCache* cache) { s_current = cache; }
+
+    /// Sets every state to what the cache assumes, after the context was made or another user may have changed it.
+    void Reset();
+
+    void SetDrawState(const DrawState& state);
+    void UseProgram(GLuint program);
+    void BindTexture(int unit, GLuint texture);
+    /// Forgets a texture that is about to be deleted, so that a new one with its name is bound again. Draws that wait
+    /// for it are issued first.
+    void ForgetTexture(GLuint texture);
+    /// What issues the draws that wait; called before a texture that they may sample goes.
+    void SetFlush(void (*flush)(void*), void* owner)
+    {
+        m_flush = flush;
+        m_flushOwner = owner;
+    }
+    void BindArrayBuffer(GLuint buffer);
+    void BindElementBuffer(GLuint buffer);
+    void BindFramebuffer(GLuint framebuffer);
+    GLuint GetFramebuffer() const { return m_framebuffer; }
+    void SetViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+    void SetScissor(GLint x, GLint y, GLsizei width, GLsizei height);
+    /// Enables the arrays of the slots in `mask`, and disables the others.
+    void EnableAttributes(uint32_t mask);
+    void SetColorWrite(bool enabled);
+    void SetClearColor(const std::array<float, 4>& color);
+
+    /// Writes `operation`'s result into the stencil of the pixels that a draw covers at `level`, and nothing into
+    /// the colours, until `EndStencilWrite`. No depth is tested or written meanwhile.
+    void BeginStencilWrite(uint8_t level, GLenum operation);
+    void EndStencilWrite();
+
+private:
+    /// Stands for a stencil test that the cache has to set again.
+    static constexpr int UnknownStencil = -1;
+
+    void ApplyStencil(uint8_t level);
+    void ApplyBlend(LayerBlend::Enum blend);
+
+    DrawState m_draw;
+    int m_stencil = 0;
+    void (*m_flush)(void*) = nullptr;
+    void* m_flushOwner = nullptr;
+    GLuint m_program = 0;
+    int m_activeUnit = 0;
+    std::array<GLuint, TextureUnits> m_textures = {};
+    GLuint m_arrayBuffer = 0;
+    GLuint m_elementBuffer = 0;
+    GLuint m_framebuffer = 0;
+    std::array<GLint, 4> m_viewport = {};
+    std::array<GLint, 4> m_scissor = {};
+    uint32_t m_attributes = 0;
+    bool m_colorWrite = true;
+    std::array<float, 4> m_clearColor = {};
+
+    static inline StateCache* s_current = nullptr;
+};
+
+} // namespace lumora::zandel::gles20

@@ -1,0 +1,268 @@
+// What only the GL back-end draws. The expected colours are worked out by hand from the formulas in the comments.
+
+#include "support/GlCalls.h"
+#include "support/PictureTest.h"
+#include "support/SceneBuilder.h"
+#include "support/TraceCapture.h"
+
+#include <lumora/material/blocks/MaterialBlocks.h>
+#include <lumora/material/library/MaterialBuilders.h>
+#include <lumora/render/effects/LayerBlendEffect.h>
+#include <lumora/render/meshes/StaticMeshInstance.h>
+
+namespace lumora::test {
+namespace {
+
+constexpr Color Sea(0.2f, 0.4f, 0.6f, 1.0f);
+
+class GlesPictureTest : public PictureTest {
+protected:
+    Rgba PixelAt(int x, int y) { return GetPixels(*ReadBack())[y * device->GetSize().width + x]; }
+};
+
+TEST_F(GlesPictureTest, EachLayerBlendModeGivesItsFormulasColour)
+{
+    struct Case {
+        int mode;
+        float alpha;
+        Color expected;
+    };
+    // Upper u = 0.5 at alpha a over the opaque lower l = Sea: normal u·a + l·(1 − a), add u·a + l, multiply
+    // u·a·l + l·(1 − a), screen u·a + l·(1 − u·a).
+    const Case cases[] = {
+        {-1, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},    {4, 1.0f, {0.7f, 0.9f, 1.0f, 1.0f}},
+        {5, 1.0f, {0.1f, 0.2f, 0.3f, 1.0f}},     {6, 1.0f, {0.6f, 0.7f, 0.8f, 1.0f}},
+        {-1, 0.5f, {0.35f, 0.45f, 0.55f, 1.0f}}, {4, 0.5f, {0.45f, 0.65f, 0.85f, 1.0f}},
+        {5, 0.5f, {0.15f, 0.3f, 0.45f, 1.0f}},   {6, 0.5f, {0.4f, 0.55f, 0.7f, 1.0f}},
+        {25, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},
+    };
+    device->SetClearColor(Sea);
+    device->ResetSize({2, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.alpha);
+        scene->DetachAll();
+        const Ref<LayerBlendEffect> blend = MakeRef<LayerBlendEffect>();
+        blend->BlendMode = c.mode;
+        AddSolid({0, 0, 2, 2}, {0.5f, 0.5f, 0.5f, c.alpha}).AddEffect(blend.Get());
+        RunFrame();
+        ExpectPixel(1, 1, c.expected);
+    }
+}
+
+TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
+{
+    const Ref<Texture> red = Paint("R"), green = Paint("G");
+    for (int i = 0; i < 3; ++i)
+        AddImage({i, 0, i + 1, 1}, red);
+    device->ResetSize({4, 1});
+    RunFrame();
+    GlCalls before = GetGlCalls();
+    RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).draws, 1u);
+    EXPECT_EQ(Describe(*ReadBack()), "RRR.");
+
+    // One that samples another texture among them parts them, whichever way round they are drawn.
+    scene->DetachAll();
+    for (int i = 0; i < 4; ++i)
+        AddImage({i, 0, i + 1, 1}, i == 1 ? green : red);
+    RunFrame();
+    before = GetGlCalls();
+    RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).draws, 3u);
+    EXPECT_EQ(Describe(*ReadBack()), "RGRR");
+}
+
+TEST_F(GlesPictureTest, AMinifiedTextureSamplesTheSmallerLevel)
+{
+    // One white texel among sixteen: a quarter of the sprite's one pixel samples it at full size, and the 1 × 1 level
+    // holds a sixteenth of it.
+    Rgba texels[16] = {};
+    for (Rgba& texel : texels)
+        texel = {0, 0, 0, 255};
+    texels[5] = {255, 255, 255, 255};
+    const Ref<Texture> texture = Texture::CreateTexture(4, 4, TextureFormat::Rgba8888, texels, 4 * sizeof(Rgba));
+    AddImage({0, 0, 1, 1}, texture);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ExpectPixel(0, 0, {16 / 255.0f, 16 / 255.0f, 16 / 255.0f, 1.0f});
+
+    AddImage({0, 0, 4, 4}, texture);
+    device->ResetSize({4, 4});
+    RunFrame();
+    ExpectPixel(1, 1, Color::White);
+    ExpectPixel(2, 1, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+TEST_F(GlesPictureTest, ACulledFaceIsNotDrawn)
+{
+    auto& instance = Create<StaticMeshInstance>(*scene);
+    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
+    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
+    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
+    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 0.0f}, {0.0f, 4.0f, 0.0f}};
+    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    // The upper right triangle turns clockwise on the screen, towards the viewer; the lower left one away.
+    mesh->Indices = {0, 1, 2, 0, 3, 2};
+    instance.SetMesh(mesh);
+
+    const struct {
+        CullMode::Enum mode;
+        bool front, back;
+    } cases[] = {{CullMode::Back, true, false}, {CullMode::Front, false, true}, {CullMode::None, true, true}};
+    device->ResetSize({4, 4});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        instance.SetCullMode(c.mode);
+        RunFrame();
+        EXPECT_EQ(PixelAt(3, 0)[0], c.front ? 255 : 0);
+        EXPECT_EQ(PixelAt(0, 3)[0], c.back ? 255 : 0);
+    }
+}
+
+TEST_F(GlesPictureTest, AMaskedSpriteAndItsCloneAreClippedEachAtItsOwnPlace)
+{
+    Sprite& sprite = AddSolid({0, 0, 4, 3}, Red);
+    sprite.AddMask(MakeSquareMask(1.0f, 3.0f));
+    const Ref<Node> clone = sprite.Clone();
+    static_cast<Sprite&>(*clone).Position = Vector3(4.0f, 0.0f, 0.0f);
+    scene->Attach(clone.Get());
+    EXPECT_EQ(Draw(8, 3), "........ .RR..RR. .RR..RR.");
+    // The stencil of the last frame's masks is gone in the next.
+    scene->DetachAll();
+    AddSolid({0, 0, 8, 3}, Blue);
+    EXPECT_EQ(Draw(8, 3), "BBBBBBBB BBBBBBBB BBBBBBBB");
+}
+
+TEST_F(GlesPictureTest, AFrozenTimelineShowsItsPictureMovedAndFadedUntilItIsPulsed)
+{
+    Timeline& panel = Create<Timeline>(*scene);
+    panel.Dimensions = SizeT<int>(2, 1);
+    Sprite& sprite = AddSolid({0, 0, 1, 1}, Red, &panel);
+    panel.Freeze(1.0f);
+    EXPECT_EQ(Draw(4, 1), "R...");
+    ASSERT_TRUE(panel.IsFrozenSnapshotDrawn());
+
+    // The children rest: what changes in them shows only once the picture is drawn again.
+    sprite.SetColor(Green);
+    panel.Position = Vector3(2.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Draw(4, 1), "..R.");
+    panel.Opacity = 0.5f;
+    EXPECT_EQ(Draw(4, 1), "..r.");
+
+    panel.PulseFreeze();
+    RunFrame();
+    EXPECT_EQ(Draw(4, 1), "..g.");
+}
+
+TEST_F(GlesPictureTest, ViewportCullingLeavesOutWhatLiesWhollyOutside)
+{
+    device->EnableViewportCulling(true);
+    Sprite& inside = AddSolid({0, 0, 2, 2}, Red);
+    Sprite& across = AddSolid({3, 0, 6, 2}, Green);
+    Sprite& right = AddSolid({5, 0, 7, 2}, Blue);
+    Sprite& below = AddSolid({0, 3, 2, 5}, Blue);
+    EXPECT_EQ(Draw(4, 2), "RR.G RR.G");
+    EXPECT_FALSE(inside.IsCulled());
+    EXPECT_FALSE(across.IsCulled());
+    EXPECT_TRUE(right.IsCulled());
+    EXPECT_TRUE(below.IsCulled());
+}
+
+TEST_F(GlesPictureTest, ADebugLineIsDrawnOverTheScene)
+{
+    device->ResetSize({4, 2});
+    AddSolid({0, 0, 4, 2}, Blue);
+    RunFrame();
+    device->DrawDebugLine({0.0f, 1.5f, 0.0f}, {4.0f, 1.5f, 0.0f}, Matrix4::Identity, Red, 1.0f);
+    EXPECT_EQ(Describe(*ReadBack()), "BBBB RRRR");
+}
+
+/// A colour that adds up more interpolated values than ES 2 lets a vertex hand on: each product is computed anew.
+Ref<Material> MakeMaterialWithTooManyVaryings()
+{
+    constexpr int Products = 80;
+    const auto position = MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in");
+    const auto apply = [](BinaryOperation::Enum operation, MaterialOutputOf<Vector4>& left,
+                          MaterialOutputOf<Vector4>& right) {
+        const auto block = MaterialLibrary::CreateBlock<MaterialBlock_BinaryOp4>();
+        block->Operation = operation;
+        block->Left_In.Connect(left);
+        block->Right_In.Connect(right);
+        return block;
+    };
+    std::vector<Ref<MaterialBlock>> blocks;
+    MaterialOutputOf<Vector4>* sum = nullptr;
+    for (int i = 0; i < Products; ++i) {
+        const auto product = apply(BinaryOperation::Multiply, position->Variable_Out, position->Variable_Out);
+        const auto passed = MaterialLibrary::CreateBlock<MaterialBlock_InterpolatedGlobalValue<Vector4>>();
+        passed->Variable_In.Connect(product->Result_Out);
+        MaterialOutputOf<Vector4>* next = &passed->Variable_Out;
+        if (sum) {
+            const auto add = apply(BinaryOperation::Add, *sum, passed->Variable_Out);
+            next = &add->Result_Out;
+            blocks.push_back(add);
+        }
+        sum = next;
+        blocks.insert(blocks.end(), {product, passed});
+    }
+    const Ref<Material> material = new Material;
+    material->Position_In.Connect(position->Variable_Out);
+    material->Color_In.Connect(*sum);
+    EXPECT_TRUE(material->Init());
+    return material;
+}
+
+/// The sum of more textures than the device samples at once: each sampling is one more.
+Ref<Material> MakeMaterialWithTooManyTextures()
+{
+    constexpr int Samplings = 9;
+    const auto position = MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in");
+    const auto uv = MaterialLibrary::CreateBlock<MaterialBlock_InterpolatedGlobalValue<Vector2>>(u"UV");
+    uv->Variable_In.Connect(
+        MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector2>>(u"UV0_in")->Variable_Out);
+    const auto map = MaterialLibrary::CreateBlock<MaterialBlock_TextureVariable>(u"Map");
+    std::vector<Ref<MaterialBlock>> blocks;
+    MaterialOutputOf<Vector4>* sum = nullptr;
+    for (int i = 0; i < Samplings; ++i) {
+        const auto sample = MaterialLibrary::CreateBlock<MaterialBlock_Texture>();
+        sample->Sampler_In.Connect(map->Variable_Out);
+        sample->UV_In.Connect(uv->Variable_Out);
+        MaterialOutputOf<Vector4>* next = &sample->Color_Out;
+        if (sum) {
+            const auto add = MaterialLibrary::CreateBlock<MaterialBlock_BinaryOp4>();
+            add->Left_In.Connect(*sum);
+            add->Right_In.Connect(sample->Color_Out);
+            next = &add->Result_Out;
+            blocks.push_back(add);
+        }
+        sum = next;
+        blocks.push_back(sample);
+    }
+    const Ref<Material> material = new Material;
+    material->Position_In.Connect(position->Variable_Out);
+    material->Color_In.Connect(*sum);
+    EXPECT_TRUE(material->Init());
+    return material;
+}
+
+TEST_F(GlesPictureTest, AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut)
+{
+    const struct {
+        Ref<Material> (*make)();
+        const char* trace;
+    } cases[] = {{MakeMaterialWithTooManyVaryings, "Could not link the program of material"},
+                 {MakeMaterialWithTooManyTextures, "Could not build the program of material"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        const TraceCapture traces;
+        scene->DetachAll();
+        AddSolid({0, 0, 2, 1}, Red);
+        Sprite& broken = AddSolid({0, 0, 2, 1}, Green);
+        broken.MaterialInstance.SetMaterial(c.make());
+        EXPECT_EQ(Draw(2, 1), "RR");
+        EXPECT_TRUE(traces.Contains(TraceLevel::Error, c.trace)) << traces.GetText();
+    }
+}
+
+} // namespace
+} // namespace lumora::test

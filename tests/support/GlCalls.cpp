@@ -1,0 +1,88 @@
+// This program exports these GL entry points, so that the back-end's calls come here first; each is counted and passed
+// on to the driver's library.
+
+#include "GlCalls.h"
+
+#include <GLES2/gl2.h>
+
+#include <dlfcn.h>
+
+namespace lumora::test {
+namespace {
+
+GlCalls s_calls;
+
+/// The driver's entry point of that name, from the GL library that the back-end loaded.
+template <class Function>
+Function Forward(const char* name)
+{
+    void* library = dlopen("libGLESv2.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
+}
+
+} // namespace
+
+GlCalls GetGlCalls()
+{
+    return s_calls;
+}
+
+} // namespace lumora::test
+
+using lumora::test::Forward;
+using lumora::test::s_calls;
+
+extern "C" {
+
+__attribute__((visibility("default"))) void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    static const auto next = Forward<decltype(&glDrawArrays)>("glDrawArrays");
+    ++s_calls.draws;
+    next(mode, first, count);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type,
+                                                                       const void* indices)
+{
+    static const auto next = Forward<decltype(&glDrawElements)>("glDrawElements");
+    ++s_calls.draws;
+    next(mode, count, type, indices);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glUseProgram(GLuint program)
+{
+    static const auto next = Forward<decltype(&glUseProgram)>("glUseProgram");
+    ++s_calls.programSwitches;
+    next(program);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glBindTexture(GLenum target, GLuint texture)
+{
+    static const auto next = Forward<decltype(&glBindTexture)>("glBindTexture");
+    ++s_calls.textureBinds;
+    next(target, texture);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glUniform4fv(GLint location, GLsizei count,
+                                                                     const GLfloat* value)
+{
+    static const auto next = Forward<decltype(&glUniform4fv)>("glUniform4fv");
+    ++s_calls.uniformSets;
+    next(location, count, value);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glUniform4f(GLint location, GLfloat x, GLfloat y, GLfloat z,
+                                                                    GLfloat w)
+{
+    static const auto next = Forward<decltype(&glUniform4f)>("glUniform4f");
+    ++s_calls.uniformSets;
+    next(location, x, y, z, w);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glUniform1f(GLint location, GLfloat x)
+{
+    static const auto next = Forward<decltype(&glUniform1f)>("glUniform1f");
+    ++s_calls.uniformSets;
+    next(location, x);
+}
+}
