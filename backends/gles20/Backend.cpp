@@ -4,6 +4,7 @@
 #include "Freezing.h"
 #include "GlesDevice.h"
 #include "GlesTexture.h"
+#include "Shadows.h"
 
 #include <lumora/render/device/GraphicsBackend.h>
 #include <lumora/render/particles/ParticleSystem.h>
@@ -36,6 +37,7 @@ int Initialize(lumora::ClassFactory* factory)
     AddClass<GlesTexture>(*factory, u"Texture");
     AddClass<GlesFramebuffer>(*factory, u"Framebuffer");
     AddClass<GlesTimeline>(*factory, u"Timeline");
+    AddClass<GlesParallelLight>(*factory, u"ParallelLight");
     RegisterSprites(*factory);
     RegisterText(*factory);
     RegisterMeshes(*factory);

@@ -1,5 +1,6 @@
 #include "GlesDevice.h"
 #include "Projection.h"
+#include "Shadows.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/render/particles/ParticleSystem.h>
@@ -91,6 +92,9 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
 
 void GlesDevice::Clear()
 {
+    // A shadow-map pass clears its map itself, when it first draws.
+    if (GetRenderMode() == RenderMode::ShadowMap)
+        return;
     const Color color = GetClearColor();
     m_state.SetClearColor({color.red, color.green, color.blue, color.alpha});
     ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -161,6 +165,9 @@ void GlesDevice::NoticeNewScene()
 
 void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type)
 {
+    // A shadow falls whatever clips the caster on the screen.
+    if (GetRenderMode() == RenderMode::ShadowMap)
+        return;
     NoticeNewScene();
     if (type == MaskDrawType::Enter) {
         if (mask && m_maskLevel < MaxMaskLevel)
@@ -174,6 +181,8 @@ void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum typ
 void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const Matrix4& matrix, const Color& color,
                                const RealFloat& width)
 {
+    if (GetRenderMode() == RenderMode::ShadowMap)
+        return;
     NoticeNewScene();
     m_renderer.Flush();
     // The first matrix applies first.
@@ -184,6 +193,9 @@ void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const M
 
 bool GlesDevice::IsViewportCulling(const Matrix4& world, const List<Vector3>& corners)
 {
+    // What lies off the screen still casts its shadow onto it.
+    if (GetRenderMode() == RenderMode::ShadowMap)
+        return false;
     std::array<Vector3, 4> box;
     std::span<const Vector3> points(corners.begin(), corners.GetCount());
     if (points.size() == 2) {
@@ -210,6 +222,8 @@ bool GlesDevice::IsViewportCulling(const Matrix4& world, const List<Vector3>& co
 
 void GlesDevice::Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
 {
+    if (GetRenderMode() == RenderMode::ShadowMap)
+        return DrawShadow(geometry, material, params);
     NoticeNewScene();
     const bool isOrdered = params.order >= 0.0f;
     const bool testsDepth = (params.flags & DrawParams::DepthTest) != 0;
@@ -236,6 +250,101 @@ void GlesDevice::Draw(const Geometry& geometry, MaterialProperty& material, cons
     material.PreRender(*this);
     if (material.GetConfig())
         m_renderer.Draw(geometry, material, GetPlacement(params.viewport), params.worldViewProjection, state, control);
+    material.PostRender(*this);
+}
+
+const Matrix4& GlesDevice::GetProjectionMatrix()
+{
+    if (GetRenderMode() != RenderMode::ShadowMap)
+        return m_view.GetProjectionMatrix(GetViewport());
+    // The pass fits its projection once all is queued. Under no light, or another one, nothing is seen.
+    static const Matrix4 nothing = Matrix4::FromScale({0.0f, 0.0f, 0.0f});
+    return GetShadowLight() ? Matrix4::Identity : nothing;
+}
+
+const Matrix4& GlesDevice::GetViewMatrix()
+{
+    if (GlesParallelLight* light = GetShadowLight()) {
+        m_lightView = light->GetViewFromLight();
+        return m_lightView;
+    }
+    return m_view.GetViewMatrix(GetViewport());
+}
+
+void GlesDevice::SetShadowMapMode()
+{
+    SetRenderMode();
+    GraphicsDevice::SetShadowMapMode();
+}
+
+void GlesDevice::SetRenderMode()
+{
+    if (m_shadowStarted)
+        UseTarget(m_outerTarget);
+    m_shadowStarted = false;
+    m_shadowLight = nullptr;
+    GraphicsDevice::SetRenderMode();
+}
+
+GlesParallelLight* GlesDevice::GetShadowLight()
+{
+    if (GetRenderMode() != RenderMode::ShadowMap)
+        return nullptr;
+    auto* light = dynamic_cast<GlesParallelLight*>(GetActiveDirLight());
+    if (!light || !light->CastsShadows.GetValue())
+        return nullptr;
+    if (!m_shadowLight)
+        m_shadowLight = light;
+    return light == m_shadowLight.Get() ? light : nullptr;
+}
+
+bool GlesDevice::BeginShadowMap()
+{
+    m_shadowStarted = true;
+    // The queued draws were set up in the light's space.
+    ShadowFit fit;
+    for (DrawList* list : {&GetOpaqueDrawList(), &GetTransparentDrawList()}) {
+        for (unsigned i = 0; i < list->GetCount(); ++i) {
+            const DrawList::DrawEntry& entry = (*list)[i];
+            if (entry.node && entry.node->Is(NodeKind::Renderable) && !entry.skip &&
+                entry.params.projection == Matrix4::Identity)
+                fit.Include(static_cast<const RenderableNode*>(entry.node)->GetAABounds(entry.params.worldView));
+        }
+    }
+    const OffscreenTarget* map = fit.IsEmpty() ? nullptr : m_shadowLight->PrepareMap(m_state);
+    if (!map) {
+        m_shadowStarted = false;
+        m_shadowLight = nullptr;
+        return false;
+    }
+
+    m_shadowProjection = fit.GetProjection();
+    m_shadowLight->SetPassMatrix(Matrix4Multiply(m_lightView, m_shadowProjection));
+    m_outerTarget = m_target;
+    const int side = m_shadowLight->GetMapSide();
+    UseTarget({map->GetFramebuffer(), {side, side}});
+    // Nothing in front: the farthest depth, white.
+    m_state.SetClearColor({1.0f, 1.0f, 1.0f, 1.0f});
+    ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
+}
+
+void GlesDevice::DrawShadow(const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
+{
+    if (!m_shadowLight || !(params.projection == Matrix4::Identity) || (!m_shadowStarted && !BeginShadowMap()))
+        return;
+
+    DrawParams fromLight = params;
+    fromLight.worldViewProjection = Matrix4Multiply(params.worldViewProjection, m_shadowProjection);
+    // The nearest depth stays, written as grey by the material; neither side of a face is left out.
+    const DrawState state{.depthTest = DrawState::DepthLessOrEqual, .depthWrite = true};
+    const FragmentControl control{.blend = 0.0f};
+    CompleteMaterial(material, fromLight, DrawParams::NoOrder);
+    material.PreRender(*this);
+    if (material.GetConfig()) {
+        const RectangleT<int> whole(0, 0, m_target.size.width, m_target.size.height);
+        m_renderer.Draw(geometry, material, GetPlacement(whole), fromLight.worldViewProjection, state, control);
+    }
     material.PostRender(*this);
 }
 

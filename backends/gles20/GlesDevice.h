@@ -10,12 +10,17 @@
 namespace lumora::zandel::gles20 {
 
 class GlesFramebuffer;
+class GlesParallelLight;
 
 /// The device that draws with OpenGL ES 2.0: into the native window that it is given, presented by `Present`, or
 /// without one into a framebuffer object of its size, from where `ReadPixels` takes the picture. Render thread only.
 ///
 /// The opaque pass's order is the depth of each draw; a draw that tests depth keeps its own. The stencil holds how many
 /// of the entered masks cover a pixel, and a draw passes where that is all of them.
+///
+/// Between `SetShadowMapMode` and `SetRenderMode` the scenes that are drawn go into the shadow map of the first
+/// shadow-casting `GlesParallelLight` that the walk meets, seen from it: its view and no projection while the draws
+/// are queued, then a box fitted to them. What is set up under another light is left out of that pass.
 class GlesDevice final : public GraphicsDevice {
 public:
     ~GlesDevice() override;
@@ -34,8 +39,10 @@ public:
     bool HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2, Vector2& uv,
                        RealFloat& depth) override;
 
-    const Matrix4& GetProjectionMatrix() override { return m_view.GetProjectionMatrix(GetViewport()); }
-    const Matrix4& GetViewMatrix() override { return m_view.GetViewMatrix(GetViewport()); }
+    const Matrix4& GetProjectionMatrix() override;
+    const Matrix4& GetViewMatrix() override;
+    void SetRenderMode() override;
+    void SetShadowMapMode() override;
     Camera* GetActiveCamera() override { return m_view.GetCamera(); }
     void PushCamera(Camera* camera) override { m_view.PushCamera(camera); }
     void PopCamera() override { m_view.PopCamera(); }
@@ -87,6 +94,12 @@ private:
     /// scaled to nothing.
     bool DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, float scale);
 
+    /// The light that a shadow-map pass draws for, when the node being set up is under it.
+    GlesParallelLight* GetShadowLight();
+    /// Fits the pass to what is queued and binds the light's map, cleared. False when there is none to draw into.
+    bool BeginShadowMap();
+    void DrawShadow(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
+
     EglPlatform m_platform;
     StateCache m_state;
     GlesRenderer m_renderer;
@@ -98,6 +111,14 @@ private:
     bool m_lowColor = false;
     Target m_target;
     uint8_t m_maskLevel = 0;
+
+    /// The shadow-map pass: its light, which is null when the pass has none; whether its map is bound; what the light's
+    /// view of the world is taken to clip space by; what is drawn into after it.
+    Ref<GlesParallelLight> m_shadowLight;
+    bool m_shadowStarted = false;
+    Matrix4 m_lightView;
+    Matrix4 m_shadowProjection;
+    Target m_outerTarget;
 };
 
 } // namespace lumora::zandel::gles20

@@ -5,6 +5,7 @@
 #include <lumora/foundation/core/Align.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -66,6 +67,20 @@ bool CanMipmap(int width, int height)
         return extensions && std::strstr(extensions, "GL_OES_texture_npot");
     }();
     return hasFullNpot || (IsPowerOfTwo(width) && IsPowerOfTwo(height));
+}
+
+/// Whether the stored levels after the first halve each side down to 1 × 1, as GL needs of a whole chain.
+bool IsWholeChain(const List<MipLevel>& levels)
+{
+    if (levels.GetCount() < 2)
+        return false;
+    for (unsigned i = 1; i < levels.GetCount(); ++i) {
+        if (levels[i].width != std::max(levels[i - 1].width / 2, 1) ||
+            levels[i].height != std::max(levels[i - 1].height / 2, 1))
+            return false;
+    }
+    const MipLevel& last = levels[levels.GetCount() - 1];
+    return last.width == 1 && last.height == 1;
 }
 
 } // namespace
@@ -164,18 +179,25 @@ bool GlesTexture::Upload(StateCache& state, int unit)
         available = static_cast<uint64_t>(GetDataDecompressedSize());
     }
 
-    // A padded level can be wider than the texture says that it is.
-    const uint64_t rowSize = uint64_t(level.width) * GetBytesPerPixel(format);
-    const uint64_t stride = std::max<uint64_t>(GetStride(), AlignUp<uint64_t>(rowSize, TextureRowAlignment));
-    if (!pixels || level.offset + (level.height - uint64_t{1}) * stride + rowSize > available)
+    // A padded level can be wider than the texture says that it is; the smaller levels are packed to the row alignment.
+    const uint64_t firstStride = std::max<uint64_t>(
+        GetStride(), AlignUp<uint64_t>(uint64_t(level.width) * GetBytesPerPixel(format), TextureRowAlignment));
+    std::vector<uint8_t> rgba;
+    const auto expand = [&](const MipLevel& stored, uint64_t stride) {
+        const uint64_t rowSize = uint64_t(stored.width) * GetBytesPerPixel(format);
+        if (!pixels || stored.offset < 0 ||
+            stored.offset + (stored.height - uint64_t{1}) * stride + rowSize > available)
+            return false;
+        rgba.resize(size_t(stored.width) * stored.height * RgbaBytes);
+        for (int y = 0; y < stored.height; ++y) {
+            const unsigned char* row = pixels + stored.offset + y * stride;
+            for (int x = 0; x < stored.width; ++x)
+                ExpandTexel(format, row, x, &rgba[(size_t(y) * stored.width + x) * RgbaBytes]);
+        }
+        return true;
+    };
+    if (!expand(level, firstStride))
         return false;
-
-    std::vector<uint8_t> rgba(size_t(level.width) * level.height * RgbaBytes);
-    for (int y = 0; y < level.height; ++y) {
-        const unsigned char* row = pixels + level.offset + y * stride;
-        for (int x = 0; x < level.width; ++x)
-            ExpandTexel(format, row, x, &rgba[(size_t(y) * level.width + x) * RgbaBytes]);
-    }
 
     if (!m_name)
         glGenTextures(1, &m_name);
@@ -183,11 +205,23 @@ bool GlesTexture::Upload(StateCache& state, int unit)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // Texels show as blocks where the texture is enlarged, as on the software back-end.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    if (CanMipmap(level.width, level.height)) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    } else {
+    if (!CanMipmap(level.width, level.height)) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    } else {
+        // The levels that the texture brings go up as they are; GL makes them only where there are none, or where
+        // they do not form a whole chain within the pixels.
+        bool stored = IsWholeChain(levels);
+        for (unsigned i = 1; stored && i < levels.GetCount(); ++i) {
+            const MipLevel& smaller = levels[i];
+            stored = expand(smaller,
+                            AlignUp<uint64_t>(uint64_t(smaller.width) * GetBytesPerPixel(format), TextureRowAlignment));
+            if (stored)
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA, smaller.width, smaller.height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, rgba.data());
+        }
+        if (!stored)
+            glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
     m_sampling = {GL_REPEAT, GL_REPEAT};
     ApplySampling({});

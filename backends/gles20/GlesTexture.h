@@ -20,8 +20,9 @@ struct SamplingState {
 /// A texture with a copy on the GPU. The copy is made when the texture is first drawn, and again only after its pixels,
 /// size or format change or the context is new; it is freed with the texture. Render thread only.
 ///
-/// Formats that ES 2 lacks, or lays out otherwise, go up as 8-bit RGBA; compacted pixels are unpacked first. The
-/// levels below the first are made by GL where it can, so that a minified texture samples a smaller one.
+/// Formats that ES 2 lacks, or lays out otherwise, go up as 8-bit RGBA; compacted pixels are unpacked first. A
+/// minified texture samples a smaller level: the texture's own where its `Levels` halve down to 1 × 1, else one that GL
+/// makes from the first.
 class GlesTexture final : public Texture {
 public:
     ~GlesTexture() override { ReleaseDeviceResources(); }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 namespace lumora::zandel::backend {
 namespace {
@@ -247,8 +248,17 @@ private:
     Value Sample(const Value& sampler, Register u, Register v)
     {
         const bool isTexture = sampler.variable && sampler.variable->GetKind() == MaterialBlockKind::TextureVariable;
-        const auto index = static_cast<uint16_t>(m_program.samplers.size());
-        m_program.samplers.push_back({isTexture ? sampler.variable : nullptr, {FindVarying(u), FindVarying(v)}});
+        const SamplerUse use{isTexture ? sampler.variable : nullptr, {FindVarying(u), FindVarying(v)}};
+        // A texture that is read again in the same way keeps its place.
+        auto index = static_cast<uint16_t>(m_program.samplers.size());
+        for (size_t i = 0; isTexture && i < m_program.samplers.size(); ++i) {
+            const SamplerUse& other = m_program.samplers[i];
+            if (other.variable == use.variable && other.varyings[0] == use.varyings[0] &&
+                other.varyings[1] == use.varyings[1])
+                index = static_cast<uint16_t>(i);
+        }
+        if (index == m_program.samplers.size())
+            m_program.samplers.push_back(use);
         const Instruction sample{
             .opcode = Opcode::Sample, .width = ColorWidth, .first = u, .second = v, .index = index};
         return Consecutive(EmitAfterOperands(sample), ColorWidth);
@@ -351,7 +361,8 @@ private:
         case MaterialBlockKind::Blender:
             return EvaluateBlender(input(0), input(1), std::bit_width(GetConfigWord(block)) - 1);
         case MaterialBlockKind::ShadowMap:
-            return EvaluateShadowMap(input(0), input(1), input(2)[0]);
+            return EvaluateShadowMap(input(0), input(1), input(2)[0], input(3),
+                                     std::bit_width(GetConfigWord(block)) - 1);
         case MaterialBlockKind::BoneTransform:
             return EvaluateBoneTransform(block, width);
         case MaterialBlockKind::Splitter:
@@ -496,14 +507,40 @@ private:
         });
     }
 
-    /// One comparison with the depth in the map's red channel, whichever algorithm the block names.
-    Value EvaluateShadowMap(const Value& map, const Value& coordinate, Register darkness)
+    /// The share of the light that reaches a fragment, from its depth seen from the light against the nearest depth
+    /// that the map holds in its red channel, a grey of 8 bits. The algorithm says how many texels are compared, each
+    /// `texel` apart, and the results are averaged: 0 one, 1 the four around the fragment's place (half a texel each
+    /// way), 2 and any other the three by three centred on it. In shadow the colour keeps 1 − darkness of itself.
+    Value EvaluateShadowMap(const Value& map, const Value& coordinate, Register darkness, const Value& texel,
+                            uint32_t algorithm)
     {
+        // More than the rounding to 8 bits of a surface's own depth, so that nothing shadows itself.
+        constexpr float Bias = 1.5f / 255.0f;
         const Register half = Constant(0.5f);
         const Value window = Generate(3, [&](unsigned i) {
             return Add(Multiply(Apply(Opcode::Divide, coordinate[i], coordinate[3]), half), half);
         });
-        const Register lit = Apply(Opcode::Step, window[2], Sample(map, window[0], Complement(window[1]))[0]);
+        // Beyond the map's far end a fragment is in shadow only where something lies in front of it.
+        const Register depth = Subtract(Apply(Opcode::Min, window[2], Constant(1.0f)), Constant(Bias));
+        const Register u = window[0], v = Complement(window[1]);
+
+        std::vector<std::pair<float, float>> offsets;
+        if (algorithm == 0) {
+            offsets = {{0.0f, 0.0f}};
+        } else if (algorithm == 1) {
+            offsets = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+        } else {
+            for (float y = -1.0f; y <= 1.0f; ++y)
+                for (float x = -1.0f; x <= 1.0f; ++x)
+                    offsets.emplace_back(x, y);
+        }
+        Register lit = Zero;
+        for (const auto& [x, y] : offsets) {
+            const Register at = Add(u, Multiply(Constant(x), texel[0]));
+            const Register down = Add(v, Multiply(Constant(y), texel[1]));
+            lit = Add(lit, Apply(Opcode::Step, depth, Sample(map, at, down)[0]));
+        }
+        lit = Multiply(lit, Constant(1.0f / static_cast<float>(offsets.size())));
         return Repeat(Complement(Multiply(darkness, Complement(lit))), 1);
     }
 

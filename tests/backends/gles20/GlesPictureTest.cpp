@@ -9,6 +9,10 @@
 #include <lumora/material/library/MaterialBuilders.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
+#include <lumora/scene/nodes/Light.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace lumora::test {
 namespace {
@@ -91,6 +95,99 @@ TEST_F(GlesPictureTest, AMinifiedTextureSamplesTheSmallerLevel)
     RunFrame();
     ExpectPixel(1, 1, Color::White);
     ExpectPixel(2, 1, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+TEST_F(GlesPictureTest, AMinifiedTextureSamplesItsStoredLevel)
+{
+    // A black 2 × 2 level whose stored 1 × 1 level is white, not the black that their average would be. Each level's
+    // rows are packed to four bytes, the second level after the first's sixteen.
+    Rgba texels[5] = {};
+    for (Rgba& texel : texels)
+        texel = {0, 0, 0, 255};
+    texels[4] = {255, 255, 255, 255};
+    const Ref<Texture> texture = Texture::CreateTexture(2, 2, TextureFormat::Rgba8888, nullptr, 0);
+    Binary pixels;
+    ASSERT_TRUE(pixels.Assign(reinterpret_cast<const unsigned char*>(texels), sizeof(texels)));
+    texture->Pixels = pixels;
+    texture->Levels = List<MipLevel>{{2, 2, 0, 16}, {1, 1, 16, 4}};
+    AddImage({0, 0, 1, 1}, texture);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ExpectPixel(0, 0, Color::White);
+
+    // At full size the first level shows.
+    scene->DetachAll();
+    AddImage({0, 0, 2, 2}, texture);
+    device->ResetSize({2, 2});
+    RunFrame();
+    ExpectPixel(1, 1, {0.0f, 0.0f, 0.0f, 1.0f});
+
+    // Without stored levels below the first, GL makes them from it.
+    texture->Levels = List<MipLevel>{{2, 2, 0, 16}};
+    scene->DetachAll();
+    AddImage({0, 0, 1, 1}, texture);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ExpectPixel(0, 0, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+TEST_F(GlesPictureTest, AShadowFallsWhereTheLightPutsIt)
+{
+    // The plane at z = 0 takes shadows, and the occluder 4 units before it casts them. The light turns an eighth about
+    // y, so that its +z axis runs along (sin 45°, 0, cos 45°), as 90° about x takes y to z: the shadow of the occluder
+    // over x 2 to 6 and y 1 to 4 falls 4 to the right, over x 6 to 10. There the plane keeps 1 − darkness 0.5 of its
+    // colour. A second occluder, over x 0 to 1 and y 6 to 8, makes the map taller than the first one's shadow.
+    Sprite& occluder = AddSolid({2, 1, 6, 4}, Red);
+    occluder.Position = Vector3(2.0f, 1.0f, -4.0f);
+    occluder.CastsShadows = true;
+    Sprite& corner = AddSolid({0, 6, 1, 8}, Blue);
+    corner.Position = Vector3(0.0f, 6.0f, -4.0f);
+    corner.CastsShadows = true;
+    Sprite& plane = AddSolid({0, 0, 16, 8}, Sea);
+    plane.AcceptsShadows = true;
+    plane.AcceptsLights = false;
+    auto& light = Create<ParallelLight>(*scene);
+    light.CastsShadows = true;
+    light.ShadowDarkness = 0.5f;
+    const float half = std::sin(std::numbers::pi_v<float> / 8.0f);
+    light.Rotation = Quaternion(0.0f, half, 0.0f, std::cos(std::numbers::pi_v<float> / 8.0f));
+    light.Position = Vector3(0.0f, 0.0f, -50.0f);
+    device->ResetSize({16, 8});
+
+    const auto runShadowedFrame = [&] {
+        BeginFrame(*device);
+        scene->Update(*device, 0.0f);
+        device->SetShadowMapMode();
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        device->SetRenderMode();
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        EndFrame(*device, 0);
+    };
+    runShadowedFrame();
+    const Color shaded(0.1f, 0.2f, 0.3f, 1.0f);
+    ExpectPixel(4, 2, Red);
+    ExpectPixel(7, 1, shaded);
+    ExpectPixel(9, 3, shaded);
+    ExpectPixel(4, 7, shaded);
+    ExpectPixel(0, 7, Blue);
+    // Beside the shadow, above and below it, and before the occluder.
+    ExpectPixel(12, 2, Sea);
+    ExpectPixel(8, 0, Sea);
+    ExpectPixel(8, 5, Sea);
+    ExpectPixel(1, 2, Sea);
+
+    // A light that casts nothing, or a darkness of 0, leaves the plane as it is.
+    light.ShadowDarkness = 0.0f;
+    runShadowedFrame();
+    ExpectPixel(8, 2, Sea);
+    light.ShadowDarkness = 0.5f;
+    light.CastsShadows = false;
+    runShadowedFrame();
+    ExpectPixel(8, 2, Sea);
 }
 
 TEST_F(GlesPictureTest, ACulledFaceIsNotDrawn)
@@ -220,10 +317,13 @@ Ref<Material> MakeMaterialWithTooManyTextures()
     const auto uv = MaterialLibrary::CreateBlock<MaterialBlock_InterpolatedGlobalValue<Vector2>>(u"UV");
     uv->Variable_In.Connect(
         MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector2>>(u"UV0_in")->Variable_Out);
-    const auto map = MaterialLibrary::CreateBlock<MaterialBlock_TextureVariable>(u"Map");
     std::vector<Ref<MaterialBlock>> blocks;
     MaterialOutputOf<Vector4>* sum = nullptr;
+    // Each its own texture: one that is read again in the same way takes no other unit.
     for (int i = 0; i < Samplings; ++i) {
+        const std::u16string name = u"Map" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        const auto map = MaterialLibrary::CreateBlock<MaterialBlock_TextureVariable>(name.c_str());
+        blocks.push_back(map);
         const auto sample = MaterialLibrary::CreateBlock<MaterialBlock_Texture>();
         sample->Sampler_In.Connect(map->Variable_Out);
         sample->UV_In.Connect(uv->Variable_Out);
