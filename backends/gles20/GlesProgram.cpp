@@ -107,8 +107,12 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
 GlesProgram::~GlesProgram()
 {
     // The name means nothing, or another program, in a later context.
-    if (m_name && m_context == GetCurrentContext())
-        glDeleteProgram(m_name);
+    if (!m_name || m_context != GetCurrentContext())
+        return;
+    // Draws that wait to be joined may use this program.
+    if (StateCache* state = StateCache::GetCurrent())
+        state->FlushWaiting();
+    glDeleteProgram(m_name);
 }
 
 void GlesProgram::Locate(const Program& program, const ShaderSources& sources)

@@ -59,6 +59,12 @@ public:
         m_flush = flush;
         m_flushOwner = owner;
     }
+    /// Issues the draws that wait, before something that they use goes.
+    void FlushWaiting()
+    {
+        if (m_flush)
+            m_flush(m_flushOwner);
+    }
     void BindArrayBuffer(GLuint buffer);
     void BindElementBuffer(GLuint buffer);
     void BindFramebuffer(GLuint framebuffer);
