@@ -9,6 +9,12 @@
 #include <lumora/material/library/MaterialBuilders.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
+#include <lumora/text/fonts/FontLibrary.h>
+#include <lumora/text/glyphs/GlyphCache.h>
+#include <lumora/text/node/Text.h>
+#include <lumora/text/node/TextLayoutWorker.h>
+
+#include <filesystem>
 
 namespace lumora::test {
 namespace {
@@ -70,6 +76,49 @@ TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
     RunFrame();
     EXPECT_EQ((GetGlCalls() - before).draws, 3u);
     EXPECT_EQ(Describe(*ReadBack()), "RGRR");
+}
+
+TEST_F(GlesPictureTest, ASteadyFrameMakesNoGlObjectCompilesNoShaderAndUploadsNoTexture)
+{
+    std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));
+    Sprite& sprite = AddImage({0, 0, 4, 4}, Paint("rG BW"));
+    sprite.AddMask(MakeSquareMask(0.0f, 3.0f));
+    sprite.AddEffect(MakeRef<LayerBlendEffect>().Get());
+    Timeline& panel = Create<Timeline>(*scene);
+    panel.Dimensions = SizeT<int>(2, 2);
+    AddSolid({0, 0, 2, 2}, Blue, &panel);
+    panel.Freeze(1.0f);
+    auto& instance = Create<StaticMeshInstance>(*scene);
+    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
+    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
+    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
+    mesh->Vertices = {{4.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, {8.0f, 4.0f, 0.0f}};
+    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+    mesh->Indices = {0, 1, 2};
+    instance.SetMesh(mesh);
+    Text& text = Create<Text>(*scene);
+    text.InitializeMaterials();
+    text.Position = Vector3(8.0f, 24.0f, 0.0f);
+    text.Color = Color::White;
+    text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
+    text.String = u"Steady";
+    device->ResetSize({80, 32});
+    for (int frame = 0; frame < 3; ++frame) {
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+        TextLayoutWorker::Instance().Process_RenderThread();
+        GlyphCache::ProcessAll_RenderThread();
+        RunFrame();
+    }
+    ASSERT_FALSE(text.GetGlyphInstances().IsEmpty());
+
+    const GlCalls before = GetGlCalls();
+    RunFrame();
+    const GlCalls steady = GetGlCalls() - before;
+    EXPECT_GT(steady.draws, 0u);
+    EXPECT_EQ(steady.objectsMade, 0u);
+    EXPECT_EQ(steady.shaderCompiles, 0u);
+    EXPECT_EQ(steady.textureUploads, 0u);
+    ShutdownThreads();
 }
 
 TEST_F(GlesPictureTest, AMinifiedTextureSamplesTheSmallerLevel)
