@@ -145,6 +145,15 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_state, m_context) : nullptr;
     if (!program)
         return;
+    // An element beyond the room would read as zero: a bone would pull its vertices to the origin.
+    if (const GlesProgram::Overflow overflow = program->FindOverflow(material.GetInstanceData()); overflow.block) {
+        if (program->ReportsOverflow())
+            Trace(TraceLevel::Warning,
+                  "Leaving out the draws of material %u: an array holds %zu elements, and the device has room for "
+                  "%zu.\n",
+                  graph.GetID(), overflow.elements, overflow.room);
+        return;
+    }
 
     Geometry completed = geometry;
     m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
