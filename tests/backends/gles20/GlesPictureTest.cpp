@@ -32,27 +32,33 @@ TEST_F(GlesPictureTest, EachLayerBlendModeGivesItsFormulasColour)
         int mode;
         float alpha;
         Color expected;
+        Color upper = {0.5f, 0.5f, 0.5f, 1.0f};
     };
-    // Upper u = 0.5 at alpha a over the opaque lower l = Sea: normal u·a + l·(1 − a), add u·a + l, multiply
-    // u·a·l + l·(1 − a), screen u·a + l·(1 − u·a).
+    // Upper u at alpha a over the opaque lower l = Sea: normal u·a + l·(1 − a), add u·a + l, multiply
+    // u·a·l + l·(1 − a), screen u·a + l·(1 − u·a), overlay l·(1 − a) + a·o with o = 2·u·l where l ≤ 1/2 and
+    // 1 − 2·(1 − u)·(1 − l) elsewhere. For u = 1/2, o = l.
+    constexpr Color Upper(0.25f, 0.75f, 0.5f, 1.0f);
     const Case cases[] = {
-        {-1, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},    {4, 1.0f, {0.7f, 0.9f, 1.0f, 1.0f}},
-        {5, 1.0f, {0.1f, 0.2f, 0.3f, 1.0f}},     {6, 1.0f, {0.6f, 0.7f, 0.8f, 1.0f}},
-        {-1, 0.5f, {0.35f, 0.45f, 0.55f, 1.0f}}, {4, 0.5f, {0.45f, 0.65f, 0.85f, 1.0f}},
-        {5, 0.5f, {0.15f, 0.3f, 0.45f, 1.0f}},   {6, 0.5f, {0.4f, 0.55f, 0.7f, 1.0f}},
-        {25, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {-1, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},         {4, 1.0f, {0.7f, 0.9f, 1.0f, 1.0f}},
+        {5, 1.0f, {0.1f, 0.2f, 0.3f, 1.0f}},          {6, 1.0f, {0.6f, 0.7f, 0.8f, 1.0f}},
+        {-1, 0.5f, {0.35f, 0.45f, 0.55f, 1.0f}},      {4, 0.5f, {0.45f, 0.65f, 0.85f, 1.0f}},
+        {5, 0.5f, {0.15f, 0.3f, 0.45f, 1.0f}},        {6, 0.5f, {0.4f, 0.55f, 0.7f, 1.0f}},
+        {25, 1.0f, {0.2f, 0.4f, 0.6f, 1.0f}},         {25, 1.0f, {0.1f, 0.6f, 0.6f, 1.0f}, Upper},
+        {25, 0.5f, {0.15f, 0.5f, 0.6f, 1.0f}, Upper},
     };
     device->SetClearColor(Sea);
     device->ResetSize({2, 2});
+    const TraceCapture traces;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.alpha);
+        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.alpha << " from " << c.upper.red);
         scene->DetachAll();
         const Ref<LayerBlendEffect> blend = MakeRef<LayerBlendEffect>();
         blend->BlendMode = c.mode;
-        AddSolid({0, 0, 2, 2}, {0.5f, 0.5f, 0.5f, c.alpha}).AddEffect(blend.Get());
+        AddSolid({0, 0, 2, 2}, {c.upper.red, c.upper.green, c.upper.blue, c.alpha}).AddEffect(blend.Get());
         RunFrame();
         ExpectPixel(1, 1, c.expected);
     }
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
 
 TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
