@@ -290,27 +290,34 @@ void GlesRenderer::CopyPixels(const RectangleT<int>& bounds, PixelCopy& copy, in
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bounds.left, bounds.top, bounds.GetWidth(), bounds.GetHeight());
 }
 
+GlesRenderer::UnitUse GlesRenderer::ResolveUnit(const SamplerUse& sampler, const unsigned char* values,
+                                                GlesTexture*& gles, float& premultiplied) const
+{
+    const auto* block = static_cast<const MaterialBlock_TextureVariable*>(sampler.variable);
+    Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
+    gles = dynamic_cast<GlesTexture*>(texture);
+    premultiplied = 0.0f;
+    if (!gles) {
+        const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
+        return {isRamp ? &m_distribution : &m_white, {}};
+    }
+    const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
+    const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
+    premultiplied = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+    return {gles, {ToGlWrap(u), ToGlWrap(v)}};
+}
+
 bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char* values,
                                 std::array<UnitUse, StateCache::TextureUnits>& units,
                                 std::vector<float>& premultiplied) const
 {
     const std::vector<SamplerUse>& samplers = program.GetSamplers();
-    premultiplied.assign(samplers.size(), 0.0f);
+    premultiplied.resize(samplers.size());
     bool isCurrent = true;
     for (size_t unit = 0; unit < samplers.size(); ++unit) {
-        const auto* block = static_cast<const MaterialBlock_TextureVariable*>(samplers[unit].variable);
-        Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
-        auto* gles = dynamic_cast<GlesTexture*>(texture);
-        if (!gles) {
-            const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
-            units[unit] = {isRamp ? &m_distribution : &m_white, {}};
-            continue;
-        }
-        const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
-        const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-        units[unit] = {gles, {ToGlWrap(u), ToGlWrap(v)}};
-        isCurrent = isCurrent && gles->IsCurrent(m_context);
-        premultiplied[unit] = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+        GlesTexture* gles = nullptr;
+        units[unit] = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
+        isCurrent = isCurrent && (!gles || gles->IsCurrent(m_context));
     }
     return isCurrent;
 }
@@ -319,22 +326,14 @@ bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char*
                                 std::vector<float>& premultiplied)
 {
     const std::vector<SamplerUse>& samplers = program.GetSamplers();
-    premultiplied.assign(samplers.size(), 0.0f);
+    premultiplied.resize(samplers.size());
     for (size_t unit = 0; unit < samplers.size(); ++unit) {
-        const auto* block = static_cast<const MaterialBlock_TextureVariable*>(samplers[unit].variable);
-        Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
-        auto* gles = dynamic_cast<GlesTexture*>(texture);
-        if (!gles) {
-            const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
-            m_state->BindTexture(static_cast<int>(unit), isRamp ? m_distribution.GetName() : m_white.GetName());
-            continue;
-        }
-
-        const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
-        const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-        if (!gles->Bind(*m_state, static_cast<int>(unit), {ToGlWrap(u), ToGlWrap(v)}, m_context))
+        GlesTexture* gles = nullptr;
+        const UnitUse use = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
+        if (!gles)
+            m_state->BindTexture(static_cast<int>(unit), static_cast<const BuiltInTexture*>(use.texture)->GetName());
+        else if (!gles->Bind(*m_state, static_cast<int>(unit), use.sampling, m_context))
             return false;
-        premultiplied[unit] = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
     }
     return true;
 }

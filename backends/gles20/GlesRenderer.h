@@ -64,6 +64,10 @@ private:
     static bool FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds);
     /// Sets the viewport and the scissor to the draw's pixels. False when it has none.
     bool Place(const Placement& placement, Fit& fit);
+    /// What a sampler reads: a texture of the instance's with its wrap modes, which `gles` then names, or a built-in
+    /// one.
+    UnitUse ResolveUnit(const SamplerUse& sampler, const unsigned char* values, GlesTexture*& gles,
+                        float& premultiplied) const;
     /// What the program's samplers would read; false when a texture has to be made or changed first.
     bool ResolveUnits(const GlesProgram& program, const unsigned char* values,
                       std::array<UnitUse, StateCache::TextureUnits>& units, std::vector<float>& premultiplied) const;
