@@ -3,7 +3,7 @@
 #include "support/PictureTest.h"
 #include "support/TraceCapture.h"
 
-#include <lumora/material/blocks/VariableBlocks.h>
+#include <lumora/material/blocks/MaterialBlocks.h>
 #include <lumora/render/device/Framebuffer.h>
 #include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
@@ -318,12 +318,17 @@ TEST_F(SpritePictureTest, WildVerticesAreCutOrDropped)
 
 TEST_F(SpritePictureTest, WhatIsFreedBetweenTheSceneAndItsPresentingIsStillShown)
 {
+    // Green, projected as the built-in materials are, so that its draws wait to be joined.
     const auto makeGreen = [] {
-        const auto position = MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in");
+        const auto project = MaterialLibrary::CreateBlock<MaterialBlock_MatrixTransform4>(u"Project");
+        project->Transform_In.Connect(
+            MaterialLibrary::CreateBlock<MaterialBlock_VertexGlobalVariable<Matrix4>>(u"WorldToView")->Variable_Out);
+        project->Coord_In.Connect(
+            MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in")->Variable_Out);
         const auto green = MaterialLibrary::CreateBlock<MaterialBlock_Literal<Vector4>>();
         green->Value = Vector4(0.0f, 1.0f, 0.0f, 1.0f);
         const Ref<Material> material = new Material;
-        material->Position_In.Connect(position->Variable_Out);
+        material->Position_In.Connect(project->Coord_Out);
         material->Color_In.Connect(green->Value_Out);
         EXPECT_TRUE(material->Init());
         return material;
@@ -339,12 +344,11 @@ TEST_F(SpritePictureTest, WhatIsFreedBetweenTheSceneAndItsPresentingIsStillShown
              AddImage({0, 0, 2, 1}, Paint("R"));
          },
          "RR"},
-        // That material takes the vertices as they are for clip space, so the sprite covers its right half.
         {"material",
          [&] {
              AddSolid({0, 0, 2, 1}, Red).MaterialInstance.SetMaterial(makeGreen());
          },
-         ".G"},
+         "GG"},
     };
     device->ResetSize({2, 1});
     for (const auto& c : cases) {
