@@ -1,11 +1,10 @@
 #include "Bench.h"
 
 #include "support/DeviceFonts.h"
+#include "support/EmbeddedFont.h"
 
 #include <lumora/scene/content/LibraryManager.h>
-#include <lumora/text/fonts/BitmapFont.h>
 #include <lumora/text/fonts/FontLibrary.h>
-#include <lumora/text/fonts/FontTTFData.h>
 
 #include <cstring>
 #include <fstream>
@@ -35,17 +34,7 @@ double GetAllocatedMegabytes()
 /// Embeds a face of its own and opens it, as content with a font of that name does.
 void ShowEmbeddedFace(const std::string& bytes, int serial)
 {
-    const String face = String::Format(u"Embedded %d", serial);
-    const Ref data = MakeRef<FontTTFData>();
-    data->ID = face + u" file";
-    data->Data.GetValue().Assign(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    LibraryManager::Instance()->GetCurrentFontTTFLibrary()->Add(data.Get(), true);
-
-    const Ref<Font> font = new BitmapFont;
-    font->FaceName = face;
-    font->FullFaceName = data->GetID();
-    font->Height = 20;
-    font->GenerateID();
+    const Ref<Font> font = test::MakeEmbeddedFont(String::Format(u"Embedded %d", serial), bytes);
     LibraryManager::Instance()->GetCurrentFontLibrary()->Add(font.Get(), true);
 }
 

@@ -106,15 +106,13 @@ bool PropertySourceBuilder::Flush(const unsigned char* data, unsigned int length
         return true;
 
     // The settings go to a new file first: a write that fails half-way, on a full disk, must not cost the old ones.
-    switch (ReplaceFile(FLUSH_DATA_PATH, {{data, length}})) {
-    case FileReplacement::Replaced:
+    FileReplacement::Enum outcome;
+    if (ReplaceFile(FLUSH_DATA_PATH, {{data, length}}, &outcome))
         return true;
-    case FileReplacement::NotOpened:
+    if (outcome == FileReplacement::NotOpened) {
         DebugTrace(TraceLevel::Debug, "[PropertySourceBuilder] Unable to open %s via FileMode::CreateNew\n",
                    FLUSH_DATA_PATH);
         return false;
-    case FileReplacement::NotWritten:
-        break;
     }
     Trace(TraceLevel::Error, "[PropertySourceBuilder] Unable to write %s, the settings file is left as it was: %s\n",
           FLUSH_DATA_PATH, std::strerror(errno));

@@ -52,8 +52,8 @@ bool Lock(const FileDescriptor& file)
 bool OpenTemporary(const std::string& path, FileDescriptor& file)
 {
     for (;;) {
-        // A pipe would make the open wait, and a link would lead the bytes into another file.
-        if (!file.Open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK) || !Lock(file))
+        // A link would lead the bytes into another file.
+        if (!file.OpenWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW) || !Lock(file))
             return false;
 
         struct stat opened, named;
@@ -77,9 +77,7 @@ bool OpenTemporary(const std::string& path, FileDescriptor& file)
     }
 }
 
-} // namespace
-
-FileReplacement::Enum ReplaceFile(const String& path, std::initializer_list<std::span<const unsigned char>> parts)
+FileReplacement::Enum Replace(const String& path, std::initializer_list<std::span<const unsigned char>> parts)
 {
     if (path.IsEmpty()) {
         errno = ENOENT;
@@ -116,6 +114,17 @@ FileReplacement::Enum ReplaceFile(const String& path, std::initializer_list<std:
     unlink(temporary.c_str());
     errno = error;
     return FileReplacement::NotWritten;
+}
+
+} // namespace
+
+bool ReplaceFile(const String& path, std::initializer_list<std::span<const unsigned char>> parts,
+                 FileReplacement::Enum* outcome)
+{
+    const FileReplacement::Enum result = Replace(path, parts);
+    if (outcome)
+        *outcome = result;
+    return result == FileReplacement::Replaced;
 }
 
 } // namespace lumora

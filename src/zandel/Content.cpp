@@ -21,26 +21,18 @@ struct FallbackTraces {
     const char* noAssetManager;
     const char* tryingAssets;
     void (*traceMissingAsset)(const String& name);
-    /// Neither the file nor the asset could be read; every way there ends with one trace that the debug flag does not
-    /// hold back.
+    /// Neither the file nor the asset could be read: one trace that the debug flag does not hold back. Null where the
+    /// entry point's traces are only those above.
     void (*traceUnreadable)(const String& path);
 };
-
-void TraceUnloadableTimeline(const String& path)
-{
-    Trace(TraceLevel::Warning, "LoadTimeline: Fail to load timeline %s.\n", path);
-}
 
 constexpr FallbackTraces LoadTimelineTraces = {
     "zandel::LoadTimeline, assetManager is NULL\n",
     "Fallback to read timeline from asset.\n",
     [](const String& name) {
-        if (Debug::GetDebugFlag())
-            Trace(TraceLevel::Warning, "LoadTimeline: Fail to load timeline %s from asset.\n", name);
-        else
-            TraceUnloadableTimeline(name);
+        DebugTrace(TraceLevel::Warning, "LoadTimeline: Fail to load timeline %s from asset.\n", name);
     },
-    TraceUnloadableTimeline,
+    nullptr,
 };
 
 constexpr FallbackTraces ReloadTimelineTraces = {
@@ -56,8 +48,14 @@ constexpr FallbackTraces LoadLibrariesTraces = {
     "zandel::LoadLibraries, assetManager is NULL\n",
     "Fallback to read libraries from asset.\n",
     [](const String&) { Trace(TraceLevel::Error, "Fail to load libraries from asset.\n"); },
-    [](const String& path) { Trace(TraceLevel::Error, "LoadLibraries: Fail to load libraries %s.\n", path); },
+    nullptr,
 };
+
+void TraceUnreadable(const FallbackTraces& traces, const String& path)
+{
+    if (traces.traceUnreadable)
+        traces.traceUnreadable(path);
+}
 
 /// A host's path, as the name of an asset and as that of a file.
 struct ContentPath {
@@ -81,7 +79,7 @@ Ref<Deserializer> OpenContent(const ContentPath& path, const JavaAssetManager& a
 
     if (!assets.IsValid()) {
         DebugTrace(TraceLevel::Debug, traces.noAssetManager);
-        traces.traceUnreadable(path.absolute);
+        TraceUnreadable(traces, path.absolute);
         return nullptr;
     }
 
@@ -94,7 +92,7 @@ Ref<Deserializer> OpenContent(const ContentPath& path, const JavaAssetManager& a
     if (reader->Load(asset))
         return reader;
 
-    traces.traceUnreadable(path.native);
+    TraceUnreadable(traces, path.native);
     return nullptr;
 }
 

@@ -181,7 +181,7 @@ TEST_F(EntryPointTest, AReloadFromABadFileChangesNothing)
     EXPECT_FALSE(ReloadTimeline(none, Path("loaded.zdl"), {}, true, true));
 }
 
-TEST_F(EntryPointTest, EveryFailedLoadOrSaveSaysSoAndNamesItsFile)
+TEST_F(EntryPointTest, AFailedSaveOrReloadSaysSoAndNamesItsFile)
 {
     Ref<Timeline> timeline = Load(TimelineFile(scene));
     const String missing = Path("missing.zdl");
@@ -197,10 +197,6 @@ TEST_F(EntryPointTest, EveryFailedLoadOrSaveSaysSoAndNamesItsFile)
          "ReloadTimeline: Fail to load timeline " + root.GetPath("missing.zdl") + ".\n"},
         {[&] { return ReloadTimeline(timeline, empty, {}, true, true); }, TraceLevel::Error,
          "ReloadTimeline: Fail to load timeline " + root.GetPath("empty.zdl") + ".\n"},
-        {[&] { return bool(LoadTimeline(missing, {}, true, true)); }, TraceLevel::Warning,
-         "LoadTimeline: Fail to load timeline " + root.GetPath("missing.zdl") + ".\n"},
-        {[&] { return LoadLibraries(empty, {}, true); }, TraceLevel::Error,
-         "LoadLibraries: Fail to load libraries " + root.GetPath("empty.zdl") + ".\n"},
         {[&] { return SaveTimeline(nowhere, timeline.Get()); }, TraceLevel::Error,
          "[Serializer] Save, unable to write " + root.GetPath("no/folder.zdl") + ": No such file or directory\n"},
         {[&] { return SaveLibraries(nowhere); }, TraceLevel::Error,
@@ -216,6 +212,12 @@ TEST_F(EntryPointTest, EveryFailedLoadOrSaveSaysSoAndNamesItsFile)
         EXPECT_EQ(entries[0].level, level) << text;
         EXPECT_EQ(entries[0].text, text);
     }
+
+    // A load without assets traces only under the debug flag, as it always did.
+    traces.Clear();
+    EXPECT_FALSE(LoadTimeline(missing, {}, true, true));
+    EXPECT_FALSE(LoadLibraries(empty, {}, true));
+    EXPECT_EQ(traces.Count(), 0) << traces.GetText();
 }
 
 TEST_F(EntryPointTest, ALoadedSceneIsHitTested)

@@ -14,6 +14,9 @@ namespace {
 
 constexpr float Birth = 0.0f;
 constexpr float Death = 1.0f;
+/// Up to this many owed spawns are counted step by step; each step is a float subtraction, far cheaper than a spawn.
+/// It lies below 2^24 intervals, where a step could stop changing the accumulator.
+constexpr double CountedSpawns = 0x1p20;
 /// Below this, a double counts spawns exactly.
 constexpr double CountableSpawns = 0x1p53;
 
@@ -188,28 +191,35 @@ void ParticleSystemInstance::UpdateSpawners(const RealFloat& elapsed)
 
 void ParticleSystemInstance::SpawnDue(unsigned int emitter, RealFloat& accumulator, float interval)
 {
-    // What is owed after a long pause can be more than the ring holds. Each spawn past a ringful replaces the oldest
-    // particle, so only the last ringful can show: the ones before it are only counted, and the work stays bounded.
     const unsigned int slotCount = m_layouts[emitter].slotCount;
-    const double owed = std::ceil(static_cast<double>(accumulator) / interval) - 1;
-    if (owed > slotCount && owed < CountableSpawns) {
-        SkipSpawns(emitter, static_cast<uint64_t>(owed) - slotCount);
+    const double owed = static_cast<double>(accumulator) / interval;
+    if (owed >= CountableSpawns) {
+        // Too many are due to count; more than a ringful would only replace one another.
         for (unsigned int i = 0; i < slotCount; ++i)
             Spawn(emitter);
-        accumulator = static_cast<float>(static_cast<double>(accumulator) - owed * interval);
+        accumulator = 0.0f;
         return;
     }
 
-    for (; accumulator > interval; accumulator -= interval) {
-        if (accumulator - interval == accumulator) {
-            // Too many are due to count; more than a ringful would only replace one another.
-            for (unsigned int i = 0; i < m_layouts[emitter].slotCount; ++i)
-                Spawn(emitter);
-            accumulator = 0.0f;
-            return;
-        }
-        Spawn(emitter);
+    // Counted in the accumulator's own steps, the spawns and what is left over are those of spawning one by one. After
+    // a long pause that would take long, and there a float's steps are too coarse to mean more than the exact count.
+    uint64_t due = 0;
+    if (owed > CountedSpawns) {
+        due = static_cast<uint64_t>(std::ceil(owed) - 1);
+        accumulator = static_cast<float>(static_cast<double>(accumulator) - static_cast<double>(due) * interval);
+    } else {
+        for (; accumulator > interval; accumulator -= interval)
+            ++due;
     }
+
+    // Each spawn past a ringful replaces the oldest particle, so only the last ringful can show: the ones before it are
+    // only counted, and the work stays bounded.
+    if (due > slotCount) {
+        SkipSpawns(emitter, due - slotCount);
+        due = slotCount;
+    }
+    for (; due > 0; --due)
+        Spawn(emitter);
 }
 
 void ParticleSystemInstance::SkipSpawns(unsigned int emitter, uint64_t count)

@@ -140,7 +140,7 @@ bool Serializer::Save(const String& path, bool checkExisting, unsigned int expec
     }
 
     const std::span<const unsigned char> headerBytes(reinterpret_cast<const unsigned char*>(&header), sizeof(header));
-    if (ReplaceFile(path, {headerBytes, {GetData(), GetSize()}}) == FileReplacement::Replaced)
+    if (ReplaceFile(path, {headerBytes, {GetData(), GetSize()}}))
         return true;
 
     Trace(TraceLevel::Error, "[Serializer] Save, unable to write %s: %s\n", path, std::strerror(errno));

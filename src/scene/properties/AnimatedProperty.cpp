@@ -13,6 +13,7 @@ struct BaseAnimatedProperty<T>::Extras {
     Ref<IPropertyBacking<T>> backing;
     /// The controllers underneath the one that plays, in the order they were added.
     List<Ref<Controller<T>>> waiting;
+    void* owner = nullptr;
 };
 
 template <class T>
@@ -42,30 +43,56 @@ BaseAnimatedProperty<T>::BaseAnimatedProperty(const BaseAnimatedProperty& other,
 template <class T>
 auto BaseAnimatedProperty<T>::MakeExtras() -> Extras&
 {
-    if (!m_extras)
-        m_extras = new Extras;
-    return *m_extras;
+    if (!HasExtras()) {
+        static_assert(alignof(Extras) > PlaysSamples);
+        m_extras |= reinterpret_cast<uintptr_t>(new Extras);
+    }
+    return *GetExtras();
 }
 
 template <class T>
 void BaseAnimatedProperty<T>::DeleteExtras()
 {
+    Extras* extras = GetExtras();
     // Others may hold the backing for longer.
-    if (m_extras->backing)
-        m_extras->backing->SetChangeCallback({});
-    delete m_extras;
+    if (extras->backing)
+        extras->backing->SetChangeCallback({});
+    delete extras;
+}
+
+template <class T>
+void BaseAnimatedProperty<T>::SetOwner(void* owner)
+{
+    const intptr_t distance = reinterpret_cast<intptr_t>(this) - reinterpret_cast<intptr_t>(owner);
+    if (distance > FarOwner && distance <= INT32_MAX) {
+        m_ownerDistance = static_cast<int32_t>(distance);
+        if (HasExtras())
+            GetExtras()->owner = nullptr;
+    } else {
+        m_ownerDistance = FarOwner;
+        MakeExtras().owner = owner;
+    }
+}
+
+template <class T>
+void* BaseAnimatedProperty<T>::GetOwner() const
+{
+    if (m_ownerDistance == FarOwner)
+        return GetExtras()->owner;
+    return reinterpret_cast<char*>(const_cast<BaseAnimatedProperty*>(this)) - m_ownerDistance;
 }
 
 template <class T>
 IPropertyBacking<T>* BaseAnimatedProperty<T>::GetBacking() const
 {
-    return m_extras ? m_extras->backing.Get() : nullptr;
+    return HasExtras() ? GetExtras()->backing.Get() : nullptr;
 }
 
 template <class T>
 const T& BaseAnimatedProperty<T>::GetValueWithExtras() const
 {
-    return m_extras->backing ? m_extras->backing->Get() : m_value;
+    const Extras* extras = GetExtras();
+    return extras->backing ? extras->backing->Get() : m_value;
 }
 
 template <class T>
@@ -119,9 +146,9 @@ template <class T>
 void BaseAnimatedProperty<T>::FireChanged(const T& value)
 {
     if (m_changeHandler)
-        m_changeHandler(m_owner, value);
-    if (m_extras)
-        m_extras->changed(value);
+        m_changeHandler(GetOwner(), value);
+    if (HasExtras())
+        GetExtras()->changed(value);
 }
 
 template <class T>
@@ -139,8 +166,8 @@ bool BaseAnimatedProperty<T>::AddController(const Ref<Controller<T>>& controller
 template <class T>
 bool BaseAnimatedProperty<T>::AddControllersOf(const BaseAnimatedProperty& other)
 {
-    if (other.m_extras) {
-        for (const Ref<Controller<T>>& controller : other.m_extras->waiting) {
+    if (other.HasExtras()) {
+        for (const Ref<Controller<T>>& controller : other.GetExtras()->waiting) {
             if (!AddController(controller))
                 return false;
         }
@@ -157,8 +184,8 @@ bool BaseAnimatedProperty<T>::CopyFrom(const BaseAnimatedProperty& other)
 
     if (m_controller && !other.m_controller && m_updateList)
         m_updateList->RemoveFromUpdateList(this);
-    if (m_extras)
-        m_extras->waiting.Clear();
+    if (HasExtras())
+        GetExtras()->waiting.Clear();
     SetPlaying(nullptr);
     return AddControllersOf(other);
 }
@@ -167,7 +194,8 @@ template <class T>
 void BaseAnimatedProperty<T>::SetPlaying(Ref<Controller<T>> controller)
 {
     const Controller<T>* playing = controller.Get();
-    m_playsSamples = playing && typeid(*playing) == typeid(SampleController<T>) && !GetBacking();
+    const bool playsSamples = playing && typeid(*playing) == typeid(SampleController<T>) && !GetBacking();
+    m_extras = (m_extras & ~PlaysSamples) | (playsSamples ? PlaysSamples : 0);
     m_controller = std::move(controller);
 }
 
@@ -184,27 +212,27 @@ void BaseAnimatedProperty<T>::SetUpdateList(IPropertyUpdateList* list)
 template <class T>
 void BaseAnimatedProperty<T>::Advance(const RealFloat& elapsed, const RealFloat& frame)
 {
-    if (!m_playsSamples) [[unlikely]]
+    if (!IsPlayingSamples()) [[unlikely]]
         AdvanceInGeneral(elapsed, frame);
     else if (static_cast<const SampleController<T>&>(*m_controller).Sample(frame, m_value))
         FireChanged(m_value);
 
     // A listener may have changed the controllers meanwhile.
-    if (!m_playsSamples) [[unlikely]]
+    if (!IsPlayingSamples()) [[unlikely]]
         DropIfFinished();
 }
 
 template <class T>
 void BaseAnimatedProperty<T>::PrefetchController() const
 {
-    if (m_playsSamples)
+    if (IsPlayingSamples())
         static_cast<const SampleController<T>&>(*m_controller).PrefetchRange();
 }
 
 template <class T>
 void BaseAnimatedProperty<T>::PrefetchSamples(float frame) const
 {
-    if (m_playsSamples)
+    if (IsPlayingSamples())
         static_cast<const SampleController<T>&>(*m_controller).PrefetchSamples(frame);
 }
 
@@ -220,9 +248,9 @@ void BaseAnimatedProperty<T>::DropIfFinished()
     if (!m_controller || !m_controller->IsFinished())
         return;
 
-    if (m_extras && !m_extras->waiting.IsEmpty()) {
-        SetPlaying(std::move(m_extras->waiting.GetLast()));
-        m_extras->waiting.RemoveLast();
+    if (Extras* extras = GetExtras(); extras && !extras->waiting.IsEmpty()) {
+        SetPlaying(std::move(extras->waiting.GetLast()));
+        extras->waiting.RemoveLast();
         return;
     }
 
@@ -255,8 +283,9 @@ bool BaseAnimatedProperty<T>::Save(Serializer& writer)
     if (!m_controller)
         return writer.WriteAttribute(detail::ValueId, GetValue());
 
-    const bool hasWaiting = m_extras && !m_extras->waiting.IsEmpty();
-    return (hasWaiting ? m_extras->waiting[0] : m_controller)->Save(writer);
+    const Extras* extras = GetExtras();
+    const bool hasWaiting = extras && !extras->waiting.IsEmpty();
+    return (hasWaiting ? extras->waiting[0] : m_controller)->Save(writer);
 }
 
 template <class T>
@@ -267,8 +296,8 @@ void BaseAnimatedProperty<T>::Emit(MemoryTracer* tracer)
         controller->Emit(tracer);
     };
 
-    if (m_extras) {
-        for (const Ref<Controller<T>>& controller : m_extras->waiting)
+    if (HasExtras()) {
+        for (const Ref<Controller<T>>& controller : GetExtras()->waiting)
             emit(controller);
     }
     if (m_controller)

@@ -210,6 +210,18 @@ TEST_F(ParticleTest, SpawnsWhileMoreThanAnIntervalIsOwed)
     EXPECT_TRUE(Dirty::IsDirty());
 }
 
+TEST_F(ParticleTest, AFrameThatOwesMoreThanARingfulCountsInTheAccumulatorsOwnSteps)
+{
+    AddEmitter(2).SpawnRate.SetConstant(10.0f);
+    Update(0.4f);
+    // In float steps, 0.4 - 0.1 - 0.1 - 0.1 is still more than 0.1: four are due, not the three of exact arithmetic,
+    // and almost nothing is left over.
+    EXPECT_EQ(*instance->GetActiveSeed(0), 4u);
+    EXPECT_EQ(Ring(), (Counts{0, 2}));
+    EXPECT_EQ(instance->GetSeedData(0)[1], ThirdLibraryDraw(3));
+    EXPECT_LT(*instance->GetSpawnerData(0), 1e-6f);
+}
+
 TEST_F(ParticleTest, AfterALongPauseTheLastRingfulOfTheOwedSpawnsShows)
 {
     ParticleEmitter& emitter = AddEmitter(3);

@@ -240,6 +240,7 @@ protected:
 
     PropertyList list;
     Values heard;
+    RealAnimatedProperty owned;
 };
 
 TEST_F(AnimatedPropertyTest, SettingAlwaysTellsAndPlayingOnlyOfAChange)
@@ -256,16 +257,31 @@ TEST_F(AnimatedPropertyTest, SettingAlwaysTellsAndPlayingOnlyOfAChange)
 
 TEST_F(AnimatedPropertyTest, TheOwnersHandlerHearsFirstAndAllocatesNothing)
 {
-    RealAnimatedProperty property;
     const AllocationCounter allocations;
-    property.SetChangeHandler<&AnimatedPropertyTest::HearNothing>(this);
+    owned.SetChangeHandler<&AnimatedPropertyTest::HearNothing>(this);
     EXPECT_EQ(allocations.GetCount(), 0u);
 
-    Watch(property);
-    property = 5.0f;
-    property.SetChangeHandler<&AnimatedPropertyTest::Hear>(this);
-    property = 6.0f;
+    Watch(owned);
+    owned = 5.0f;
+    owned.SetChangeHandler<&AnimatedPropertyTest::Hear>(this);
+    owned = 6.0f;
     EXPECT_EQ(heard, (Values{-1, 5, 6, 6}));
+}
+
+TEST_F(AnimatedPropertyTest, AnOwnerThatDoesNotHoldThePropertyIsHeardAsWell)
+{
+    // The fixture lies on the heap, far from the stack.
+    RealAnimatedProperty property;
+    property.SetChangeHandler<&AnimatedPropertyTest::HearNothing>(this);
+    property.SetChangeHandler<&AnimatedPropertyTest::Hear>(this);
+    property = 5.0f;
+    list.Register(1, &property);
+    property.AddController(Samples({1.0f, 2.0f}));
+    Play({0, 1, 1});
+    owned.SetChangeHandler<&AnimatedPropertyTest::HearNothing>(this);
+    owned = 3.0f;
+    property = 4.0f;
+    EXPECT_EQ(heard, (Values{5, 1, 2, -1, 4}));
 }
 
 TEST_F(AnimatedPropertyTest, TheLastControllerPlaysAndTheFirstIsSaved)

@@ -204,17 +204,66 @@ TEST(PropertyList, KeepsTheEarlierPropertyWhenOneThatLiesFarFindsNoRoom)
     EXPECT_EQ(SavedBy(list), PropertyTag("A", Raw(1)));
 }
 
-TEST(PropertyList, AllocatesNothingForDozensOfPropertiesAndHoldsAnyNumber)
+TEST(PropertyList, SharesTheRegistryOfOwnersThatRegisterAlikeAndHoldsAnyNumber)
 {
-    const AllocationCounter allocations;
-    Vector3AnimatedProperty properties[100];
-    PropertyList list;
-    for (uint32_t id = 0; id < std::size(properties); ++id) {
-        ASSERT_TRUE(id > 32 || allocations.GetCount() == 0);
-        list.Register(id, &properties[id]);
+    struct Owner {
+        PropertyList list;
+        Vector3AnimatedProperty properties[100];
+
+        void Register(uint32_t skipped)
+        {
+            for (uint32_t id = 0; id < std::size(properties); ++id) {
+                if (id != skipped)
+                    list.Register(id, &properties[id]);
+            }
+        }
+    };
+
+    const auto first = std::make_unique<Owner>();
+    const auto second = std::make_unique<Owner>();
+    const auto other = std::make_unique<Owner>();
+    first->Register(UINT32_MAX);
+    {
+        const AllocationCounter allocations;
+        second->Register(UINT32_MAX);
+        EXPECT_EQ(allocations.GetCount(), 0u);
     }
-    for (uint32_t id = 0; id < std::size(properties); ++id)
-        EXPECT_EQ(list.GetProperty(id), &properties[id]);
+    // Registered in another order, the same properties are saved in that order.
+    other->Register(50);
+    other->list.Register(50, &other->properties[50]);
+
+    for (uint32_t id = 0; id < std::size(first->properties); ++id) {
+        EXPECT_EQ(first->list.GetProperty(id), &first->properties[id]);
+        EXPECT_EQ(second->list.GetProperty(id), &second->properties[id]);
+        EXPECT_EQ(other->list.GetProperty(id), &other->properties[id]);
+        EXPECT_EQ(other->list.GetPropertyId(&other->properties[id]), id);
+    }
+    EXPECT_EQ(SavedBy(second->list), SavedBy(first->list));
+    EXPECT_NE(SavedBy(other->list), SavedBy(first->list));
+}
+
+TEST(PropertyList, KeepsARegistryOfItsOwnOnceTheSharedOnesHaveTakenTheirShare)
+{
+    // Each pair of distances makes registries that no other list has; far more of them than may be shared.
+    struct Owner {
+        PropertyList list;
+        PrimitiveProperty<int> properties[1024];
+    };
+    const auto owner = std::make_unique<Owner>();
+    for (int i = 0; i < 1024; ++i)
+        owner->properties[i] = i;
+
+    for (uint32_t first = 0; first < 1024; ++first) {
+        for (uint32_t second = 0; second < 24; ++second) {
+            owner->list.Clear();
+            ASSERT_TRUE(owner->list.Register("A"_id, &owner->properties[first]));
+            ASSERT_TRUE(owner->list.Register("B"_id, &owner->properties[second]));
+            ASSERT_TRUE(owner->list.Register("A"_id, &owner->properties[first ^ 1]));
+            ASSERT_EQ(owner->list.GetProperty("A"_id), &owner->properties[first ^ 1]);
+            ASSERT_EQ(owner->list.GetProperty("B"_id), &owner->properties[second]);
+        }
+    }
+    EXPECT_EQ(SavedBy(owner->list), PropertyTag("A", Raw(1022)) + PropertyTag("B", Raw(23)));
 }
 
 TEST(PropertyList, PropertiesMayJoinAndLeaveDuringAPass)

@@ -1,3 +1,4 @@
+#include "support/EmbeddedFont.h"
 #include "support/FileOpenCounter.h"
 #include "support/TraceCapture.h"
 #include "text/FontFixture.h"
@@ -21,16 +22,7 @@ class FontTest : public WithFonts<EngineTest> {
 protected:
     static Ref<Font> AddEmbeddedFont(const String& face, std::string_view file, bool prepare)
     {
-        const Ref data = MakeRef<FontTTFData>();
-        data->ID = face + u" file";
-        data->Data.GetValue().Assign(reinterpret_cast<const unsigned char*>(file.data()), file.size());
-        LibraryManager::Instance()->GetCurrentFontTTFLibrary()->Add(data.Get(), true);
-
-        const Ref<Font> font = new BitmapFont;
-        font->FaceName = face;
-        font->FullFaceName = data->GetID();
-        font->Height = 20;
-        font->GenerateID();
+        const Ref<Font> font = MakeEmbeddedFont(face, file);
         EXPECT_TRUE(Fonts()->Add(font.Get(), prepare));
         return font;
     }

@@ -22,7 +22,8 @@ struct FileReplacement {
 /// The new file has one name for each file, a hidden one beside it: a save that was killed half-way leaves it
 /// behind, and the next save of the same file takes it over. Two saves of one file, from any threads or processes,
 /// run one after the other.
-ZANDEL_API FileReplacement::Enum ReplaceFile(const String& path,
-                                             std::initializer_list<std::span<const unsigned char>> parts);
+/// True when the file holds the new bytes; `outcome`, where given, then tells how it ended either way.
+ZANDEL_API bool ReplaceFile(const String& path, std::initializer_list<std::span<const unsigned char>> parts,
+                            FileReplacement::Enum* outcome = nullptr);
 
 } // namespace lumora

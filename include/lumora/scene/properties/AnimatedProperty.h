@@ -34,11 +34,11 @@ public:
 
     ~BaseAnimatedProperty() override
     {
-        if (m_extras)
+        if (HasExtras())
             DeleteExtras();
     }
 
-    const T& GetValue() const { return m_extras ? GetValueWithExtras() : m_value; }
+    const T& GetValue() const { return HasExtras() ? GetValueWithExtras() : m_value; }
     operator const T&() const { return GetValue(); }
     /// Tells the listeners, also of a value equal to the old one.
     void SetValue(const T& value);
@@ -73,11 +73,11 @@ public:
     ChangedEvent* GetChangedEvent();
 
     /// The owner's own subscription: `Method`, which takes a `const T&` or nothing, hears of every change before the
-    /// change event does. Unlike the event it allocates nothing.
+    /// change event does. Unlike the event it allocates nothing for an owner that holds the property.
     template <auto Method, class Owner>
     void SetChangeHandler(Owner* owner)
     {
-        m_owner = owner;
+        SetOwner(owner);
         m_changeHandler = [](void* target, [[maybe_unused]] const T& value) {
             Owner* self = static_cast<Owner*>(target);
             if constexpr (requires { (self->*Method)(value); })
@@ -93,9 +93,20 @@ public:
     void CommitMutable(bool changed);
 
 private:
-    /// What few properties have: a change event, a backing, controllers that wait.
+    /// What few properties have: a change event, a backing, controllers that wait, an owner that lies far away.
     struct Extras;
 
+    /// In `m_extras`, which is aligned: `m_controller` is a `SampleController` and writes straight into `m_value`, so
+    /// no virtual call is needed.
+    static constexpr uintptr_t PlaysSamples = 1;
+    /// As `m_ownerDistance`: the owner is held in the extras.
+    static constexpr int32_t FarOwner = INT32_MIN;
+
+    bool HasExtras() const { return m_extras > PlaysSamples; }
+    Extras* GetExtras() const { return reinterpret_cast<Extras*>(m_extras & ~PlaysSamples); }
+    bool IsPlayingSamples() const { return (m_extras & PlaysSamples) != 0; }
+    void SetOwner(void* owner);
+    void* GetOwner() const;
     Extras& MakeExtras();
     void DeleteExtras();
     const T& GetValueWithExtras() const;
@@ -108,14 +119,16 @@ private:
     bool LoadController(Deserializer& reader);
     bool AddControllersOf(const BaseAnimatedProperty& other);
 
+    // Every update of an animated property reads all of it, so it is kept small: the owner is given by its distance
+    // and the extras' pointer carries a flag.
+
     /// The controller that plays.
     Ref<Controller<T>> m_controller;
-    Extras* m_extras = nullptr;
+    uintptr_t m_extras = 0;
     void (*m_changeHandler)(void* owner, const T& value) = nullptr;
-    void* m_owner = nullptr;
+    /// How far the change handler's owner lies in front of the property, or `FarOwner`.
+    int32_t m_ownerDistance = 0;
     T m_value;
-    /// `m_controller` is a `SampleController` and writes straight into `m_value`: no virtual call is needed.
-    bool m_playsSamples = false;
 };
 
 extern template class BaseAnimatedProperty<bool>;

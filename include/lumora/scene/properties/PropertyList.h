@@ -10,9 +10,9 @@ namespace lumora::zandel {
 /// An object's properties by id, the name hash of their name, and those of them that have to be advanced each frame.
 ///
 /// It owns none of them: they are members of the same owner, and a copy of the owner registers its own. The order of
-/// registration is the stored order. As many properties as a sprite has are registered without allocating. Since the
-/// properties lie next to the list, the registry keeps where each one lies from it rather than its address: a node
-/// stays smaller, and a frame reads fewer pages of memory.
+/// registration is the stored order. Since the properties lie next to the list, the registry keeps where each one lies
+/// from it rather than its address. So every object of a class has the same registry, and shares it: a node stays
+/// smaller, and only the first object of a class allocates for its registry.
 class ZANDEL_API PropertyList final : public IPropertyUpdateList, public ITraceable {
 public:
     /// How much of the list, from its start, `Update` reads for two animated properties.
@@ -85,21 +85,26 @@ private:
         int16_t place;
     };
 
-    static constexpr uint32_t InlineUpdates = 4;
-    static constexpr uint32_t InlineEntries = 32;
+    /// The entries in registration order. One never changes once it is made: a registration moves the list on to the
+    /// registry that it makes of the one before, which is made only once.
+    struct Registry;
 
-    Entry* Find(uint32_t id);
+    static constexpr uint32_t InlineUpdates = 4;
+
+    const Entry* Find(uint32_t id);
     /// The place of a property, without `m_farProperties`: odd for one too far away to be given by its distance.
     int16_t GetNearPlace(const IPropertySerialize* property) const;
     IPropertySerialize* GetAt(int16_t place) const;
-    bool SetPlace(Entry& entry, IPropertySerialize* property);
+    /// False when a far property finds no room.
+    bool GetPlace(IPropertySerialize* property, int16_t& place);
+    void SetRegistry(const Registry* registry);
+    const Entry* begin() const;
+    const Entry* end() const;
 
     detail::InlineArray<Property*, InlineUpdates> m_updateList;
-    /// One bit, chosen by the id, for each registered property: most new ids are known to be new without a search.
-    uint64_t m_idFilter = 0;
+    const Registry* m_registry;
     /// The entry behind the one found last. Content and repeated registration both ask for that one next.
     uint32_t m_expected = 0;
-    detail::InlineArray<Entry, InlineEntries> m_registry;
     /// The properties that do not lie near the list, which a host's own code may register.
     List<IPropertySerialize*> m_farProperties;
 };

@@ -1,0 +1,71 @@
+#include "support/ContentBytes.h"
+
+#include <lumora/scene/properties/AnimatedProperty.h>
+#include <lumora/scene/properties/PropertyList.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace lumora::zandel {
+namespace {
+
+using namespace test::content;
+
+/// An object of one class that every thread makes, whose registrations end in properties of that thread's own.
+struct Owner {
+    static constexpr uint32_t Shared = 40;
+    static constexpr uint32_t OwnIdBase = 1000;
+
+    PropertyList list;
+    RealAnimatedProperty properties[Shared + 2];
+
+    explicit Owner(uint32_t thread)
+    {
+        for (uint32_t id = 0; id < Shared; ++id) {
+            properties[id] = static_cast<float>(id);
+            list.Register(id, &properties[id]);
+        }
+        for (uint32_t own = 0; own < 2; ++own)
+            list.Register(OwnIdBase + 2 * thread + own, &properties[Shared + own]);
+    }
+
+    bool HoldsItsOwn(uint32_t thread) const
+    {
+        for (uint32_t id = 0; id < Shared; ++id) {
+            if (list.GetProperty(id) != &properties[id])
+                return false;
+        }
+        return list.GetProperty(OwnIdBase + 2 * thread) == &properties[Shared] &&
+               list.GetProperty(OwnIdBase + 2 * thread + 1) == &properties[Shared + 1] &&
+               !list.GetProperty(OwnIdBase + 2 * thread + 2);
+    }
+};
+
+TEST(PropertyList, ObjectsMadeOnSeveralThreadsAtOnceShareTheirRegistriesSafely)
+{
+    constexpr uint32_t Threads = 4;
+    constexpr int Rounds = 200;
+    std::vector<int> wrong(Threads, 0);
+    std::vector<std::thread> threads;
+    for (uint32_t thread = 0; thread < Threads; ++thread) {
+        threads.emplace_back([thread, &wrong] {
+            for (int round = 0; round < Rounds; ++round) {
+                const auto owner = std::make_unique<Owner>(thread);
+                wrong[thread] += !owner->HoldsItsOwn(thread);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(wrong, std::vector<int>(Threads, 0));
+    const auto first = std::make_unique<Owner>(0);
+    const auto second = std::make_unique<Owner>(0);
+    EXPECT_EQ(SavedBy(first->list), SavedBy(second->list));
+}
+
+} // namespace
+} // namespace lumora::zandel
