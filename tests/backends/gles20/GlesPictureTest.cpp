@@ -61,6 +61,29 @@ TEST_F(GlesPictureTest, EachLayerBlendModeGivesItsFormulasColour)
     EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
 
+TEST_F(GlesPictureTest, AnOverlaidLayerChangesOnlyWhatItCoversOnSurfacesOfAnySize)
+{
+    // Upper (0.25, 0.75, 0.5) over Sea: 2·u·l for red and green, whose lower values are at most 1/2, and
+    // 1 − 2·(1 − u)·(1 − l) for blue.
+    constexpr Color Overlaid(0.1f, 0.6f, 0.6f, 1.0f);
+    device->SetClearColor(Sea);
+    const Ref<LayerBlendEffect> blend = MakeRef<LayerBlendEffect>();
+    blend->BlendMode = 25;
+    Sprite& sprite = AddSolid({0, 0, 1, 1}, {0.25f, 0.75f, 0.5f, 1.0f});
+    sprite.AddEffect(blend.Get());
+    AddSolid({0, 0, 1, 1}, Sea);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ExpectPixel(0, 0, Overlaid);
+
+    sprite.Position = Vector3(2.0f, 1.0f, 0.0f);
+    device->ResetSize({4, 3});
+    RunFrame();
+    ExpectPixel(2, 1, Overlaid);
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 1}, {3, 1}, {2, 2}, {3, 2}})
+        ExpectPixel(x, y, Sea);
+}
+
 TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
 {
     const Ref<Texture> red = Paint("R"), green = Paint("G");
