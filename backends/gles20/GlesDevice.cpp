@@ -10,7 +10,8 @@ namespace {
 
 LayerBlend::Enum ToLayerBlend(uint32_t mode)
 {
-    const bool isKnown = mode == LayerBlend::Add || mode == LayerBlend::Multiply || mode == LayerBlend::Screen;
+    const bool isKnown = mode == LayerBlend::Add || mode == LayerBlend::Multiply || mode == LayerBlend::Screen ||
+                         mode == LayerBlend::Overlay;
     return isKnown ? static_cast<LayerBlend::Enum>(mode) : LayerBlend::Normal;
 }
 

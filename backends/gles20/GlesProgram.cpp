@@ -107,8 +107,12 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
 GlesProgram::~GlesProgram()
 {
     // The name means nothing, or another program, in a later context.
-    if (m_name && m_context == GetCurrentContext())
-        glDeleteProgram(m_name);
+    if (!m_name || m_context != GetCurrentContext())
+        return;
+    // Draws that wait to be joined may use this program.
+    if (StateCache* state = StateCache::GetCurrent())
+        state->FlushWaiting();
+    glDeleteProgram(m_name);
 }
 
 void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
@@ -153,12 +157,37 @@ void GlesProgram::GatherGlobal(const UniformSlot& slot, const unsigned char* val
         m_scratch[i] = ReadGlobal(*slot.block, values + slot.block->GetInstanceOffset(), i);
 }
 
+namespace {
+
+/// The vectors of one element.
+unsigned GetElementRows(const UniformSlot& slot)
+{
+    return (slot.width + VectorWidth - 1) / VectorWidth;
+}
+
+size_t CountElements(const UniformSlot& slot, const unsigned char* values)
+{
+    return slot.block->GetInstanceValue<ArrayValue>(values).elements.GetSize() / (slot.width * sizeof(float));
+}
+
+} // namespace
+
+GlesProgram::Overflow GlesProgram::FindOverflow(const unsigned char* values) const
+{
+    for (const UniformSlot& slot : m_arrays) {
+        const size_t elements = CountElements(slot, values), room = slot.capacity / GetElementRows(slot);
+        if (elements > room)
+            return {slot.block, elements, room};
+    }
+    return {};
+}
+
 size_t GlesProgram::GatherArray(const UniformSlot& slot, const unsigned char* values)
 {
     const Binary& elements = slot.block->GetInstanceValue<ArrayValue>(values).elements;
-    const unsigned rows = (slot.width + VectorWidth - 1) / VectorWidth;
-    const size_t stored = elements.GetSize() / (slot.width * sizeof(float));
-    const size_t count = std::min<size_t>(stored, slot.capacity / rows);
+    const unsigned rows = GetElementRows(slot);
+    // What does not fit is left out of the draw before it comes here.
+    const size_t count = std::min<size_t>(CountElements(slot, values), slot.capacity / rows);
     // The count goes last.
     m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);
     for (size_t element = 0; element < count; ++element) {

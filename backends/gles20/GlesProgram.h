@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace lumora::zandel::gles20 {
@@ -90,6 +91,18 @@ public:
     int GetTransformSlot() const { return m_transformSlot; }
     const std::vector<SamplerUse>& GetSamplers() const { return m_samplers; }
 
+    /// An array of the instance's values that holds more elements than the program has room for, such as the bones of
+    /// a skeleton too large for the device.
+    struct Overflow {
+        const MaterialBlock* block = nullptr;
+        size_t elements = 0;
+        size_t room = 0;
+    };
+    /// The first such array; `block` is null when all fit.
+    Overflow FindOverflow(const unsigned char* values) const;
+    /// True the first time only, so that a draw left out every frame is reported once.
+    bool ReportsOverflow() { return !std::exchange(m_hasReportedOverflow, true); }
+
     /// Whether a draw with these values would set no uniform anew, so that it can join the draw before.
     bool Matches(const unsigned char* values, const Fit& fit, const FragmentControl& control,
                  const std::vector<float>& premultiplied);
@@ -121,6 +134,7 @@ private:
     Fit m_lastFit = {};
     FragmentControl m_lastControl = {-1.0f, -1.0f, -1.0f, -1.0f};
     std::vector<float> m_scratch;
+    bool m_hasReportedOverflow = false;
 };
 
 /// Writes the shaders of a program. Unused registers, uniforms and attributes are left out of each. With

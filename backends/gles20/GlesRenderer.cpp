@@ -35,10 +35,36 @@ constexpr const char* PlainFragmentShader = "precision mediump float;\n"
                                             "uniform vec4 color;\n"
                                             "void main() { gl_FragColor = color; }\n";
 
+constexpr const char* OverlayVertexShader = "attribute vec4 position;\n"
+                                            "uniform vec2 scale;\n"
+                                            "varying vec2 uv;\n"
+                                            "void main()\n"
+                                            "{\n"
+                                            "    uv = (position.xy * 0.5 + 0.5) * scale;\n"
+                                            "    gl_Position = position;\n"
+                                            "}\n";
+// Both colours come multiplied by their alpha. Where either is transparent the other shows as over nothing.
+constexpr const char* OverlayFragmentShader =
+    "precision mediump float;\n"
+    "uniform sampler2D below;\n"
+    "uniform sampler2D layer;\n"
+    "varying vec2 uv;\n"
+    "void main()\n"
+    "{\n"
+    "    vec4 l = texture2D(below, uv);\n"
+    "    vec4 u = texture2D(layer, uv);\n"
+    "    vec3 lower = l.a > 0.0 ? l.rgb / l.a : vec3(0.0);\n"
+    "    vec3 upper = u.a > 0.0 ? u.rgb / u.a : vec3(0.0);\n"
+    "    vec3 dark = 2.0 * upper * lower;\n"
+    "    vec3 light = 1.0 - 2.0 * (1.0 - upper) * (1.0 - lower);\n"
+    "    vec3 mixed = mix(dark, light, step(0.5, lower));\n"
+    "    gl_FragColor = vec4(u.rgb * (1.0 - l.a) + l.rgb * (1.0 - u.a) + u.a * l.a * mixed, u.a + l.a * (1.0 - u.a));\n"
+    "}\n";
+
 constexpr Vector3 WholeClipSpace[] = {
     {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}};
 
-GLuint BuildPlainProgram()
+GLuint BuildProgram(const char* vertexText, const char* fragmentText)
 {
     const auto compile = [](GLenum kind, const char* text) {
         const GLuint shader = glCreateShader(kind);
@@ -46,8 +72,8 @@ GLuint BuildPlainProgram()
         glCompileShader(shader);
         return shader;
     };
-    const GLuint vertex = compile(GL_VERTEX_SHADER, PlainVertexShader);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, PlainFragmentShader);
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexText);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentText);
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
@@ -81,13 +107,28 @@ bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudg
     glGenBuffers(1, &m_indexBuffer);
     m_white.Create(WhiteTexel, GL_NEAREST);
     m_distribution.Create(EdgeDistribution, GL_LINEAR);
-    m_plainProgram = BuildPlainProgram();
+    m_plainProgram = BuildProgram(PlainVertexShader, PlainFragmentShader);
+    m_overlayProgram = BuildProgram(OverlayVertexShader, OverlayFragmentShader);
+    if (m_overlayProgram) {
+        glUseProgram(m_overlayProgram);
+        glUniform1i(glGetUniformLocation(m_overlayProgram, "below"), 0);
+        glUniform1i(glGetUniformLocation(m_overlayProgram, "layer"), 1);
+        m_overlayScale = glGetUniformLocation(m_overlayProgram, "scale");
+    }
+    for (PixelCopy* copy : {&m_below, &m_layer}) {
+        glGenTextures(1, &copy->texture);
+        glBindTexture(GL_TEXTURE_2D, copy->texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     m_plainMatrix = m_plainProgram ? glGetUniformLocation(m_plainProgram, "toClip") : -1;
     m_plainFit = m_plainProgram ? glGetUniformLocation(m_plainProgram, PlaceName) : -1;
     m_plainColor = m_plainProgram ? glGetUniformLocation(m_plainProgram, "color") : -1;
     // What was bound while the built-in textures were made.
     state.Reset();
-    return m_plainProgram != 0;
+    return m_plainProgram != 0 && m_overlayProgram != 0;
 }
 
 void GlesRenderer::Release()
@@ -99,6 +140,11 @@ void GlesRenderer::Release()
     glDeleteBuffers(1, &m_vertexBuffer);
     glDeleteBuffers(1, &m_indexBuffer);
     glDeleteProgram(m_plainProgram);
+    glDeleteProgram(m_overlayProgram);
+    for (PixelCopy* copy : {&m_below, &m_layer}) {
+        glDeleteTextures(1, &copy->texture);
+        *copy = {};
+    }
     m_white.Release();
     m_distribution.Release();
     m_state = nullptr;
@@ -140,11 +186,22 @@ bool GlesRenderer::Place(const Placement& placement, Fit& fit)
 void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
                         const Matrix4& toClip, const DrawState& state, FragmentControl control)
 {
+    if (state.blend == LayerBlend::Overlay)
+        return DrawOverlaid(geometry, material, placement, toClip, state, control);
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
     GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_state, m_context) : nullptr;
     if (!program)
         return;
+    // An element beyond the room would read as zero: a bone would pull its vertices to the origin.
+    if (const GlesProgram::Overflow overflow = program->FindOverflow(material.GetInstanceData()); overflow.block) {
+        if (program->ReportsOverflow())
+            Trace(TraceLevel::Warning,
+                  "Leaving out the draws of material %u: an array holds %zu elements, and the device has room for "
+                  "%zu.\n",
+                  graph.GetID(), overflow.elements, overflow.room);
+        return;
+    }
 
     Geometry completed = geometry;
     m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
@@ -183,27 +240,84 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     AppendToBatch(*program, completed, values);
 }
 
+void GlesRenderer::DrawOverlaid(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+                                const Matrix4& toClip, const DrawState& state, FragmentControl control)
+{
+    DrawState layer = state;
+    layer.blend = LayerBlend::Normal;
+    Flush();
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    Fit fit;
+    RectangleT<int> bounds;
+    // A surface without alpha cannot hold the layer alone; there it is blended as a normal one.
+    if (alphaBits == 0 || !FitPlacement(placement, fit, bounds))
+        return Draw(geometry, material, placement, toClip, layer, control);
+
+    CopyPixels(bounds, m_below, 0);
+    Place(placement, fit);
+    m_state->SetColorWrite(true);
+    m_state->SetClearColor({0.0f, 0.0f, 0.0f, 0.0f});
+    glClear(GL_COLOR_BUFFER_BIT);
+    Draw(geometry, material, placement, toClip, layer, control);
+    Flush();
+    CopyPixels(bounds, m_layer, 1);
+
+    Place(placement, fit);
+    m_state->UseProgram(m_overlayProgram);
+    m_state->BindTexture(0, m_below.texture);
+    m_state->BindTexture(1, m_layer.texture);
+    glUniform2f(m_overlayScale, float(bounds.GetWidth()) / m_below.width, float(bounds.GetHeight()) / m_below.height);
+    m_state->SetDrawState({.blend = LayerBlend::Overlay});
+    m_vertices.clear();
+    for (const Vector3& point : WholeClipSpace)
+        m_vertices.insert(m_vertices.end(), {point.x, point.y, 0.0f, 1.0f});
+    Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
+    m_state->EnableAttributes(1);
+    glVertexAttribPointer(0, VectorWidth, GL_FLOAT, GL_FALSE, VectorBytes, nullptr);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(std::size(WholeClipSpace)));
+}
+
+void GlesRenderer::CopyPixels(const RectangleT<int>& bounds, PixelCopy& copy, int unit)
+{
+    m_state->SelectTexture(unit, copy.texture);
+    // Both copies grow together, so that one scale serves them.
+    if (bounds.GetWidth() > copy.width || bounds.GetHeight() > copy.height) {
+        copy.width = std::max(copy.width, bounds.GetWidth());
+        copy.height = std::max(copy.height, bounds.GetHeight());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, copy.width, copy.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, bounds.left, bounds.top, bounds.GetWidth(), bounds.GetHeight());
+}
+
+GlesRenderer::UnitUse GlesRenderer::ResolveUnit(const SamplerUse& sampler, const unsigned char* values,
+                                                GlesTexture*& gles, float& premultiplied) const
+{
+    const auto* block = static_cast<const MaterialBlock_TextureVariable*>(sampler.variable);
+    Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
+    gles = dynamic_cast<GlesTexture*>(texture);
+    premultiplied = 0.0f;
+    if (!gles) {
+        const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
+        return {isRamp ? &m_distribution : &m_white, {}};
+    }
+    const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
+    const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
+    premultiplied = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+    return {gles, {ToGlWrap(u), ToGlWrap(v)}};
+}
+
 bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char* values,
                                 std::array<UnitUse, StateCache::TextureUnits>& units,
                                 std::vector<float>& premultiplied) const
 {
     const std::vector<SamplerUse>& samplers = program.GetSamplers();
-    premultiplied.assign(samplers.size(), 0.0f);
+    premultiplied.resize(samplers.size());
     bool isCurrent = true;
     for (size_t unit = 0; unit < samplers.size(); ++unit) {
-        const auto* block = static_cast<const MaterialBlock_TextureVariable*>(samplers[unit].variable);
-        Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
-        auto* gles = dynamic_cast<GlesTexture*>(texture);
-        if (!gles) {
-            const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
-            units[unit] = {isRamp ? &m_distribution : &m_white, {}};
-            continue;
-        }
-        const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
-        const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-        units[unit] = {gles, {ToGlWrap(u), ToGlWrap(v)}};
-        isCurrent = isCurrent && gles->IsCurrent(m_context);
-        premultiplied[unit] = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+        GlesTexture* gles = nullptr;
+        units[unit] = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
+        isCurrent = isCurrent && (!gles || gles->IsCurrent(m_context));
     }
     return isCurrent;
 }
@@ -212,22 +326,14 @@ bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char*
                                 std::vector<float>& premultiplied)
 {
     const std::vector<SamplerUse>& samplers = program.GetSamplers();
-    premultiplied.assign(samplers.size(), 0.0f);
+    premultiplied.resize(samplers.size());
     for (size_t unit = 0; unit < samplers.size(); ++unit) {
-        const auto* block = static_cast<const MaterialBlock_TextureVariable*>(samplers[unit].variable);
-        Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
-        auto* gles = dynamic_cast<GlesTexture*>(texture);
-        if (!gles) {
-            const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
-            m_state->BindTexture(static_cast<int>(unit), isRamp ? m_distribution.GetName() : m_white.GetName());
-            continue;
-        }
-
-        const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
-        const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-        if (!gles->Bind(*m_state, static_cast<int>(unit), {ToGlWrap(u), ToGlWrap(v)}, m_context))
+        GlesTexture* gles = nullptr;
+        const UnitUse use = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
+        if (!gles)
+            m_state->BindTexture(static_cast<int>(unit), static_cast<const BuiltInTexture*>(use.texture)->GetName());
+        else if (!gles->Bind(*m_state, static_cast<int>(unit), use.sampling, m_context))
             return false;
-        premultiplied[unit] = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
     }
     return true;
 }

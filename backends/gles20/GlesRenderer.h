@@ -35,6 +35,13 @@ public:
                   const Matrix4& toClip);
 
 private:
+    /// A copy of the pixels of a draw, in a texture that only grows.
+    struct PixelCopy {
+        GLuint texture = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     /// What a texture unit samples, for telling whether two draws sample alike.
     struct UnitUse {
         const void* texture = nullptr;
@@ -57,6 +64,10 @@ private:
     static bool FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds);
     /// Sets the viewport and the scissor to the draw's pixels. False when it has none.
     bool Place(const Placement& placement, Fit& fit);
+    /// What a sampler reads: a texture of the instance's with its wrap modes, which `gles` then names, or a built-in
+    /// one.
+    UnitUse ResolveUnit(const SamplerUse& sampler, const unsigned char* values, GlesTexture*& gles,
+                        float& premultiplied) const;
     /// What the program's samplers would read; false when a texture has to be made or changed first.
     bool ResolveUnits(const GlesProgram& program, const unsigned char* values,
                       std::array<UnitUse, StateCache::TextureUnits>& units, std::vector<float>& premultiplied) const;
@@ -74,6 +85,11 @@ private:
     /// Binds the plain program for a shape, and the vertices; false when the shape has no pixels.
     bool PreparePlainShape(std::span<const Vector3> points, const Placement& placement, const Matrix4& toClip);
     void Upload(GLenum target, const void* data, size_t size);
+    /// Draws alone into its cleared pixels, then composes them with a copy of what was there.
+    void DrawOverlaid(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+                      const Matrix4& toClip, const DrawState& state, FragmentControl control);
+    /// Copies the framebuffer's pixels in `bounds`, rows from the bottom, to the start of the copy's texture at `unit`.
+    void CopyPixels(const RectangleT<int>& bounds, PixelCopy& copy, int unit);
 
     StateCache* m_state = nullptr;
     unsigned m_context = 0;
@@ -89,6 +105,12 @@ private:
     GLint m_plainMatrix = -1;
     GLint m_plainFit = -1;
     GLint m_plainColor = -1;
+
+    /// Composes an overlaid layer with what was below it.
+    GLuint m_overlayProgram = 0;
+    GLint m_overlayScale = -1;
+    PixelCopy m_below;
+    PixelCopy m_layer;
 
     FlatShape m_flatShape;
     std::vector<float> m_vertices;

@@ -89,9 +89,10 @@ void GlesTexture::ReleaseDeviceResources()
 {
     // An adopted name belongs to the target that drew into it.
     if (m_name && !m_adopted && m_context == GetCurrentContext()) {
-        glDeleteTextures(1, &m_name);
+        // The draws that wait for it are issued before it goes.
         if (StateCache* state = StateCache::GetCurrent())
             state->ForgetTexture(m_name);
+        glDeleteTextures(1, &m_name);
     }
     m_name = 0;
     m_adopted = false;

@@ -80,6 +80,8 @@ void StateCache::ApplyBlend(LayerBlend::Enum blend)
         return glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     case LayerBlend::Screen:
         return glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    case LayerBlend::Overlay:
+        return glBlendFunc(GL_ONE, GL_ZERO);
     default:
         return glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
@@ -132,6 +134,15 @@ void StateCache::BindTexture(int unit, GLuint texture)
     }
     m_textures[unit] = texture;
     glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void StateCache::SelectTexture(int unit, GLuint texture)
+{
+    BindTexture(unit, texture);
+    if (unit != m_activeUnit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        m_activeUnit = unit;
+    }
 }
 
 void StateCache::ForgetTexture(GLuint texture)

@@ -16,6 +16,10 @@ struct LayerBlend {
         Add = 4,      ///< The sum.
         Multiply = 5, ///< The product, and the lower colour where the upper one is transparent.
         Screen = 6,   ///< One less the product of the complements.
+        /// Multiply where the lower colour is dark and screen where it is light, each doubled. ES 2 blends cannot read
+        /// the lower colour, so the renderer composes it in a shader from copies of both, and that result replaces
+        /// what is there.
+        Overlay = 25,
     };
 };
 
@@ -50,6 +54,8 @@ public:
     void SetDrawState(const DrawState& state);
     void UseProgram(GLuint program);
     void BindTexture(int unit, GLuint texture);
+    /// Binds and makes the unit active, for a call that acts on the active unit's texture.
+    void SelectTexture(int unit, GLuint texture);
     /// Forgets a texture that is about to be deleted, so that a new one with its name is bound again. Draws that wait
     /// for it are issued first.
     void ForgetTexture(GLuint texture);
@@ -58,6 +64,12 @@ public:
     {
         m_flush = flush;
         m_flushOwner = owner;
+    }
+    /// Issues the draws that wait, before something that they use goes.
+    void FlushWaiting()
+    {
+        if (m_flush)
+            m_flush(m_flushOwner);
     }
     void BindArrayBuffer(GLuint buffer);
     void BindElementBuffer(GLuint buffer);

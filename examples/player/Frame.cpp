@@ -53,7 +53,7 @@ lumora::List<SelectionPoint> HitTest(GraphicsDevice& device, Timeline& root, con
     return hits;
 }
 
-void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)
+void RunFrame(GraphicsDevice& device, Timeline& root, float seconds, const std::function<void()>& beforePresent)
 {
     BeginFrame(device);
     root.Update(device, seconds);
@@ -63,6 +63,8 @@ void RunFrame(GraphicsDevice& device, Timeline& root, float seconds)
     device.DrawSetup(&root);
     device.EndScene(false);
     RenderTree(device, root);
+    if (beforePresent)
+        beforePresent();
 
     EndFrame(device, 0);
 }

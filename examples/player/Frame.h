@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <lumora/render/device/GraphicsDevice.h>
 #include <lumora/scene/content/Host.h>
 #include <lumora/scene/timeline/Timeline.h>
@@ -22,7 +24,9 @@ void RenderTree(lumora::zandel::GraphicsDevice& device, lumora::zandel::Node& no
 lumora::List<lumora::zandel::SelectionPoint> HitTest(lumora::zandel::GraphicsDevice& device,
                                                      lumora::zandel::Timeline& root, const lumora::Vector2& point);
 
-/// Advances the scene by `seconds` and draws it, with its text and its particles.
-void RunFrame(lumora::zandel::GraphicsDevice& device, lumora::zandel::Timeline& root, float seconds);
+/// Advances the scene by `seconds` and draws it, with its text and its particles. `beforePresent` sees the frame drawn
+/// and not yet shown, while a window's buffer still holds it.
+void RunFrame(lumora::zandel::GraphicsDevice& device, lumora::zandel::Timeline& root, float seconds,
+              const std::function<void()>& beforePresent = {});
 
 } // namespace player

@@ -115,14 +115,16 @@ void UseOwnDeviceRoot(Options& options)
     KeepOutOfDeviceRoot(options.save);
 }
 
-Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& root)
+/// `shown` is what a window showed last, or null to read the off-screen surface.
+Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& root, const Picture* shown)
 {
     if (errno = 0; options.dump && !DumpTree(root, stdout))
         return CannotWrite("to standard output");
     if (errno = 0;
         options.touch && !PrintHits(HitTest(device, root, {options.touch->first, options.touch->second}), stdout))
         return CannotWrite("to standard output");
-    if (errno = 0; options.png && !WritePng(device, options.png->c_str()))
+    if (errno = 0;
+        options.png && !(shown ? WritePng(*shown, options.png->c_str()) : WritePng(device, options.png->c_str())))
         return CannotWrite(*options.png);
     if (errno = 0; options.save && !SaveTimeline(String::FromUtf8(*options.save), &root))
         return CannotWrite(*options.save);
@@ -165,18 +167,23 @@ Ref<Timeline> Load(const std::string& file)
     return timeline;
 }
 
-/// Runs frames in real time, at most at the display's rate, while the window is open and frames are left.
-void PlayInWindow(const Options& options, Window& window, GraphicsDevice& device, Timeline& root)
+/// Runs frames in real time, at most at the display's rate, while the window is open and frames are left. With `--png`,
+/// answers the last frame as it was drawn: once a window shows its buffer, EGL leaves what that buffer holds undefined.
+Picture PlayInWindow(const Options& options, Window& window, GraphicsDevice& device, Timeline& root)
 {
+    Picture shown;
+    const std::function<void()> keepPicture = [&] { shown = ReadPicture(device); };
     using Clock = std::chrono::steady_clock;
     constexpr auto FramePeriod = std::chrono::microseconds(1000000 / 60);
     Clock::time_point last = Clock::now();
     for (unsigned int frame = 0; window.HandleEvents() && (!options.hasFrames || frame < options.frames); ++frame) {
         const Clock::time_point now = Clock::now();
-        RunFrame(device, root, std::chrono::duration<float>(now - last).count());
+        RunFrame(device, root, std::chrono::duration<float>(now - last).count(),
+                 options.png ? keepPicture : std::function<void()>());
         last = now;
         std::this_thread::sleep_until(now + FramePeriod);
     }
+    return shown;
 }
 
 Error Play(const Options& options)
@@ -199,11 +206,13 @@ Error Play(const Options& options)
 
     // What the load asked for is laid out before anything moves: the same picture and saved fonts on every run.
     TextLayoutWorker::Instance().WaitForPendingLayouts();
-    if (options.window)
-        PlayInWindow(options, window, *device, *root);
-    for (unsigned int frame = 0; !options.window && frame < options.frames; ++frame)
+    if (options.window) {
+        const Picture shown = PlayInWindow(options, window, *device, *root);
+        return WriteOutputs(options, *device, *root, &shown);
+    }
+    for (unsigned int frame = 0; frame < options.frames; ++frame)
         RunFrame(*device, *root, options.step);
-    return WriteOutputs(options, *device, *root);
+    return WriteOutputs(options, *device, *root, nullptr);
 }
 
 ExitStatus Run(Options options)

@@ -59,29 +59,6 @@ void DumpNode(const Node& node, std::string path, std::FILE* stream)
         DumpNode(*child, path + '/', stream);
 }
 
-/// The surface's red, green and blue bytes, from the top row down; empty when the device cannot tell them.
-std::vector<unsigned char> ReadRgb(GraphicsDevice& device)
-{
-    constexpr size_t RgbaSize = 4, RgbSize = 3;
-
-    const SizeT<int> size = device.GetSize();
-    Texture* result = nullptr;
-    device.ReadPixels({0, 0, size.width, size.height}, &result, ReadPixelsMode::Default);
-    const Ref<Texture> texture(result, false);
-    if (!texture || texture->GetFormat() != TextureFormat::Rgba8888 || texture->Height.GetValue() != size.height)
-        return {};
-
-    const size_t count = static_cast<size_t>(size.width) * size.height;
-    std::vector<unsigned char> bytes(count * RgbaSize);
-    if (!texture->CopyOutBuffer(bytes.data(), size.width * RgbaSize, texture->IsFlipped()))
-        return {};
-
-    for (size_t i = 0; i < count; ++i)
-        std::memmove(&bytes[i * RgbSize], &bytes[i * RgbaSize], RgbSize);
-    bytes.resize(count * RgbSize);
-    return bytes;
-}
-
 } // namespace
 
 bool DumpTree(const Node& root, std::FILE* stream)
@@ -102,19 +79,40 @@ bool PrintHits(const List<SelectionPoint>& hits, std::FILE* stream)
     return Finish(stream);
 }
 
-bool WritePng(GraphicsDevice& device, const char* path)
+Picture ReadPicture(GraphicsDevice& device)
 {
-    const std::vector<unsigned char> pixels = ReadRgb(device);
-    std::FILE* file = pixels.empty() ? nullptr : std::fopen(path, "wb");
+    constexpr size_t RgbaSize = 4, RgbSize = 3;
+
+    const SizeT<int> size = device.GetSize();
+    Texture* result = nullptr;
+    device.ReadPixels({0, 0, size.width, size.height}, &result, ReadPixelsMode::Default);
+    const Ref<Texture> texture(result, false);
+    if (!texture || texture->GetFormat() != TextureFormat::Rgba8888 || texture->Height.GetValue() != size.height)
+        return {};
+
+    const size_t count = static_cast<size_t>(size.width) * size.height;
+    std::vector<unsigned char> bytes(count * RgbaSize);
+    if (!texture->CopyOutBuffer(bytes.data(), size.width * RgbaSize, texture->IsFlipped()))
+        return {};
+
+    for (size_t i = 0; i < count; ++i)
+        std::memmove(&bytes[i * RgbSize], &bytes[i * RgbaSize], RgbSize);
+    bytes.resize(count * RgbSize);
+    return {std::move(bytes), size.width, size.height};
+}
+
+bool WritePng(const Picture& picture, const char* path)
+{
+    std::FILE* file = picture.rgb.empty() ? nullptr : std::fopen(path, "wb");
     if (!file)
         return false;
 
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
-    image.width = device.GetSize().width;
-    image.height = device.GetSize().height;
+    image.width = picture.width;
+    image.height = picture.height;
     image.format = PNG_FORMAT_RGB;
-    const bool written = png_image_write_to_stdio(&image, file, false, pixels.data(), 0, nullptr);
+    const bool written = png_image_write_to_stdio(&image, file, false, picture.rgb.data(), 0, nullptr);
     return std::fclose(file) == 0 && written;
 }
 

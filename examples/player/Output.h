@@ -3,6 +3,7 @@
 #include <lumora/render/device/GraphicsDevice.h>
 
 #include <cstdio>
+#include <vector>
 
 // Both answer false on failure, with the reason in `errno` when it was the system's.
 
@@ -14,7 +15,20 @@ bool DumpTree(const lumora::zandel::Node& root, std::FILE* stream);
 /// Prints a line for each hit, in order: the node's path, and the point in the node's own space.
 bool PrintHits(const lumora::List<lumora::zandel::SelectionPoint>& hits, std::FILE* stream);
 
-/// Writes what the device shows, as an RGB image of 8 bits a channel.
-bool WritePng(lumora::zandel::GraphicsDevice& device, const char* path);
+/// What a surface showed: red, green and blue bytes from the top row down. Empty when the device could not tell.
+struct Picture {
+    std::vector<unsigned char> rgb;
+    int width = 0;
+    int height = 0;
+};
+
+Picture ReadPicture(lumora::zandel::GraphicsDevice& device);
+/// As an RGB image of 8 bits a channel.
+bool WritePng(const Picture& picture, const char* path);
+/// Writes what the device shows.
+inline bool WritePng(lumora::zandel::GraphicsDevice& device, const char* path)
+{
+    return WritePng(ReadPicture(device), path);
+}
 
 } // namespace player

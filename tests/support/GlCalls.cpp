@@ -85,4 +85,57 @@ __attribute__((visibility("default"))) void GL_APIENTRY glUniform1f(GLint locati
     ++s_calls.uniformSets;
     next(location, x);
 }
+
+/// Counts a call that makes `count` GL objects.
+#define ZANDEL_COUNT_GEN(name)                                                                                         \
+    __attribute__((visibility("default"))) void GL_APIENTRY name(GLsizei count, GLuint* names)                         \
+    {                                                                                                                  \
+        static const auto next = Forward<decltype(&name)>(#name);                                                      \
+        s_calls.objectsMade += count > 0 ? count : 0;                                                                  \
+        next(count, names);                                                                                            \
+    }
+
+ZANDEL_COUNT_GEN(glGenTextures)
+ZANDEL_COUNT_GEN(glGenBuffers)
+ZANDEL_COUNT_GEN(glGenFramebuffers)
+ZANDEL_COUNT_GEN(glGenRenderbuffers)
+
+__attribute__((visibility("default"))) GLuint GL_APIENTRY glCreateShader(GLenum type)
+{
+    static const auto next = Forward<decltype(&glCreateShader)>("glCreateShader");
+    ++s_calls.objectsMade;
+    return next(type);
+}
+
+__attribute__((visibility("default"))) GLuint GL_APIENTRY glCreateProgram()
+{
+    static const auto next = Forward<decltype(&glCreateProgram)>("glCreateProgram");
+    ++s_calls.objectsMade;
+    return next();
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glCompileShader(GLuint shader)
+{
+    static const auto next = Forward<decltype(&glCompileShader)>("glCompileShader");
+    ++s_calls.shaderCompiles;
+    next(shader);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat,
+                                                                     GLsizei width, GLsizei height, GLint border,
+                                                                     GLenum format, GLenum type, const void* pixels)
+{
+    static const auto next = Forward<decltype(&glTexImage2D)>("glTexImage2D");
+    ++s_calls.textureUploads;
+    next(target, level, internalformat, width, height, border, format, type, pixels);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset,
+                                                                        GLint yoffset, GLsizei width, GLsizei height,
+                                                                        GLenum format, GLenum type, const void* pixels)
+{
+    static const auto next = Forward<decltype(&glTexSubImage2D)>("glTexSubImage2D");
+    ++s_calls.textureUploads;
+    next(target, level, xoffset, yoffset, width, height, format, type, pixels);
+}
 }

@@ -11,11 +11,21 @@ struct GlCalls {
     uint64_t programSwitches = 0;
     uint64_t textureBinds = 0;
     uint64_t uniformSets = 0;
+    /// Textures, buffers, framebuffers, renderbuffers, shaders and programs.
+    uint64_t objectsMade = 0;
+    uint64_t shaderCompiles = 0;
+    /// Texels handed to a texture, whole or in part.
+    uint64_t textureUploads = 0;
 
     GlCalls operator-(const GlCalls& o) const
     {
-        return {draws - o.draws, programSwitches - o.programSwitches, textureBinds - o.textureBinds,
-                uniformSets - o.uniformSets};
+        return {draws - o.draws,
+                programSwitches - o.programSwitches,
+                textureBinds - o.textureBinds,
+                uniformSets - o.uniformSets,
+                objectsMade - o.objectsMade,
+                shaderCompiles - o.shaderCompiles,
+                textureUploads - o.textureUploads};
     }
 };
 

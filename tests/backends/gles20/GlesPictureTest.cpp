@@ -10,8 +10,13 @@
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
 #include <lumora/scene/nodes/Light.h>
+#include <lumora/text/fonts/FontLibrary.h>
+#include <lumora/text/glyphs/GlyphCache.h>
+#include <lumora/text/node/Text.h>
+#include <lumora/text/node/TextLayoutWorker.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 namespace lumora::test {
@@ -30,27 +35,56 @@ TEST_F(GlesPictureTest, EachLayerBlendModeGivesItsFormulasColour)
         int mode;
         float alpha;
         Color expected;
+        Color upper = {0.5f, 0.5f, 0.5f, 1.0f};
     };
-    // Upper u = 0.5 at alpha a over the opaque lower l = Sea: normal u·a + l·(1 − a), add u·a + l, multiply
-    // u·a·l + l·(1 − a), screen u·a + l·(1 − u·a).
+    // Upper u at alpha a over the opaque lower l = Sea: normal u·a + l·(1 − a), add u·a + l, multiply
+    // u·a·l + l·(1 − a), screen u·a + l·(1 − u·a), overlay l·(1 − a) + a·o with o = 2·u·l where l ≤ 1/2 and
+    // 1 − 2·(1 − u)·(1 − l) elsewhere. For u = 1/2, o = l.
+    constexpr Color Upper(0.25f, 0.75f, 0.5f, 1.0f);
     const Case cases[] = {
-        {-1, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},    {4, 1.0f, {0.7f, 0.9f, 1.0f, 1.0f}},
-        {5, 1.0f, {0.1f, 0.2f, 0.3f, 1.0f}},     {6, 1.0f, {0.6f, 0.7f, 0.8f, 1.0f}},
-        {-1, 0.5f, {0.35f, 0.45f, 0.55f, 1.0f}}, {4, 0.5f, {0.45f, 0.65f, 0.85f, 1.0f}},
-        {5, 0.5f, {0.15f, 0.3f, 0.45f, 1.0f}},   {6, 0.5f, {0.4f, 0.55f, 0.7f, 1.0f}},
-        {25, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},
+        {-1, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},         {4, 1.0f, {0.7f, 0.9f, 1.0f, 1.0f}},
+        {5, 1.0f, {0.1f, 0.2f, 0.3f, 1.0f}},          {6, 1.0f, {0.6f, 0.7f, 0.8f, 1.0f}},
+        {-1, 0.5f, {0.35f, 0.45f, 0.55f, 1.0f}},      {4, 0.5f, {0.45f, 0.65f, 0.85f, 1.0f}},
+        {5, 0.5f, {0.15f, 0.3f, 0.45f, 1.0f}},        {6, 0.5f, {0.4f, 0.55f, 0.7f, 1.0f}},
+        {25, 1.0f, {0.2f, 0.4f, 0.6f, 1.0f}},         {25, 1.0f, {0.1f, 0.6f, 0.6f, 1.0f}, Upper},
+        {25, 0.5f, {0.15f, 0.5f, 0.6f, 1.0f}, Upper},
     };
     device->SetClearColor(Sea);
     device->ResetSize({2, 2});
+    const TraceCapture traces;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.alpha);
+        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.alpha << " from " << c.upper.red);
         scene->DetachAll();
         const Ref<LayerBlendEffect> blend = MakeRef<LayerBlendEffect>();
         blend->BlendMode = c.mode;
-        AddSolid({0, 0, 2, 2}, {0.5f, 0.5f, 0.5f, c.alpha}).AddEffect(blend.Get());
+        AddSolid({0, 0, 2, 2}, {c.upper.red, c.upper.green, c.upper.blue, c.alpha}).AddEffect(blend.Get());
         RunFrame();
         ExpectPixel(1, 1, c.expected);
     }
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
+}
+
+TEST_F(GlesPictureTest, AnOverlaidLayerChangesOnlyWhatItCoversOnSurfacesOfAnySize)
+{
+    // Upper (0.25, 0.75, 0.5) over Sea: 2·u·l for red and green, whose lower values are at most 1/2, and
+    // 1 − 2·(1 − u)·(1 − l) for blue.
+    constexpr Color Overlaid(0.1f, 0.6f, 0.6f, 1.0f);
+    device->SetClearColor(Sea);
+    const Ref<LayerBlendEffect> blend = MakeRef<LayerBlendEffect>();
+    blend->BlendMode = 25;
+    Sprite& sprite = AddSolid({0, 0, 1, 1}, {0.25f, 0.75f, 0.5f, 1.0f});
+    sprite.AddEffect(blend.Get());
+    AddSolid({0, 0, 1, 1}, Sea);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ExpectPixel(0, 0, Overlaid);
+
+    sprite.Position = Vector3(2.0f, 1.0f, 0.0f);
+    device->ResetSize({4, 3});
+    RunFrame();
+    ExpectPixel(2, 1, Overlaid);
+    for (const auto& [x, y] : {std::pair{0, 0}, {1, 1}, {3, 1}, {2, 2}, {3, 2}})
+        ExpectPixel(x, y, Sea);
 }
 
 TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
@@ -74,6 +108,49 @@ TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
     RunFrame();
     EXPECT_EQ((GetGlCalls() - before).draws, 3u);
     EXPECT_EQ(Describe(*ReadBack()), "RGRR");
+}
+
+TEST_F(GlesPictureTest, ASteadyFrameMakesNoGlObjectCompilesNoShaderAndUploadsNoTexture)
+{
+    std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));
+    Sprite& sprite = AddImage({0, 0, 4, 4}, Paint("rG BW"));
+    sprite.AddMask(MakeSquareMask(0.0f, 3.0f));
+    sprite.AddEffect(MakeRef<LayerBlendEffect>().Get());
+    Timeline& panel = Create<Timeline>(*scene);
+    panel.Dimensions = SizeT<int>(2, 2);
+    AddSolid({0, 0, 2, 2}, Blue, &panel);
+    panel.Freeze(1.0f);
+    auto& instance = Create<StaticMeshInstance>(*scene);
+    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
+    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
+    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
+    mesh->Vertices = {{4.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, {8.0f, 4.0f, 0.0f}};
+    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+    mesh->Indices = {0, 1, 2};
+    instance.SetMesh(mesh);
+    Text& text = Create<Text>(*scene);
+    text.InitializeMaterials();
+    text.Position = Vector3(8.0f, 24.0f, 0.0f);
+    text.Color = Color::White;
+    text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
+    text.String = u"Steady";
+    device->ResetSize({80, 32});
+    for (int frame = 0; frame < 3; ++frame) {
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+        TextLayoutWorker::Instance().Process_RenderThread();
+        GlyphCache::ProcessAll_RenderThread();
+        RunFrame();
+    }
+    ASSERT_FALSE(text.GetGlyphInstances().IsEmpty());
+
+    const GlCalls before = GetGlCalls();
+    RunFrame();
+    const GlCalls steady = GetGlCalls() - before;
+    EXPECT_GT(steady.draws, 0u);
+    EXPECT_EQ(steady.objectsMade, 0u);
+    EXPECT_EQ(steady.shaderCompiles, 0u);
+    EXPECT_EQ(steady.textureUploads, 0u);
+    ShutdownThreads();
 }
 
 TEST_F(GlesPictureTest, AMinifiedTextureSamplesTheSmallerLevel)

@@ -1,4 +1,5 @@
 #include "support/PictureTest.h"
+#include "support/TraceCapture.h"
 
 #include <lumora/material/blocks/MaterialBlocks.h>
 #include <lumora/material/library/MaterialBuilders.h>
@@ -139,6 +140,26 @@ TEST_F(MeshPictureTest, BonesMoveVerticesByTheirWeights)
     instance.GetMesh()->BoneIndices = {9, 65535, 2, 2, 2, 2, 2};
     instance.GetMesh()->BoneWeights = {1.0f, 0.0f, 1.0f};
     EXPECT_EQ(Advance(), "........ ........");
+}
+
+TEST_F(MeshPictureTest, ASkeletonTooLargeForTheDevicesUniformsIsLeftOutWithAWarning)
+{
+    if (!DrawsWithGl())
+        GTEST_SKIP() << "the CPU's back-end has no uniforms to run out of";
+    // Each bone takes four vectors: as many bones as the device has vectors cannot fit.
+    const unsigned bones = device->GetMaxVertexUniformVectors();
+
+    SkeletalMeshInstance& instance = AddSkinnedSheet();
+    instance.MaterialInstance.SetTexture("Map2"_id, Paint("RG BW"));
+    List<SkeletalTypes::BoneInfo> many;
+    for (unsigned bone = 0; bone < bones; ++bone)
+        many.Add({bone, 0});
+    instance.GetMesh()->GetSkeleton()->SetBones(many);
+    const TraceCapture traces;
+    EXPECT_EQ(Advance(), "........ ........");
+    EXPECT_EQ(Advance(), "........ ........");
+    EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, std::to_string(bones) + " elements")) << traces.GetText();
 }
 
 TEST_F(MeshPictureTest, ADeformablePageRunsFromTriggerToTextureAndBack)

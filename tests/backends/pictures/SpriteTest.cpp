@@ -1,7 +1,9 @@
 #include "support/AllocationCounter.h"
 #include "support/MathAssertions.h"
 #include "support/PictureTest.h"
+#include "support/TraceCapture.h"
 
+#include <lumora/material/blocks/MaterialBlocks.h>
 #include <lumora/render/device/Framebuffer.h>
 #include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
@@ -311,6 +313,58 @@ TEST_F(SpritePictureTest, WildVerticesAreCutOrDropped)
     for (const float bad : {NAN, INFINITY}) {
         sprite.Vertices.Positions[0].x = bad;
         EXPECT_EQ(Draw(2, 2), ".. ..");
+    }
+}
+
+TEST_F(SpritePictureTest, WhatIsFreedBetweenTheSceneAndItsPresentingIsStillShown)
+{
+    // Green, projected as the built-in materials are, so that its draws wait to be joined.
+    const auto makeGreen = [] {
+        const auto project = MaterialLibrary::CreateBlock<MaterialBlock_MatrixTransform4>(u"Project");
+        project->Transform_In.Connect(
+            MaterialLibrary::CreateBlock<MaterialBlock_VertexGlobalVariable<Matrix4>>(u"WorldToView")->Variable_Out);
+        project->Coord_In.Connect(
+            MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in")->Variable_Out);
+        const auto green = MaterialLibrary::CreateBlock<MaterialBlock_Literal<Vector4>>();
+        green->Value = Vector4(0.0f, 1.0f, 0.0f, 1.0f);
+        const Ref<Material> material = new Material;
+        material->Position_In.Connect(project->Coord_Out);
+        material->Color_In.Connect(green->Value_Out);
+        EXPECT_TRUE(material->Init());
+        return material;
+    };
+    // The scene holds the only reference to the sprites, their texture and their material.
+    const struct {
+        const char* what;
+        std::function<void()> add;
+        const char* expected;
+    } cases[] = {
+        {"texture",
+         [&] {
+             AddImage({0, 0, 2, 1}, Paint("R"));
+         },
+         "RR"},
+        {"material",
+         [&] {
+             AddSolid({0, 0, 2, 1}, Red).MaterialInstance.SetMaterial(makeGreen());
+         },
+         "GG"},
+    };
+    device->ResetSize({2, 1});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TraceCapture traces;
+        scene->DetachAll();
+        c.add();
+        BeginFrame(*device);
+        scene->Update(*device, 0.0f);
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        scene->DetachAll();
+        EndFrame(*device, 0);
+        EXPECT_EQ(Describe(*ReadBack()), c.expected);
+        EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
     }
 }
 

@@ -64,6 +64,42 @@ protected:
         EXPECT_EQ(std::ranges::count(err, '\n'), 1) << err;
     }
 
+    /// Sprites and text, in picture.zdl, that `ExpectThePicture` knows on a surface of 32 × 24.
+    void WritePictureScene()
+    {
+        using namespace zandel;
+        const DeviceRoot root;
+        InstallFonts(root);
+        const RunningEngine tool;
+        Graphics::Initialize(true);
+
+        const auto scene = MakeRef<Timeline>();
+        Text& text = Add<Text>(*scene);
+        text.InitializeMaterials();
+        text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 16.0f})->GetID();
+        text.Color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+        text.Position = Vector3(16.0f, 16.0f, 0.0f);
+        text.String = u"\u2588";
+        AddSprite(*scene, {2, 2}, Publish(MakeTexture(2, 2, {0, 1, 2, 2}), 7));
+        AddSprite(*scene, {4, 4}).SetColor({1.0f, 0.0f, 0.0f, 0.4f});
+        ASSERT_TRUE(SaveTimeline(String::FromUtf8(folder.GetPath("picture.zdl")), scene.Get()));
+    }
+
+    void ExpectThePicture(const std::string& file)
+    {
+        using Rgb = std::array<uint8_t, 3>;
+        Rgb pixels[24][32];
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, folder.GetPath(file).c_str()));
+        ASSERT_TRUE(image.width == 32 && image.height == 24 && image.format == PNG_FORMAT_RGB);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels, 0, nullptr));
+        EXPECT_EQ(pixels[0][1], (Rgb{255, 255, 255}));
+        EXPECT_EQ(pixels[1][1], (Rgb{102, 0, 0}));
+        EXPECT_EQ(pixels[4][1], (Rgb{0, 0, 0}));
+        EXPECT_EQ(pixels[10][20], (Rgb{0, 255, 0}));
+    }
+
     const TempFolder folder;
     std::string out;
     std::string err;
@@ -153,37 +189,9 @@ TEST_F(PlayerTest, AppliesTheLayoutAndOnlyReportsOneThatDoesNotFit)
 
 TEST_F(PlayerTest, ThePictureOfTheFirstFrameShowsSpritesAndText)
 {
-    {
-        using namespace zandel;
-        const DeviceRoot root;
-        InstallFonts(root);
-        const RunningEngine tool;
-        Graphics::Initialize(true);
-
-        const auto scene = MakeRef<Timeline>();
-        Text& text = Add<Text>(*scene);
-        text.InitializeMaterials();
-        text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 16.0f})->GetID();
-        text.Color = Color(0.0f, 1.0f, 0.0f, 1.0f);
-        text.Position = Vector3(16.0f, 16.0f, 0.0f);
-        text.String = u"\u2588";
-        AddSprite(*scene, {2, 2}, Publish(MakeTexture(2, 2, {0, 1, 2, 2}), 7));
-        AddSprite(*scene, {4, 4}).SetColor({1.0f, 0.0f, 0.0f, 0.4f});
-        ASSERT_TRUE(SaveTimeline(String::FromUtf8(folder.GetPath("picture.zdl")), scene.Get()));
-    }
+    WritePictureScene();
     ASSERT_EQ(Play("--size 32x24 --png picture.png picture.zdl"), 0) << err;
-
-    using Rgb = std::array<uint8_t, 3>;
-    Rgb pixels[24][32];
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, folder.GetPath("picture.png").c_str()));
-    ASSERT_TRUE(image.width == 32 && image.height == 24 && image.format == PNG_FORMAT_RGB);
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels, 0, nullptr));
-    EXPECT_EQ(pixels[0][1], (Rgb{255, 255, 255}));
-    EXPECT_EQ(pixels[1][1], (Rgb{102, 0, 0}));
-    EXPECT_EQ(pixels[4][1], (Rgb{0, 0, 0}));
-    EXPECT_EQ(pixels[10][20], (Rgb{0, 255, 0}));
+    ExpectThePicture("picture.png");
 }
 
 /// An X server of its own, without a screen to show, for as long as it lives.
@@ -253,9 +261,13 @@ TEST_F(PlayerTest, PlaysInAWindowUntilItIsClosed)
     };
     EXPECT_NE(std::system(inFolder("", "--window --frames 1 scene.zdl").c_str()), 0);
     EXPECT_EQ(folder.Read("err"), "zandel-play: cannot open a window: no X display\n");
-    ASSERT_EQ(std::system(inFolder(display.GetName(), "--window --frames 3 --png window.png scene.zdl").c_str()), 0)
+    // The picture is the last frame as it was drawn: the window's buffer is undefined once it is shown.
+    WritePictureScene();
+    ASSERT_EQ(std::system(
+                  inFolder(display.GetName(), "--window --frames 3 --size 32x24 --png window.png picture.zdl").c_str()),
+              0)
         << folder.Read("err");
-    EXPECT_TRUE(folder.Exists("window.png"));
+    ExpectThePicture("window.png");
 
     // Played without a frame count, it runs until the window manager's close message comes.
     const pid_t player = fork();

@@ -1,3 +1,4 @@
+#include "support/PictureTest.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,19 @@ TEST(Showcase, AuthorsAScreenAndDrawsEveryPieceOfIt)
     }
 }
 
-TEST(Showcase, TheGpuAndTheCpuDrawTheSameScreen)
+/// Starts the engine in this process, to see which back-end its environment gives the showcase.
+using ShowcaseOnBothBackends = HostedEngineTest;
+
+TEST_F(ShowcaseOnBothBackends, TheGpuAndTheCpuDrawTheSameScreen)
 {
+#if ZANDEL_GLES20_RUNS
+    // The showcase loads its back-end by the road that this process takes in the same environment: were that the CPU's,
+    // the comparison would weigh the CPU against itself.
+    ASSERT_TRUE(Graphics::Initialize(false));
+    const std::unique_ptr<GraphicsDevice> device(Graphics::CreateDevice());
+    ASSERT_TRUE(device && device->Initialize(nullptr, DeviceFormat::Rgba8888, {8, 6}, 0, {}));
+    ASSERT_NE(GetLibraryOf(*device).find("zandelGLES20"), std::string::npos) << GetLibraryOf(*device);
+#endif
     // Where EGL finds no driver, the engine falls back to the CPU. The two differ where they round and at edges, and
     // a texture that is drawn smaller is sampled from a smaller level on the GPU alone.
     constexpr int MostDifference = 48;
