@@ -470,6 +470,13 @@ TEST_F(GlesPictureTest, WithMaterialsOffTheRenderCachesDrawTheSamePictureAsTheMa
     };
     const TraceCapture traces;
     EXPECT_EQ(draw(true), "RRGBrr RRYWrr CC....");
+    const GlCalls before = GetGlCalls();
+    RunFrame();
+    const GlCalls steady = GetGlCalls() - before;
+    EXPECT_GT(steady.draws, 0u);
+    EXPECT_EQ(steady.objectsMade, 0u);
+    EXPECT_EQ(steady.shaderCompiles, 0u);
+    EXPECT_EQ(steady.textureUploads, 0u);
     EXPECT_EQ(draw(false), "RRGBrr RRYWrr CC....");
     EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
