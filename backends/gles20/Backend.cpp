@@ -4,6 +4,7 @@
 #include "Freezing.h"
 #include "GlesDevice.h"
 #include "GlesTexture.h"
+#include "RenderCaches.h"
 #include "Shadows.h"
 
 #include <lumora/render/device/GraphicsBackend.h>
@@ -38,6 +39,7 @@ int Initialize(lumora::ClassFactory* factory)
     AddClass<GlesFramebuffer>(*factory, u"Framebuffer");
     AddClass<GlesTimeline>(*factory, u"Timeline");
     AddClass<GlesParallelLight>(*factory, u"ParallelLight");
+    RegisterRenderCaches(*factory);
     RegisterSprites(*factory);
     RegisterText(*factory);
     RegisterMeshes(*factory);

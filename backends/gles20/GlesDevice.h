@@ -9,6 +9,8 @@
 
 namespace lumora::zandel::gles20 {
 
+struct CachedShape;
+
 class GlesFramebuffer;
 class GlesParallelLight;
 
@@ -71,6 +73,8 @@ public:
 
     /// What `Submit` does on this device.
     void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
+    /// Draws a node's render cache in its world transform, through the camera and into the viewport that are set.
+    void DrawRenderCache(const CachedShape& shape, const Matrix4& world);
 
 private:
     /// What is drawn into: the surface of the context, or a framebuffer object of a snapshot.

@@ -64,7 +64,15 @@ constexpr const char* OverlayFragmentShader =
 constexpr Vector3 WholeClipSpace[] = {
     {-1.0f, -1.0f, 0.0f}, {1.0f, -1.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {-1.0f, 1.0f, 0.0f}};
 
-GLuint BuildProgram(const char* vertexText, const char* fragmentText)
+GLenum ToGlWrap(TextureWrapMode::Enum mode)
+{
+    return mode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+}
+
+} // namespace
+
+GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentText,
+                                  std::initializer_list<AttributeSlot> attributes)
 {
     const auto compile = [](GLenum kind, const char* text) {
         const GLuint shader = glCreateShader(kind);
@@ -77,7 +85,8 @@ GLuint BuildProgram(const char* vertexText, const char* fragmentText)
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, "position");
+    for (const auto& [slot, name] : attributes)
+        glBindAttribLocation(program, slot, name);
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -89,13 +98,6 @@ GLuint BuildProgram(const char* vertexText, const char* fragmentText)
     }
     return program;
 }
-
-GLenum ToGlWrap(TextureWrapMode::Enum mode)
-{
-    return mode == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-}
-
-} // namespace
 
 bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudget& budget)
 {
@@ -126,9 +128,10 @@ bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudg
     m_plainMatrix = m_plainProgram ? glGetUniformLocation(m_plainProgram, "toClip") : -1;
     m_plainFit = m_plainProgram ? glGetUniformLocation(m_plainProgram, PlaceName) : -1;
     m_plainColor = m_plainProgram ? glGetUniformLocation(m_plainProgram, "color") : -1;
+    const bool hasCacheProgram = CreateCacheProgram();
     // What was bound while the built-in textures were made.
     state.Reset();
-    return m_plainProgram != 0 && m_overlayProgram != 0;
+    return m_plainProgram != 0 && m_overlayProgram != 0 && hasCacheProgram;
 }
 
 void GlesRenderer::Release()
@@ -141,6 +144,8 @@ void GlesRenderer::Release()
     glDeleteBuffers(1, &m_indexBuffer);
     glDeleteProgram(m_plainProgram);
     glDeleteProgram(m_overlayProgram);
+    glDeleteProgram(m_cacheProgram);
+    m_cacheProgram = 0;
     for (PixelCopy* copy : {&m_below, &m_layer}) {
         glDeleteTextures(1, &copy->texture);
         *copy = {};

@@ -7,7 +7,12 @@
 #include <lumora/material/graph/MaterialProperty.h>
 #include <lumora/render/effects/Mask.h>
 
+#include <initializer_list>
+#include <utility>
+
 namespace lumora::zandel::gles20 {
+
+struct CachedShape;
 
 /// Where a draw lands on the surface that is drawn into, in GL's terms: rows from the bottom.
 struct Placement {
@@ -33,8 +38,19 @@ public:
     /// In the state that is set, blended over what is there.
     void DrawLine(const Vector3& start, const Vector3& end, const Color& color, float width, const Placement& placement,
                   const Matrix4& toClip);
+    /// A node's render cache, with the built-in program; `blend` as for a material's draw.
+    void DrawCache(const CachedShape& shape, const Placement& placement, const Matrix4& toClip, const DrawState& state,
+                   bool blend);
 
 private:
+    /// Where a built-in program reads an attribute.
+    using AttributeSlot = std::pair<GLuint, const char*>;
+
+    /// Zero when it does not link.
+    static GLuint BuildProgram(const char* vertexText, const char* fragmentText,
+                               std::initializer_list<AttributeSlot> attributes = {{0, "position"}});
+    bool CreateCacheProgram();
+
     /// A copy of the pixels of a draw, in a texture that only grows.
     struct PixelCopy {
         GLuint texture = 0;
@@ -110,6 +126,13 @@ private:
     GLuint m_overlayProgram = 0;
     GLint m_overlayScale = -1;
     PixelCopy m_below;
+
+    /// Draws the render caches of nodes while the material system is off.
+    GLuint m_cacheProgram = 0;
+    GLint m_cacheMatrix = -1;
+    GLint m_cacheFit = -1;
+    GLint m_cacheColor = -1;
+    GLint m_cacheControl = -1;
     PixelCopy m_layer;
 
     FlatShape m_flatShape;

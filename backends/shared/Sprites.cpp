@@ -2,6 +2,7 @@
 #include "Submit.h"
 
 #include <lumora/render/sprites/NinePatchSprite.h>
+#include <lumora/render/sprites/ShaderPolicy.h>
 #include <lumora/render/sprites/Sprite.h>
 
 namespace lumora::zandel::backend {
@@ -17,6 +18,18 @@ Geometry MakeGeometry(const SpriteVertexList& vertices, const SizeT<int>& size)
     return geometry;
 }
 
+/// While the material system is off, a back-end's shader policy draws the node's render cache in place of its material,
+/// once. False when the node has no cache or no policy to draw it.
+bool DrawRenderCache(RenderableNode& node, GraphicsDevice& device, DrawPass::Enum pass)
+{
+    ShaderPolicy* policy = node.GetShaderPolicy();
+    if (!policy || !node.GetRenderObject())
+        return false;
+    if (pass == DrawPass::Transparent || node.GetDrawPasses() != DrawPass::Both)
+        policy->Draw(device, &node, node.GetRenderObject());
+    return true;
+}
+
 class SoftwareSprite final : public Sprite {
 public:
     Ref<Node> Clone() const override { return new SoftwareSprite(*this); }
@@ -24,6 +37,8 @@ public:
     void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass) override
     {
         Node::Draw(device, params, pass);
+        if (DrawRenderCache(*this, device, pass))
+            return;
         // An anti-aliased sprite is queued twice, and its edges need blending.
         if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both)
             Submit(device, MakeGeometry(Vertices, Size.GetValue()), MaterialInstance, params);
@@ -37,6 +52,8 @@ public:
     void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass) override
     {
         Node::Draw(device, params, pass);
+        if (DrawRenderCache(*this, device, pass))
+            return;
         Geometry geometry = MakeGeometry(GetVertices(), GetSize());
         geometry.topology = Topology::Indexed;
         geometry.indices = GetIndicesOf(pass);

@@ -9,7 +9,9 @@
 #include <lumora/material/library/MaterialBuilders.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
+#include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/scene/nodes/Light.h>
+#include <lumora/scene/settings/PropertyManager.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/glyphs/GlyphCache.h>
 #include <lumora/text/node/Text.h>
@@ -439,6 +441,44 @@ TEST_F(GlesPictureTest, AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut)
         EXPECT_EQ(Draw(2, 1), "RR");
         EXPECT_TRUE(traces.Contains(TraceLevel::Error, c.trace)) << traces.GetText();
     }
+}
+
+TEST_F(GlesPictureTest, WithMaterialsOffTheRenderCachesDrawTheSamePictureAsTheMaterials)
+{
+    struct MaterialsOff : IPropertySource {
+        String GetProperty(const String& key) override { return key == u"EnableMaterialSystem" ? u"false" : u""; }
+        bool SetProperty(const String&, const String&) override { return false; }
+        bool Flush() override { return true; }
+    };
+    // A solid red sprite, a textured one whose texels each cover a pixel, a red one at half opacity over black, and a
+    // nine-patch sprite of one colour below them.
+    const auto draw = [&](bool materialsOff) {
+        scene->DetachAll();
+        const Ref<IPropertySource> off = new MaterialsOff;
+        if (materialsOff)
+            PropertyManager::GetPropertyManager()->AddPropertySource(off);
+        std::vector<RenderableNode*> nodes = {&AddSolid({0, 0, 2, 2}, Red), &AddImage({2, 0, 4, 2}, Paint("GB YW")),
+                                              &AddSolid({4, 0, 6, 2}, Red),
+                                              &AddImage<NinePatchSprite>({0, 2, 2, 3}, Paint("C"))};
+        PropertyManager::GetPropertyManager()->RemovePropertySource(off);
+        nodes[2]->Opacity = 0.5f;
+        for (const RenderableNode* node : nodes) {
+            EXPECT_EQ(node->GetRenderObject() != nullptr, materialsOff);
+            EXPECT_EQ(node->GetShaderPolicy() != nullptr, materialsOff);
+        }
+        return Draw(6, 3);
+    };
+    const TraceCapture traces;
+    EXPECT_EQ(draw(true), "RRGBrr RRYWrr CC....");
+    const GlCalls before = GetGlCalls();
+    RunFrame();
+    const GlCalls steady = GetGlCalls() - before;
+    EXPECT_GT(steady.draws, 0u);
+    EXPECT_EQ(steady.objectsMade, 0u);
+    EXPECT_EQ(steady.shaderCompiles, 0u);
+    EXPECT_EQ(steady.textureUploads, 0u);
+    EXPECT_EQ(draw(false), "RRGBrr RRYWrr CC....");
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
 
 } // namespace
