@@ -29,6 +29,18 @@ constexpr Color Sea(0.2f, 0.4f, 0.6f, 1.0f);
 class GlesPictureTest : public PictureTest {
 protected:
     Rgba PixelAt(int x, int y) { return GetPixels(*ReadBack())[y * device->GetSize().width + x]; }
+
+    /// Runs a frame of an unchanged scene, which draws but makes no GL object, compiles nothing and uploads nothing.
+    void ExpectASteadyFrame()
+    {
+        const GlCalls before = GetGlCalls();
+        RunFrame();
+        const GlCalls steady = GetGlCalls() - before;
+        EXPECT_GT(steady.draws, 0u);
+        EXPECT_EQ(steady.objectsMade, 0u);
+        EXPECT_EQ(steady.shaderCompiles, 0u);
+        EXPECT_EQ(steady.textureUploads, 0u);
+    }
 };
 
 TEST_F(GlesPictureTest, EachLayerBlendModeGivesItsFormulasColour)
@@ -145,13 +157,7 @@ TEST_F(GlesPictureTest, ASteadyFrameMakesNoGlObjectCompilesNoShaderAndUploadsNoT
     }
     ASSERT_FALSE(text.GetGlyphInstances().IsEmpty());
 
-    const GlCalls before = GetGlCalls();
-    RunFrame();
-    const GlCalls steady = GetGlCalls() - before;
-    EXPECT_GT(steady.draws, 0u);
-    EXPECT_EQ(steady.objectsMade, 0u);
-    EXPECT_EQ(steady.shaderCompiles, 0u);
-    EXPECT_EQ(steady.textureUploads, 0u);
+    ExpectASteadyFrame();
     ShutdownThreads();
 }
 
@@ -470,13 +476,7 @@ TEST_F(GlesPictureTest, WithMaterialsOffTheRenderCachesDrawTheSamePictureAsTheMa
     };
     const TraceCapture traces;
     EXPECT_EQ(draw(true), "RRGBrr RRYWrr CC....");
-    const GlCalls before = GetGlCalls();
-    RunFrame();
-    const GlCalls steady = GetGlCalls() - before;
-    EXPECT_GT(steady.draws, 0u);
-    EXPECT_EQ(steady.objectsMade, 0u);
-    EXPECT_EQ(steady.shaderCompiles, 0u);
-    EXPECT_EQ(steady.textureUploads, 0u);
+    ExpectASteadyFrame();
     EXPECT_EQ(draw(false), "RRGBrr RRYWrr CC....");
     EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
