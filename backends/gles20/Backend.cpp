@@ -13,21 +13,6 @@
 using namespace lumora::zandel::gles20;
 using namespace lumora::zandel::backend;
 
-int GetLumoraVersionMajor()
-{
-    return lumora::Version::Major;
-}
-
-int GetLumoraVersionMinor()
-{
-    return lumora::Version::Minor;
-}
-
-int GetLumoraVersionBuild()
-{
-    return lumora::Version::Build;
-}
-
 /// Registers nothing unless an OpenGL ES 2.0 context can be had, so that the engine can go on to the next back-end.
 int Initialize(lumora::ClassFactory* factory)
 {

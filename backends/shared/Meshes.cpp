@@ -29,7 +29,7 @@ Geometry MakeGeometry(const MeshBase& mesh)
     return geometry;
 }
 
-class SoftwareStaticMesh final : public StaticMesh {
+class BackendStaticMesh final : public StaticMesh {
 public:
     void Draw(GraphicsDevice& device, MaterialProperty& material, const DrawParams& params) override
     {
@@ -38,7 +38,7 @@ public:
     }
 };
 
-class SoftwareSkeletalMesh final : public SkeletalMesh {
+class BackendSkeletalMesh final : public SkeletalMesh {
 public:
     void Draw(GraphicsDevice& device, MaterialProperty& material, const DrawParams& params) override
     {
@@ -64,8 +64,8 @@ private:
 
 void RegisterMeshes(ClassFactory& factory)
 {
-    AddClass<SoftwareStaticMesh>(factory, u"StaticMesh");
-    AddClass<SoftwareSkeletalMesh>(factory, u"SkeletalMesh");
+    AddClass<BackendStaticMesh>(factory, u"StaticMesh");
+    AddClass<BackendSkeletalMesh>(factory, u"SkeletalMesh");
 }
 
 } // namespace lumora::zandel::backend

@@ -17,7 +17,7 @@ void SelectWholeTexture(Matrix4& transform)
 }
 
 /// A particle is a square of one unit around its position, in the plane of its node's x and y.
-class SoftwareParticleSystem final : public ParticleSystem {
+class BackendParticleSystem final : public ParticleSystem {
 public:
     void RenderBatch(GraphicsDevice& device, unsigned int, MaterialProperty* material, unsigned int count) override
     {
@@ -61,7 +61,7 @@ private:
 
 void RegisterParticles(ClassFactory& factory)
 {
-    AddClass<SoftwareParticleSystem>(factory, u"ParticleSystem");
+    AddClass<BackendParticleSystem>(factory, u"ParticleSystem");
 }
 
 } // namespace lumora::zandel::backend

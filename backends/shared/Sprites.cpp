@@ -30,9 +30,9 @@ bool DrawRenderCache(RenderableNode& node, GraphicsDevice& device, DrawPass::Enu
     return true;
 }
 
-class SoftwareSprite final : public Sprite {
+class BackendSprite final : public Sprite {
 public:
-    Ref<Node> Clone() const override { return new SoftwareSprite(*this); }
+    Ref<Node> Clone() const override { return new BackendSprite(*this); }
 
     void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass) override
     {
@@ -45,9 +45,9 @@ public:
     }
 };
 
-class SoftwareNinePatchSprite final : public NinePatchSprite {
+class BackendNinePatchSprite final : public NinePatchSprite {
 public:
-    Ref<Node> Clone() const override { return new SoftwareNinePatchSprite(*this); }
+    Ref<Node> Clone() const override { return new BackendNinePatchSprite(*this); }
 
     void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass) override
     {
@@ -75,8 +75,8 @@ private:
 
 void RegisterSprites(ClassFactory& factory)
 {
-    AddClass<SoftwareSprite>(factory, u"Sprite");
-    AddClass<SoftwareNinePatchSprite>(factory, u"NinePatchSprite");
+    AddClass<BackendSprite>(factory, u"Sprite");
+    AddClass<BackendNinePatchSprite>(factory, u"NinePatchSprite");
 }
 
 } // namespace lumora::zandel::backend

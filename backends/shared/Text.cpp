@@ -199,9 +199,9 @@ private:
     const DrawParams& m_params;
 };
 
-class SoftwareText final : public Text {
+class BackendText final : public Text {
 public:
-    Ref<Node> Clone() const override { return CompleteClone(new SoftwareText(*this)); }
+    Ref<Node> Clone() const override { return CompleteClone(new BackendText(*this)); }
 
     /// The background is no child, so nothing else sets it up.
     void DrawSetup(GraphicsDevice& device) override
@@ -225,7 +225,7 @@ public:
 
 void RegisterText(ClassFactory& factory)
 {
-    AddClass<SoftwareText>(factory, u"Text");
+    AddClass<BackendText>(factory, u"Text");
 }
 
 } // namespace lumora::zandel::backend

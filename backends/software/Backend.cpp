@@ -25,21 +25,6 @@ public:
 
 } // namespace
 
-int GetLumoraVersionMajor()
-{
-    return lumora::Version::Major;
-}
-
-int GetLumoraVersionMinor()
-{
-    return lumora::Version::Minor;
-}
-
-int GetLumoraVersionBuild()
-{
-    return lumora::Version::Build;
-}
-
 int Initialize(lumora::ClassFactory* factory)
 {
     AddClass<CompiledConfig>(*factory, u"MaterialConfig");
