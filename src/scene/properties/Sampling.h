@@ -134,7 +134,7 @@ inline const unsigned char* SampleController<T>::FindChunk(uint32_t index) const
 }
 
 template <class T>
-inline decltype(auto) SampleController<T>::GetSample(uint32_t index) const
+[[gnu::always_inline]] inline decltype(auto) SampleController<T>::GetSample(uint32_t index) const
 {
     const unsigned char* sample = m_chunked ? FindChunk(index) + sampling::ChunkValueOffset : m_raw + index * sizeof(T);
     if constexpr (sampling::IsText<T>)

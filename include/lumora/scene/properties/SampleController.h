@@ -47,7 +47,7 @@ private:
     /// Start to bring into the cache what `Sample` reads of the controller, and of the samples.
     void PrefetchRange() const;
     void PrefetchSamples(float frame) const;
-    decltype(auto) GetSample(uint32_t index) const;
+    [[gnu::always_inline]] inline decltype(auto) GetSample(uint32_t index) const;
     const unsigned char* FindChunk(uint32_t index) const;
 
     bool LoadSamples(Deserializer& reader, uint32_t count, bool chunked);
