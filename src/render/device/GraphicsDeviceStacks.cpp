@@ -6,7 +6,6 @@
 #include <lumora/render/effects/Mask.h>
 #include <lumora/scene/nodes/Light.h>
 
-#include <atomic>
 #include <cstring>
 
 namespace lumora::zandel {
@@ -21,13 +20,6 @@ void Pop(List<T>& stack)
 }
 
 } // namespace
-
-uint64_t TransformStamp::TakeBlock()
-{
-    // Blocks are counted from 1, so that no name is `None`.
-    static std::atomic<uint64_t> s_blocks = 0;
-    return (s_blocks.fetch_add(1, std::memory_order_relaxed) + 1) << CountBits;
-}
 
 void GraphicsDevice::PushOpacity(const RealFloat& opacity)
 {

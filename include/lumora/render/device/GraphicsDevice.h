@@ -4,10 +4,10 @@
 #include <lumora/foundation/core/Ref.h>
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Size.h>
+#include <lumora/foundation/math/TransformStamp.h>
 #include <lumora/foundation/strings/String.h>
 #include <lumora/render/device/DeviceTypes.h>
 #include <lumora/render/device/DrawList.h>
-#include <lumora/render/device/TransformStamp.h>
 #include <lumora/render/textures/TextureFormat.h>
 #include <lumora/scene/nodes/Node.h>
 

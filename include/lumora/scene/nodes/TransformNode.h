@@ -2,8 +2,8 @@
 
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Size.h>
+#include <lumora/foundation/math/TransformStamp.h>
 #include <lumora/material/graph/MaterialValues.h>
-#include <lumora/render/device/TransformStamp.h>
 #include <lumora/scene/nodes/Node.h>
 #include <lumora/scene/properties/AnimatedProperty.h>
 

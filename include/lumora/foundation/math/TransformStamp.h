@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace lumora::zandel {
+namespace lumora {
 
 /// Names the matrices that one source (a node's world transform, a device's stack) takes in turn, so that whoever
 /// combined one of them can tell later that it is still the same without comparing it.
@@ -44,4 +44,4 @@ private:
     uint64_t m_last = Unused;
 };
 
-} // namespace lumora::zandel
+} // namespace lumora
