@@ -85,6 +85,7 @@ bool MaterialProperty::Fini()
         m_material->DestroyInstanceValues(GetInstanceData());
 
     m_config.Reset();
+    m_valuesChanged = true;
     m_initialized = false;
     m_inRender = false;
     m_mode = MaterialPropertyMode::OwnConfig;
@@ -154,6 +155,7 @@ unsigned char* MaterialProperty::GetInstanceData()
     if (!m_initialized)
         return nullptr;
 
+    m_valuesChanged = true;
     unsigned char* values = m_values.GetWritableData();
     const MaterialProperty* owner = this;
     std::memcpy(values, &owner, sizeof(owner));
@@ -321,8 +323,9 @@ bool MaterialProperty::SetTexture(MaterialSlot<TextureValue> slot, const Ref<Tex
     if (!slot)
         return false;
 
-    At(slot).id = texture ? texture->GetID() : 0;
-    At(slot).texture = texture;
+    TextureValue& value = Write(slot);
+    value.id = texture ? texture->GetID() : 0;
+    value.texture = texture;
     return true;
 }
 
@@ -331,7 +334,7 @@ bool MaterialProperty::SetTextureID(MaterialSlot<TextureValue> slot, uint32_t id
     if (!slot)
         return false;
 
-    At(slot) = {id, nullptr};
+    Write(slot) = {id, nullptr};
     return true;
 }
 

@@ -80,9 +80,20 @@ public:
     /// False also without a configuration.
     bool IsPremultiplied() const { return m_config && m_config->IsPremultiplied(); }
 
-    /// The value buffer, as blocks take it; null while the instance is not initialised.
+    /// The value buffer, as blocks take it; null while the instance is not initialised. Writable, so it counts as a
+    /// change.
     unsigned char* GetInstanceData();
     const unsigned char* GetInstanceData() const { return m_initialized ? m_values.GetData() : nullptr; }
+
+    /// Whether no value can have changed since `MarkValuesSeen` with that `state`, the writer's own note of what it
+    /// stored. Every setter that stores something new, the writable `GetInstanceData` and every binding count as a
+    /// change. A node that writes the same values each frame skips them while this holds.
+    bool AreValuesSeenAs(uint8_t state) const { return !m_valuesChanged && m_seenState == state; }
+    void MarkValuesSeen(uint8_t state)
+    {
+        m_valuesChanged = false;
+        m_seenState = state;
+    }
 
     /// Starts to bring the switches, the opacity and the textures, with which the values begin, into the cache.
     void PrefetchValues() const { Prefetch(m_values.GetData(), PerFrameValuesSize); }
@@ -112,7 +123,7 @@ public:
     {
         static_assert(std::is_same_v<V, ArrayValue> || requires { MaterialValueTraits<V>::Type; });
         if (slot)
-            At(slot) = value;
+            Write(slot) = value;
     }
 
     /// Makes an array a view of elements that the caller keeps alive while the instance is drawn. Only the first call
@@ -121,7 +132,7 @@ public:
     void SetArray(MaterialSlot<ArrayValue> slot, const Element* elements, unsigned int count)
     {
         if (slot)
-            At(slot).elements.Set(reinterpret_cast<const unsigned char*>(elements), count * sizeof(Element));
+            Write(slot).elements.Set(reinterpret_cast<const unsigned char*>(elements), count * sizeof(Element));
     }
 
     /// These drop the configuration when they change a block that takes part in it.
@@ -185,6 +196,13 @@ private:
         return *reinterpret_cast<V*>(const_cast<unsigned char*>(m_values.GetData()) + slot.m_valueOffset);
     }
 
+    template <class V>
+    V& Write(MaterialSlot<V> slot)
+    {
+        m_valuesChanged = true;
+        return At(slot);
+    }
+
     template <class V, class Field>
     bool SetConfigurable(MaterialSlot<V> slot, Field V::*field, Field value)
     {
@@ -193,6 +211,7 @@ private:
 
         if (Field& held = At(slot).*field; held != value) [[unlikely]] {
             held = value;
+            m_valuesChanged = true;
             DropConfigIfEnabled(slot.m_configOffset);
         }
         return true;
@@ -215,6 +234,8 @@ private:
     bool m_initialized = false;
     bool m_inRender = false;
     MaterialPropertyMode::Enum m_mode = MaterialPropertyMode::OwnConfig;
+    bool m_valuesChanged = true;
+    uint8_t m_seenState = 0;
 };
 
 } // namespace lumora::zandel
