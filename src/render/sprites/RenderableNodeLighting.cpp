@@ -92,8 +92,10 @@ void RenderableNode::ApplyStandardLighting(GraphicsDevice& device, MaterialPrope
 void RenderableNode::ApplyOwnLighting(GraphicsDevice& device)
 {
     const PlainLighting plain = GetPlainLighting(device);
-    if (HoldsLighting(plain))
+    if (HoldsLighting(plain)) {
+        MaterialInstance.ShareValues(false);
         return;
+    }
 
     ApplyStandardLighting(device, MaterialInstance);
     MaterialInstance.MarkValuesSeen(static_cast<uint8_t>(plain));

@@ -1,3 +1,4 @@
+#include "support/AllocationCounter.h"
 #include "support/MathAssertions.h"
 #include "support/SpriteBuilder.h"
 #include "support/TraceCapture.h"
@@ -247,6 +248,36 @@ TEST_F(RenderableNodeTest, LightingItHasWrittenIsWrittenAgainOnceAnythingItDepen
     node.Highlight = Color(0, 1, 0, 0.5f);
     RunFrame();
     EXPECT_EQ(ChoiceOf(blocks.HighlightEnabler), On);
+}
+
+TEST_F(RenderableNodeTest, NodesThatShareTheirValuesShareThemAgainOnceTheirLightingHolds)
+{
+    Sprite& other = AddSprite(*scene, {100, 50});
+    MaterialProperty& theirs = other.MaterialInstance;
+    material.ShareValues();
+    theirs.ShareValues();
+    ASSERT_TRUE(theirs.SharesValues());
+
+    GraphicsDevice plain;
+    const auto frame = [&] {
+        scene->Update(plain, 0.0f);
+        plain.BeginScene();
+        plain.DrawSetup(scene.Get());
+        plain.EndScene(false);
+    };
+    frame();
+    EXPECT_FALSE(theirs.SharesValues()) << "the first frame writes the lighting";
+    frame();
+    EXPECT_TRUE(material.SharesValues() && theirs.SharesValues());
+    const AllocationCounter allocations;
+    frame();
+    EXPECT_EQ(allocations.GetCount(), 0u);
+
+    theirs.SetGlobal(blocks.ColorOverlay, Color(1, 0, 0, 1));
+    frame();
+    EXPECT_EQ(*theirs.GetValue(blocks.ColorOverlay), Color(1, 0, 0, 1));
+    EXPECT_NE(ValueOf(blocks.ColorOverlay), Color(1, 0, 0, 1));
+    EXPECT_TRUE(material.SharesValues());
 }
 
 TEST_F(RenderableNodeTest, ANegativeZOffsetOnlySwitchesOff)
