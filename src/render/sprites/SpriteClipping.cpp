@@ -69,6 +69,7 @@ void Sprite::TakeClippedAsSource(SpriteVertexList& clipped)
         position.y = (position.y - offset.y) / scale.y;
     }
     m_sourceVertices = std::move(clipped);
+    m_rectangleSource = false;
 }
 
 ClipResult::Enum Sprite::ClipToMasks()

@@ -102,7 +102,7 @@ public:
 
     // Geometry
 
-    const SpriteVertexList& GetSourceVertices() const { return m_sourceVertices; }
+    const SpriteVertexList& GetSourceVertices() const;
     /// Makes the whole rectangle the source, and fits it.
     void SetDefaultGeometry();
     /// Fits the source anew. A sprite without vertices gets the default geometry.
@@ -184,7 +184,8 @@ private:
     SpriteTransformer GetMatchTransformer(const Texture& texture) const;
     void TakeClippedAsSource(SpriteVertexList& clipped);
 
-    SpriteVertexList m_sourceVertices;
+    /// Empty while `m_rectangleSource` holds, and then made only when it is asked for.
+    mutable SpriteVertexList m_sourceVertices;
     /// The size for which `Vertices` stand.
     SizeT<int> m_builtSize;
     /// The size for which the source stands: the last one with an area, or zero when there was none yet.
@@ -194,6 +195,8 @@ private:
     SourceState m_sourceState = SourceState::Ordinary;
     /// The geometry is built once, when all properties are there.
     bool m_loading = false;
+    /// The source is the whole rectangle of `m_sourceSize`, which most sprites keep for good: it is not stored.
+    mutable bool m_rectangleSource = false;
 };
 
 } // namespace lumora::zandel
