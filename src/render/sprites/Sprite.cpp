@@ -58,10 +58,11 @@ Sprite::Sprite(const Ref<Texture>& texture) : Sprite()
 
 Sprite::Sprite(const Sprite& other)
     : RenderableNode(other), AntiAliased(other.AntiAliased), DiffuseColor(other.DiffuseColor),
-      ScaleType(other.ScaleType), Size(other.Size), m_sourceVertices(other.m_sourceVertices),
-      m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize), m_sourceState(other.m_sourceState),
-      m_rectangleSource(other.m_rectangleSource)
+      ScaleType(other.ScaleType), Size(other.Size), m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize),
+      m_sourceState(other.m_sourceState), m_rectangleSource(other.m_rectangleSource)
 {
+    if (other.m_sourceVertices)
+        m_sourceVertices.Reset(new SpriteVertexList(*other.m_sourceVertices));
     Vertices.SpriteVertexList::operator=(other.Vertices);
     RegisterSpriteProperties();
     UpdateRenderCache();
@@ -100,7 +101,8 @@ void Sprite::Emit(MemoryTracer* tracer)
 {
     RenderableNode::Emit(tracer);
     tracer->EmitTag(Sprite::GetClassName(), TagType::ClassName);
-    m_sourceVertices.Emit(tracer);
+    if (m_sourceVertices)
+        m_sourceVertices->Emit(tracer);
 }
 
 Ref<Texture> Sprite::GetTexture() const

@@ -120,9 +120,17 @@ void Sprite::UpdateGeometry()
 
 const SpriteVertexList& Sprite::GetSourceVertices() const
 {
-    if (m_rectangleSource && MakeRectangle(m_sourceVertices, ToReal(m_sourceSize)))
+    static const SpriteVertexList none;
+    if (m_rectangleSource && MakeRectangle(GetStoredSource(), ToReal(m_sourceSize)))
         m_rectangleSource = false;
-    return m_sourceVertices;
+    return m_sourceVertices ? *m_sourceVertices : none;
+}
+
+SpriteVertexList& Sprite::GetStoredSource() const
+{
+    if (!m_sourceVertices)
+        m_sourceVertices.Reset(new SpriteVertexList);
+    return *m_sourceVertices;
 }
 
 void Sprite::TakeVerticesAsSource()
@@ -131,13 +139,14 @@ void Sprite::TakeVerticesAsSource()
     m_sourceState = SourceState::Ordinary;
     m_rectangleSource = HasArea(m_sourceSize) && IsRectangle(Vertices, ToReal(m_sourceSize));
     if (m_rectangleSource) {
-        m_sourceVertices.Resize(0);
+        m_sourceVertices.Reset();
         return;
     }
 
     // Assigning alone would reserve room for twice as many.
-    m_sourceVertices.Resize(Vertices.GetCount());
-    m_sourceVertices = Vertices;
+    SpriteVertexList& source = GetStoredSource();
+    source.Resize(Vertices.GetCount());
+    source = Vertices;
 }
 
 void Sprite::TakeLoadedVerticesAsSource()
@@ -152,10 +161,10 @@ void Sprite::RestoreSourceVertices()
     if (m_rectangleSource) {
         if (!MakeRectangle(Vertices, ToReal(m_sourceSize)))
             return;
-    } else if (m_sourceVertices.IsEmpty()) {
+    } else if (!m_sourceVertices || m_sourceVertices->IsEmpty()) {
         return;
     } else {
-        Vertices = m_sourceVertices;
+        Vertices = *m_sourceVertices;
     }
     if (IsCollapsed())
         Rescale(Vertices, m_sourceSize, m_builtSize);
@@ -241,7 +250,7 @@ void Sprite::ScaleGeometry(const SizeT<int>& size)
     if (HasArea(size)) {
         // A scaled rectangle need not be the rectangle of the new size to the bit, so it is made first.
         if (HasArea(m_sourceSize) && !GetSourceVertices().IsEmpty())
-            Rescale(m_sourceVertices, m_sourceSize, size);
+            Rescale(*m_sourceVertices, m_sourceSize, size);
         m_sourceSize = size;
     }
 }

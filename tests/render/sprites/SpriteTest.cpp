@@ -334,10 +334,17 @@ TEST_F(SpriteTest, ReportsItsGeometry)
     RunFrame();
     EXPECT_EQ(bytesOf(ninePatch) - beforeLayout, QuadBytes + 6 * 2);
 
+    // Without an area the rectangle cannot be made again from the size, so the sprite keeps its source apart.
     Sprite& sprite = Add<Sprite>(*scene);
     const unsigned withoutVertices = bytesOf(sprite);
     sprite.SetDefaultGeometry();
-    EXPECT_EQ(bytesOf(sprite) - withoutVertices, 2 * QuadBytes);
+    EXPECT_EQ(bytesOf(sprite) - withoutVertices, 2 * QuadBytes + sizeof(SpriteVertexList));
+
+    Sprite& sized = Add<Sprite>(*scene);
+    sized.Size = {10, 10};
+    const unsigned sizedWithoutVertices = bytesOf(sized);
+    sized.SetDefaultGeometry();
+    EXPECT_EQ(bytesOf(sized) - sizedWithoutVertices, QuadBytes);
 }
 
 TEST_F(SpriteTest, KeepsItsWholeRectangleToTheBitThroughResizesAndSaves)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/math/Math.h>
 #include <lumora/render/sprites/RenderableNode.h>
 #include <lumora/render/sprites/SpriteVertexList.h>
@@ -183,9 +184,10 @@ private:
     SpriteTransformer GetFitTransformer(const Texture& texture) const;
     SpriteTransformer GetMatchTransformer(const Texture& texture) const;
     void TakeClippedAsSource(SpriteVertexList& clipped);
+    SpriteVertexList& GetStoredSource() const;
 
-    /// Empty while `m_rectangleSource` holds, and then made only when it is asked for.
-    mutable SpriteVertexList m_sourceVertices;
+    /// The source when it is not the whole rectangle, or when that was asked for; null until then.
+    mutable ScopedPointer<SpriteVertexList> m_sourceVertices;
     /// The size for which `Vertices` stand.
     SizeT<int> m_builtSize;
     /// The size for which the source stands: the last one with an area, or zero when there was none yet.
