@@ -208,6 +208,8 @@ bool Deserializer::Enter(const zandelNode* tag, zandelNode*& cursor)
 bool Deserializer::PushNode(unsigned int id)
 {
     zandelNode* node = nullptr;
+    if (Level* level = GetCurrent(); level && !(level->ids & GetIdFilterBit<uint32_t>(id)))
+        return Enter(TakeNextChild(*level, zandelNode::Tag, id), node) || AdvanceToNode(id, node);
     return AdvanceToNode(id, node);
 }
 
@@ -250,7 +252,7 @@ const zandelNode* Deserializer::FindAttribute(uint32_t id) const
 
 bool Deserializer::ReadAttribute(unsigned int id, const unsigned char** data, unsigned int& size) const
 {
-    const zandelNode* attribute = FindAttribute(id);
+    const zandelNode* attribute = FindNextAttribute(id);
     if (!attribute)
         return false;
 

@@ -382,6 +382,26 @@ TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
     EXPECT_EQ(reader->GetNodeCount(), 1u);
 }
 
+TEST(Deserializer, AChildLongerThanItsParentIsNotHandedOutWhereAWalkStopped)
+{
+    // Each record claims twelve bytes of payload where its parent holds four.
+    const auto overlong = [](uint32_t kind, const char* name) { return Raw(uint32_t{12 << 4 | kind}, Hash(name), 0); };
+    const auto reader = OpenRecords(Tag("Attributes", Attribute("Good", Raw(1)) + overlong(2, "Bad")) +
+                                    Tag("Tags", Tag("Node") + overlong(1, "Node")) + Tag("Pushed", overlong(1, "Bad")));
+
+    int number = 0;
+    EXPECT_TRUE(ScopedNode(*reader, "Attributes"_id) && reader->ReadAttribute("Good"_id, number) &&
+                !reader->ReadAttribute("Bad"_id, number));
+    {
+        const ScopedNode tags(*reader, "Tags"_id);
+        ChildNodes nodes(*reader, "Node"_id);
+        EXPECT_TRUE(nodes.Next());
+        EXPECT_FALSE(nodes.Next());
+    }
+    EXPECT_TRUE(ScopedNode(*reader, "Pushed"_id) && !reader->PushNode("Bad"_id));
+    EXPECT_EQ(reader->GetDepth(), 1u);
+}
+
 TEST(Deserializer, RefusesToGoDeeperThanItsLimit)
 {
     Bytes nest;
