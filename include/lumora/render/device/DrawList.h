@@ -29,6 +29,7 @@ public:
     /// the rest is what an earlier scene left there. The reference holds until the next push.
     DrawParams& PushDraw(Node* node, unsigned drawIndex)
     {
+        PrefetchAhead();
         DrawEntry& entry = m_count < m_entries.GetCount() ? m_entries[m_count++] : Grow();
         entry.node = node;
         entry.maskIndex = m_masks->GetCurrentMaskIndex();
@@ -54,6 +55,24 @@ public:
     void Emit(MemoryTracer* tracer) override;
 
 private:
+    /// About as many entries as a processor core keeps near.
+    static constexpr unsigned CachedEntries = 4096;
+    /// How many draws take about as long as a read from memory.
+    static constexpr unsigned WriteDistance = 4;
+
+    /// A large scene's list does not fit into the caches, and each entry's lines would be read before it is written:
+    /// this asks for an entry some draws ahead, to be written.
+    [[gnu::always_inline]] void PrefetchAhead() const
+    {
+        if (const unsigned ahead = m_count + WriteDistance;
+            m_entries.GetCount() > CachedEntries && ahead < m_entries.GetCount()) [[unlikely]] {
+            const char* first = reinterpret_cast<const char*>(&m_entries[ahead]);
+            for (size_t offset = 0; offset < sizeof(DrawEntry); offset += 64)
+                __builtin_prefetch(first + offset, 1);
+            __builtin_prefetch(first + sizeof(DrawEntry) - 1, 1);
+        }
+    }
+
     DrawEntry& Grow();
 
     List<DrawEntry> m_entries;
