@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace lumora::zandel::gles20 {
 namespace {
@@ -199,7 +200,8 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     if (!program)
         return;
     // An element beyond the room would read as zero: a bone would pull its vertices to the origin.
-    if (const GlesProgram::Overflow overflow = program->FindOverflow(material.GetInstanceData()); overflow.block) {
+    if (const GlesProgram::Overflow overflow = program->FindOverflow(std::as_const(material).GetInstanceData());
+        overflow.block) {
         if (program->ReportsOverflow())
             Trace(TraceLevel::Warning,
                   "Leaving out the draws of material %u: an array holds %zu elements, and the device has room for "
@@ -211,7 +213,7 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     Geometry completed = geometry;
     m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
                        placement.surfaceHeight);
-    const unsigned char* values = material.GetInstanceData();
+    const unsigned char* values = std::as_const(material).GetInstanceData();
     Batch next;
     next.program = program;
     next.state = state;

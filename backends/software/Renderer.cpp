@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace lumora::zandel::software {
 namespace {
@@ -38,7 +39,7 @@ void Renderer::DrawWith(const Program& program, Geometry geometry, MaterialPrope
         return;
 
     m_flatShape.Supply(program, geometry, material, params.worldViewProjection, mapping, height);
-    if (!m_evaluator.BeginDraw(program, material.GetInstanceData(), m_pixelCache, height))
+    if (!m_evaluator.BeginDraw(program, std::as_const(material).GetInstanceData(), m_pixelCache, height))
         return;
 
     m_order = params.order;

@@ -6,6 +6,8 @@
 #include <lumora/render/device/GraphicsDevice.h>
 #include <lumora/render/textures/TextureLibrary.h>
 
+#include <optional>
+#include <utility>
 namespace lumora::test {
 namespace {
 
@@ -229,11 +231,67 @@ TEST_F(MaterialInstance, AllocatesOnceToBindAndNeverToDraw)
     frame();
     const auto reader = OpenRecords(Textured(DiffuseMap(1) + Blender("ApplyHighlight", 1)));
 
+    const auto alike = OpenRecords(Textured(DiffuseMap(1) + Blender("ApplyHighlight", 1)));
+
     const AllocationCounter allocations;
     frame();
     EXPECT_EQ(allocations.GetCount(), 0u);
-    EXPECT_TRUE(MaterialProperty().Load(*reader));
-    EXPECT_EQ(allocations.GetCount(), 1u);
+    MaterialProperty first, second;
+    EXPECT_TRUE(first.Load(*reader));
+    EXPECT_EQ(allocations.GetCount(), 2u) << "the values, and what lets the next instance share them";
+    EXPECT_TRUE(second.Load(*alike));
+    EXPECT_EQ(allocations.GetCount(), 3u);
+}
+
+TEST_F(MaterialInstance, InstancesThatHoldTheSameShareItUntilOneWrites)
+{
+    const auto texture = AddTexture(1);
+    const auto records = Textured(DiffuseMap(1));
+    const auto other = Textured(DiffuseMap(1) + Blender("ApplyHighlight", 3));
+    const int references = texture->GetReferenceCount();
+    std::optional<MaterialProperty> first, second, third;
+    for (auto [instance, stored] : {std::pair{&first, &records}, {&second, &records}, {&third, &other}})
+        ASSERT_TRUE(instance->emplace().Load(*OpenRecords(*stored)));
+
+    EXPECT_TRUE(first->SharesValues() && second->SharesValues() && third->SharesValues());
+    EXPECT_EQ(std::as_const(*first).GetInstanceData(), std::as_const(*second).GetInstanceData());
+    EXPECT_NE(std::as_const(*first).GetInstanceData(), std::as_const(*third).GetInstanceData());
+    EXPECT_EQ(first->GetTexture(blocks.DiffuseMap), texture.Get());
+
+    const MaterialProperty before(*second);
+    second->SetSwitch(blocks.TextureEnabler, true);
+    EXPECT_TRUE(second->SharesValues()) << "a switch set as it stands writes nothing";
+    second->SetGlobal(blocks.Opacity, 0.25f);
+    EXPECT_FALSE(second->SharesValues());
+    EXPECT_EQ(*second->GetValue(blocks.Opacity), 0.25f);
+    EXPECT_EQ(*first->GetValue(blocks.Opacity), *before.GetValue(blocks.Opacity));
+    EXPECT_TRUE(*first == before);
+    second->SetGlobal(blocks.Opacity, *before.GetValue(blocks.Opacity));
+    EXPECT_TRUE(*second == before) << "the copy took every other value over";
+    EXPECT_EQ(second->GetTexture(blocks.DiffuseMap), texture.Get());
+
+    first->SetTexture(blocks.DiffuseMap, nullptr);
+    EXPECT_FALSE(first->SharesValues());
+    EXPECT_EQ(third->GetTexture(blocks.DiffuseMap), texture.Get());
+    first.reset();
+    second.reset();
+    third.reset();
+    EXPECT_EQ(texture->GetReferenceCount(), references + 1) << "the copy `before` holds the last one";
+}
+
+TEST_F(MaterialInstance, ValuesThatKeepChangingStopSharing)
+{
+    MaterialProperty other(instance);
+    other.ShareValues();
+    for (int round = 0; round < 3; ++round) {
+        instance.ShareValues();
+        EXPECT_EQ(instance.SharesValues(), round < 2);
+        const AllocationCounter allocations;
+        instance.SetGlobal(blocks.Opacity, 0.5f + round);
+        EXPECT_EQ(allocations.GetCount(), round < 2 ? 1u : 0u);
+        EXPECT_EQ(*instance.GetValue(blocks.Opacity), 0.5f + round);
+        instance.SetGlobal(blocks.Opacity, *other.GetValue(blocks.Opacity));
+    }
 }
 
 TEST_F(MaterialInstance, UnboundItHasNoMaterialUntilBoundAgain)

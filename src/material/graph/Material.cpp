@@ -71,6 +71,7 @@ Material::Material()
 
 Material::~Material()
 {
+    FreeSharedMaterialValues(m_sharedValues);
     for (const CachedConfig& cached : m_configs) {
         for (const MaterialBlock* block : m_blocks)
             block->DestroyConfig(cached.config->m_records.GetWritableData());
@@ -277,6 +278,13 @@ void Material::CopyInstanceValues(unsigned char* values, const unsigned char* so
         if (blender->HasPlainInstanceValue())
             blender->CopyInstanceValue(values, source);
     }
+}
+
+void Material::DuplicateInstanceValues(unsigned char* values, const unsigned char* source) const
+{
+    CopyBehindHeader(values, source, m_instanceSize);
+    for (const MaterialBlock* block : m_managedValueBlocks)
+        block->CopyInstanceValue(values, source);
 }
 
 void Material::DestroyInstanceValues(unsigned char* values) const

@@ -11,6 +11,9 @@
 #include <lumora/scene/content/LibraryManager.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
 
 namespace lumora::zandel {
 
@@ -36,6 +39,19 @@ bool SaveBlockValue(Serializer& writer, const MaterialBlock& block, const unsign
 }
 
 } // namespace
+
+/// A value buffer that instances of one material read while none of them writes. The material keeps the one it offers
+/// after its last user has gone, empty, for the next instance to share without allocating.
+struct SharedMaterialValues {
+    Material& material;
+    Buffer_NoRef<unsigned char> values;
+    unsigned users = 1;
+};
+
+void FreeSharedMaterialValues(SharedMaterialValues* shared)
+{
+    delete shared;
+}
 
 MaterialProperty::MaterialProperty(const MaterialProperty& other) : MaterialProperty(other, other.m_mode) {}
 
@@ -81,10 +97,13 @@ bool MaterialProperty::Init(MaterialPropertyMode::Enum mode, const MaterialPrope
 
 bool MaterialProperty::Fini()
 {
-    if (m_initialized)
+    if (m_shared)
+        LeaveSharedValues();
+    else if (m_initialized)
         m_material->DestroyInstanceValues(GetInstanceData());
 
     m_config.Reset();
+    m_valuesChanged = true;
     m_initialized = false;
     m_inRender = false;
     m_mode = MaterialPropertyMode::OwnConfig;
@@ -154,10 +173,82 @@ unsigned char* MaterialProperty::GetInstanceData()
     if (!m_initialized)
         return nullptr;
 
+    NoteChange();
+    if (!OwnValues())
+        return nullptr;
     unsigned char* values = m_values.GetWritableData();
     const MaterialProperty* owner = this;
     std::memcpy(values, &owner, sizeof(owner));
     return values;
+}
+
+// Sharing
+
+void MaterialProperty::ShareValues(bool mayAllocate)
+{
+    if (m_sharingTried || m_shared || !m_initialized || m_sharingsLeft == 0 ||
+        m_mode != MaterialPropertyMode::OwnConfig) [[likely]]
+        return;
+
+    m_sharingTried = true;
+    SharedMaterialValues*& offered = m_material->m_sharedValues;
+    const auto holdsTheSame = [&](const SharedMaterialValues& shared) {
+        constexpr size_t Header = sizeof(MaterialProperty*);
+        return shared.values.GetCount() == m_values.GetCount() &&
+               std::memcmp(shared.values.GetData() + Header, m_values.GetData() + Header,
+                           m_values.GetCount() - Header) == 0;
+    };
+
+    if (offered && offered->users != 0 && holdsTheSame(*offered)) {
+        m_material->DestroyInstanceValues(m_values.GetWritableData());
+        ++offered->users;
+        m_shared = offered;
+    } else if (offered && offered->users == 0) {
+        offered->values.Swap(m_values);
+        offered->users = 1;
+        m_shared = offered;
+    } else if (auto* shared = mayAllocate ? new (std::nothrow) SharedMaterialValues{*m_material, {}} : nullptr) {
+        shared->values.Swap(m_values);
+        offered = m_shared = shared;
+    } else {
+        return;
+    }
+    m_values.Set(m_shared->values.GetData(), m_shared->values.GetCount());
+    --m_sharingsLeft;
+}
+
+bool MaterialProperty::StopSharing()
+{
+    SharedMaterialValues& shared = *m_shared;
+    Buffer_NoRef<unsigned char> own;
+    if (shared.users == 1) {
+        own.Swap(shared.values);
+    } else if (own.Resize(shared.values.GetCount())) {
+        m_material->DuplicateInstanceValues(own.GetWritableData(), shared.values.GetData());
+    } else {
+        Trace(TraceLevel::Error, "No memory for the values of a material instance\n");
+        return false;
+    }
+
+    m_values.Swap(own);
+    LeaveSharedValues();
+    return true;
+}
+
+void MaterialProperty::LeaveSharedValues()
+{
+    SharedMaterialValues* shared = std::exchange(m_shared, nullptr);
+    if (m_values.GetData() == shared->values.GetData())
+        m_values.Clear();
+    if (--shared->users != 0)
+        return;
+
+    if (!shared->values.IsEmpty()) {
+        shared->material.DestroyInstanceValues(shared->values.GetWritableData());
+        shared->values.Clear();
+    }
+    if (shared->material.m_sharedValues != shared)
+        delete shared;
 }
 
 const List<MaterialBlock*>& MaterialProperty::GetInstanceValueBlocks() const
@@ -203,8 +294,10 @@ bool MaterialProperty::Load(Deserializer& reader)
         return false;
 
     const ScopedNode values(reader, ValuesTag);
-    if (!values)
+    if (!values) {
+        ShareValues();
         return true;
+    }
 
     // The values to come may select another configuration.
     m_config.Reset();
@@ -212,6 +305,7 @@ bool MaterialProperty::Load(Deserializer& reader)
         if (!LoadBlockValue(reader))
             return false;
     }
+    ShareValues();
     return true;
 }
 
@@ -248,7 +342,9 @@ bool MaterialProperty::Serialize(Serializer& writer) const
 
 void MaterialProperty::Emit(MemoryTracer* tracer)
 {
-    tracer->EmitAllocation(sizeof(MaterialProperty) + m_values.GetCount(), MemoryType::Material);
+    // Shared values count in equal parts.
+    const unsigned sharers = m_shared ? m_shared->users : 1;
+    tracer->EmitAllocation(sizeof(MaterialProperty) + m_values.GetCount() / sharers, MemoryType::Material);
     if (m_initialized) {
         for (const MaterialBlock* block : GetInstanceValueBlocks())
             block->EmitInstanceValue(tracer, m_values.GetData());
@@ -321,8 +417,9 @@ bool MaterialProperty::SetTexture(MaterialSlot<TextureValue> slot, const Ref<Tex
     if (!slot)
         return false;
 
-    At(slot).id = texture ? texture->GetID() : 0;
-    At(slot).texture = texture;
+    TextureValue& value = Write(slot);
+    value.id = texture ? texture->GetID() : 0;
+    value.texture = texture;
     return true;
 }
 
@@ -331,7 +428,7 @@ bool MaterialProperty::SetTextureID(MaterialSlot<TextureValue> slot, uint32_t id
     if (!slot)
         return false;
 
-    At(slot) = {id, nullptr};
+    Write(slot) = {id, nullptr};
     return true;
 }
 

@@ -162,7 +162,7 @@ void RenderableNode::InternalDrawSetup(GraphicsDevice& device, DrawParams& param
         params.flags |= DrawParams::DepthTest;
     if (device.IsBatchingEnabled())
         params.flags |= DrawParams::Batching;
-    ApplyStandardLighting(device, MaterialInstance);
+    ApplyOwnLighting(device);
 }
 
 void RenderableNode::InternalRender(GraphicsDevice& device)

@@ -89,6 +89,38 @@ void RenderableNode::ApplyStandardLighting(GraphicsDevice& device, MaterialPrope
     ApplyEffects(device, material);
 }
 
+void RenderableNode::ApplyOwnLighting(GraphicsDevice& device)
+{
+    const PlainLighting plain = GetPlainLighting(device);
+    if (HoldsLighting(plain)) {
+        MaterialInstance.ShareValues(false);
+        return;
+    }
+
+    ApplyStandardLighting(device, MaterialInstance);
+    MaterialInstance.MarkValuesSeen(static_cast<uint8_t>(plain));
+}
+
+RenderableNode::PlainLighting RenderableNode::GetPlainLighting(GraphicsDevice& device) const
+{
+    const bool plain = device.GetRenderMode() != RenderMode::ShadowMap && !device.IsHighlightEnabled() &&
+                       m_effects.IsEmpty() && device.GetColorBlendStackSize() == 0 && !device.GetActiveDirLight() &&
+                       !device.HasActiveAmbientLight() &&
+                       !(MaterialInstance.GetStandardBlocks().CameraPos && device.GetActiveCamera());
+    if (!plain)
+        return PlainLighting::None;
+    return IsTransparent() ? PlainLighting::Transparent : PlainLighting::Opaque;
+}
+
+bool RenderableNode::HoldsLighting(PlainLighting plain) const
+{
+    if (plain == PlainLighting::None || !MaterialInstance.AreValuesSeenAs(static_cast<uint8_t>(plain)))
+        return false;
+
+    const RealFloat* opacity = MaterialInstance.GetValue(MaterialInstance.GetStandardBlocks().Opacity);
+    return plain == PlainLighting::Opaque || !opacity || *opacity == m_mergedOpacity;
+}
+
 Matrix4 RenderableNode::GetWorldInverse() const
 {
     Matrix4 inverse = Matrix4::Identity;

@@ -26,7 +26,8 @@ inline void ApplyUVTransform(MaterialProperty& material)
     const Texture* texture = material.GetTexture(blocks.DiffuseMap);
     const Matrix3* transform = texture ? texture->GetUVTransform() : nullptr;
     material.SetSwitch(blocks.UVTransformEnabler, transform != nullptr);
-    if (transform)
+    // Storing the same matrix again would count as a change and make the node write its lighting anew.
+    if (const Matrix3* held = material.GetValue(blocks.UVTransform); transform && held && !(*held == *transform))
         material.SetGlobal(blocks.UVTransform, *transform);
 }
 

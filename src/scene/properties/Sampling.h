@@ -144,7 +144,7 @@ inline decltype(auto) SampleController<T>::GetSample(uint32_t index) const
 }
 
 template <class T>
-inline bool SampleController<T>::Sample(float frame, T& value) const
+[[gnu::always_inline]] inline bool SampleController<T>::Sample(float frame, T& value) const
 {
     if (m_frameCount == 0)
         return false;

@@ -1,6 +1,9 @@
+#include "support/AllocationCounter.h"
 #include "support/MathAssertions.h"
 #include "support/SpriteBuilder.h"
 #include "support/TraceCapture.h"
+
+#include <cstring>
 
 #include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
@@ -193,6 +196,88 @@ TEST_F(RenderableNodeTest, TheDevicesBlendOverridesEffectsAndNeitherLingers)
     node.RemoveEffects(Tint::s_ClassNameHash);
     RunFrame();
     EXPECT_EQ(ChoiceOf(blocks.ColorOverlayEnabler), 2u);
+}
+
+TEST_F(RenderableNodeTest, LightingItHasWrittenIsWrittenAgainOnceAnythingItDependsOnMoves)
+{
+    constexpr uint32_t On = 2, Off = 4;
+    RunFrame();
+    ASSERT_EQ(ChoiceOf(blocks.LightingEnabler), Off);
+
+    material.SetSwitch(blocks.LightingEnabler, true);
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.LightingEnabler), Off) << "a write through a setter";
+
+    RunFrame();
+    std::memcpy(material.GetInstanceData() +
+                    (reinterpret_cast<const unsigned char*>(material.GetValue(blocks.HighlightEnabler)) -
+                     material.GetInstanceData()),
+                &On, sizeof(On));
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.HighlightEnabler), Off) << "a write straight into the values";
+
+    node.Opacity = 0.5f;
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.OpacityEnabler), On);
+    node.Opacity = 0.25f;
+    RunFrame();
+    EXPECT_EQ(ValueOf(blocks.Opacity), 0.25f) << "a new opacity of a node that stays transparent";
+    node.Opacity = 1.0f;
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.OpacityEnabler), Off);
+
+    auto& light = Add<ParallelLight>(*scene);
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.LightingEnabler), Off) << "the node does not accept lights yet";
+    node.AcceptsLights = true;
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.LightingEnabler), On);
+    EXPECT_TRUE(IsNear(ValueOf(blocks.Light1Position_in), {0, 0, -1}));
+    // A quarter turn about y takes the world's -z to its -x.
+    light.Rotation = Quaternion(0, std::sqrt(0.5f), 0, std::sqrt(0.5f));
+    RunFrame();
+    EXPECT_TRUE(IsNear(ValueOf(blocks.Light1Position_in), {-1, 0, 0})) << "a light that turned";
+    light.Intensity = 0.5f;
+    RunFrame();
+    EXPECT_EQ(ValueOf(blocks.DiffuseLightColor), Color(0.5f, 0.5f, 0.5f, 0.5f)) << "a light that changed";
+
+    const Ref<Node> held = &light;
+    scene->Detach(&light);
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.LightingEnabler), Off) << "a light that went out";
+    node.Highlight = Color(0, 1, 0, 0.5f);
+    RunFrame();
+    EXPECT_EQ(ChoiceOf(blocks.HighlightEnabler), On);
+}
+
+TEST_F(RenderableNodeTest, NodesThatShareTheirValuesShareThemAgainOnceTheirLightingHolds)
+{
+    Sprite& other = AddSprite(*scene, {100, 50});
+    MaterialProperty& theirs = other.MaterialInstance;
+    material.ShareValues();
+    theirs.ShareValues();
+    ASSERT_TRUE(theirs.SharesValues());
+
+    GraphicsDevice plain;
+    const auto frame = [&] {
+        scene->Update(plain, 0.0f);
+        plain.BeginScene();
+        plain.DrawSetup(scene.Get());
+        plain.EndScene(false);
+    };
+    frame();
+    EXPECT_FALSE(theirs.SharesValues()) << "the first frame writes the lighting";
+    frame();
+    EXPECT_TRUE(material.SharesValues() && theirs.SharesValues());
+    const AllocationCounter allocations;
+    frame();
+    EXPECT_EQ(allocations.GetCount(), 0u);
+
+    theirs.SetGlobal(blocks.ColorOverlay, Color(1, 0, 0, 1));
+    frame();
+    EXPECT_EQ(*theirs.GetValue(blocks.ColorOverlay), Color(1, 0, 0, 1));
+    EXPECT_NE(ValueOf(blocks.ColorOverlay), Color(1, 0, 0, 1));
+    EXPECT_TRUE(material.SharesValues());
 }
 
 TEST_F(RenderableNodeTest, ANegativeZOffsetOnlySwitchesOff)

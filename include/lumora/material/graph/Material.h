@@ -8,6 +8,10 @@
 
 namespace lumora::zandel {
 
+struct SharedMaterialValues;
+/// Frees what is left of values that no instance shares any more.
+void FreeSharedMaterialValues(SharedMaterialValues* shared);
+
 /// How something is shaded: a graph of blocks that ends in a vertex position and a fragment colour.
 ///
 /// Connect free-standing blocks to `Position_In` and `Color_In`, then call `Init`. It copies the blocks that those two
@@ -109,6 +113,8 @@ private:
     void ConstructInstanceValues(unsigned char* values) const;
     void CopyInstanceValues(unsigned char* values, const unsigned char* source) const;
     void DestroyInstanceValues(unsigned char* values) const;
+    /// An exact copy, premultiplied flags too, behind the header.
+    void DuplicateInstanceValues(unsigned char* values, const unsigned char* source) const;
     bool HasSameInstanceLayout(const Material& other) const;
 
     StandardBlocks m_standardBlocks;
@@ -132,6 +138,8 @@ private:
     Buffer_NoRef<unsigned char> m_defaultValues;
     uint32_t m_configSize = 0;
     uint32_t m_instanceSize = 0;
+    /// The values that the instances shared last, which the next one to share may join; not counted.
+    SharedMaterialValues* m_sharedValues = nullptr;
     bool m_initialized = false;
     bool m_builtIn = false;
 };

@@ -20,9 +20,10 @@ struct MaterialPropertyMode {
 /// One node's instance of a material: its values for the material's globals, textures and switches, in one
 /// allocation, and the configuration that those select.
 ///
-/// An instance that is not initialised counts as having no material. Setting a value never allocates, and an accessor
-/// does nothing for a block that the material lacks. Slots belong to one material: take them anew after binding
-/// another. Render thread only.
+/// Instances of one material that hold the same values may read them from one buffer, which the first write copies
+/// (`ShareValues`). An instance that is not initialised counts as having no material. Setting a value allocates only
+/// in an instance that shares its values, and an accessor does nothing for a block that the material lacks. Slots
+/// belong to one material: take them anew after binding another. Render thread only.
 ///
 ///     const StandardBlocks& blocks = instance.GetStandardBlocks();
 ///     instance.SetSwitch(blocks.OpacityEnabler, opacity < 1.0f);
@@ -80,9 +81,27 @@ public:
     /// False also without a configuration.
     bool IsPremultiplied() const { return m_config && m_config->IsPremultiplied(); }
 
-    /// The value buffer, as blocks take it; null while the instance is not initialised.
+    /// The value buffer, as blocks take it; null while the instance is not initialised. Writable, so it counts as a
+    /// change.
     unsigned char* GetInstanceData();
     const unsigned char* GetInstanceData() const { return m_initialized ? m_values.GetData() : nullptr; }
+
+    /// Whether no value can have changed since `MarkValuesSeen` with that `state`, the writer's own note of what it
+    /// stored. Every setter that stores something new, the writable `GetInstanceData` and every binding count as a
+    /// change. A node that writes the same values each frame skips them while this holds.
+    bool AreValuesSeenAs(uint8_t state) const { return !m_valuesChanged && m_seenState == state; }
+    void MarkValuesSeen(uint8_t state)
+    {
+        m_valuesChanged = false;
+        m_seenState = state;
+    }
+
+    /// Reads the values from the buffer of another instance of the material that holds the same, or offers this one's
+    /// to the next, until a write. Without `mayAllocate` it only joins, or takes the place that shared values left, and
+    /// allocates nothing. Cheap to repeat while nothing changes. An instance that has shared twice keeps its own values
+    /// from then on, so that values that keep changing never allocate in a steady frame.
+    void ShareValues(bool mayAllocate = true);
+    bool SharesValues() const { return m_shared != nullptr; }
 
     /// Starts to bring the switches, the opacity and the textures, with which the values begin, into the cache.
     void PrefetchValues() const { Prefetch(m_values.GetData(), PerFrameValuesSize); }
@@ -112,7 +131,7 @@ public:
     {
         static_assert(std::is_same_v<V, ArrayValue> || requires { MaterialValueTraits<V>::Type; });
         if (slot)
-            At(slot) = value;
+            Write(slot) = value;
     }
 
     /// Makes an array a view of elements that the caller keeps alive while the instance is drawn. Only the first call
@@ -121,7 +140,7 @@ public:
     void SetArray(MaterialSlot<ArrayValue> slot, const Element* elements, unsigned int count)
     {
         if (slot)
-            At(slot).elements.Set(reinterpret_cast<const unsigned char*>(elements), count * sizeof(Element));
+            Write(slot).elements.Set(reinterpret_cast<const unsigned char*>(elements), count * sizeof(Element));
     }
 
     /// These drop the configuration when they change a block that takes part in it.
@@ -185,19 +204,49 @@ private:
         return *reinterpret_cast<V*>(const_cast<unsigned char*>(m_values.GetData()) + slot.m_valueOffset);
     }
 
+    /// Where a write goes when there is no memory to copy shared values into.
+    template <class V>
+    static V& Discarded()
+    {
+        static V value;
+        return value = V();
+    }
+
+    template <class V>
+    V& Write(MaterialSlot<V> slot)
+    {
+        NoteChange();
+        if (!OwnValues()) [[unlikely]]
+            return Discarded<V>();
+        return At(slot);
+    }
+
+    void NoteChange()
+    {
+        m_valuesChanged = true;
+        m_sharingTried = false;
+    }
+
     template <class V, class Field>
     bool SetConfigurable(MaterialSlot<V> slot, Field V::*field, Field value)
     {
         if (!slot)
             return false;
 
-        if (Field& held = At(slot).*field; held != value) [[unlikely]] {
-            held = value;
+        if (At(slot).*field != value) [[unlikely]] {
+            NoteChange();
+            if (!OwnValues())
+                return false;
+            At(slot).*field = value;
             DropConfigIfEnabled(slot.m_configOffset);
         }
         return true;
     }
 
+    /// Gives a sharing instance values of its own; false without memory.
+    bool OwnValues() { return !m_shared || StopSharing(); }
+    bool StopSharing();
+    void LeaveSharedValues();
     void DropConfigIfEnabled(uint32_t configOffset);
     void AssignValues(const MaterialProperty& source);
     bool LoadBlockValue(Deserializer& reader);
@@ -210,11 +259,17 @@ private:
     /// Starts with a pointer back to this object, which `GetInstanceData` renews, since a `List` moves its elements
     /// as bytes.
     Buffer_NoRef<unsigned char> m_values;
+    /// While set, `m_values` is a view of its buffer.
+    SharedMaterialValues* m_shared = nullptr;
     uint32_t m_materialID = 0;
     uint32_t m_blendMode = DefaultBlendMode;
     bool m_initialized = false;
     bool m_inRender = false;
     MaterialPropertyMode::Enum m_mode = MaterialPropertyMode::OwnConfig;
+    bool m_valuesChanged = true;
+    uint8_t m_seenState = 0;
+    bool m_sharingTried = false;
+    uint8_t m_sharingsLeft = 2;
 };
 
 } // namespace lumora::zandel

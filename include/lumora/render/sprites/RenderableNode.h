@@ -114,6 +114,14 @@ private:
     void ApplyAmbientLight(GraphicsDevice& device, MaterialProperty& material) const;
     void ApplyParallelLight(MaterialProperty& material, const ParallelLight* light) const;
     void ApplyEffects(GraphicsDevice& device, MaterialProperty& material) const;
+    /// What a set-up writes into `MaterialInstance` when the device offers nothing to light it with: no shadow pass,
+    /// highlight, light, camera position, effect or colour blend. While the instance's values are unchanged since, and
+    /// the state is the same, writing it again would store what is there.
+    enum class PlainLighting : uint8_t { None, Opaque, Transparent };
+
+    PlainLighting GetPlainLighting(GraphicsDevice& device) const;
+    bool HoldsLighting(PlainLighting plain) const;
+    void ApplyOwnLighting(GraphicsDevice& device);
 };
 
 } // namespace lumora::zandel

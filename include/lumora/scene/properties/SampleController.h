@@ -44,7 +44,7 @@ private:
     friend class BaseAnimatedProperty;
 
     /// `Evaluate`, for the property to inline.
-    bool Sample(float frame, T& value) const;
+    [[gnu::always_inline]] inline bool Sample(float frame, T& value) const;
     /// Start to bring into the cache what `Sample` reads of the controller, and of the samples.
     void PrefetchRange() const;
     void PrefetchSamples(float frame) const;
