@@ -208,9 +208,19 @@ bool Deserializer::Enter(const zandelNode* tag, zandelNode*& cursor)
 bool Deserializer::PushNode(unsigned int id)
 {
     zandelNode* node = nullptr;
-    if (Level* level = GetCurrent(); level && !(level->ids & GetIdFilterBit<uint32_t>(id)))
-        return Enter(TakeNextChild(*level, zandelNode::Tag, id), node) || AdvanceToNode(id, node);
-    return AdvanceToNode(id, node);
+    Level* level = GetCurrent();
+    if (!level || level->ids & GetIdFilterBit<uint32_t>(id))
+        return AdvanceToNode(id, node);
+    if (Enter(TakeNextChild(*level, zandelNode::Tag, id), node))
+        return true;
+
+    // A look for a tag that is not there, such as a property's controller, leaves the walk where it was, so that the
+    // attributes which it passed over are still taken where the walk stopped.
+    const Level before = *level;
+    if (AdvanceToNode(id, node))
+        return true;
+    *level = before;
+    return false;
 }
 
 bool Deserializer::AdvanceToNode(unsigned int id, zandelNode*& node)

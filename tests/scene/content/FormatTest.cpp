@@ -368,6 +368,24 @@ TEST(Deserializer, FindsTheFirstChildWithAnIdWhateverWasReadBefore)
     EXPECT_EQ(read("Number"_id), 1);
 }
 
+TEST(Deserializer, LookingForATagThatIsNotThereLosesNoChild)
+{
+    const auto reader =
+        OpenRecords(Attribute("Name", Raw(1)) + Attribute("Value", Raw(2)) + Tag("Node") + Attribute("Last", Raw(3)));
+    const auto read = [&](uint32_t id) {
+        int number = 0;
+        return reader->ReadAttribute(id, number) ? number : 0;
+    };
+
+    EXPECT_EQ(read("Name"_id), 1);
+    EXPECT_FALSE(reader->PushNode("Controller"_id));
+    EXPECT_EQ(read("Value"_id), 2);
+    EXPECT_FALSE(reader->PushNode("Missing"_id));
+    EXPECT_EQ(read("Last"_id), 3);
+    EXPECT_EQ(read("Name"_id), 1);
+    EXPECT_TRUE(ScopedNode(*reader, "Node"_id));
+}
+
 TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
 {
     const Bytes overlong = Raw(uint32_t{12 << 4 | 1}, Hash("Bad")) + Tag("Inside");
