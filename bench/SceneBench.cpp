@@ -135,6 +135,23 @@ void Frame(benchmark::State& state)
         state.SkipWithError("Not every sprite was drawn.");
 }
 
+/// The update half of `Frame` alone, on a scene that was drawn while it settled.
+void UpdatePass(benchmark::State& state)
+{
+    const int sprites = state.range(0);
+    const int rate = state.range(2);
+    const Ref<Timeline> root = Load(GetSceneFile(state));
+    if (!root)
+        return state.SkipWithError("The scene did not load.");
+
+    GraphicsDevice device;
+    for (int frame = 0; frame < LoopFrames; ++frame)
+        RunFrame(device, *root, 1.0f / rate);
+
+    Measure(state, [&] { root->Update(device, 1.0f / rate); });
+    ReportTimePer(state, "sprite", sprites);
+}
+
 /// With the file in the page cache. Freeing the scene is not timed.
 void LoadScene(benchmark::State& state)
 {
@@ -192,6 +209,10 @@ const std::vector<int64_t> SceneSizes = {1'000, 10'000, 100'000};
 const std::vector<int64_t> Shapes = {Grouped, Flat};
 
 BENCHMARK(Frame)
+    ->ArgNames({"sprites", "flat", "hz"})
+    ->ArgsProduct({SceneSizes, Shapes, {ContentRate, DisplayRate}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdatePass)
     ->ArgNames({"sprites", "flat", "hz"})
     ->ArgsProduct({SceneSizes, Shapes, {ContentRate, DisplayRate}})
     ->Unit(benchmark::kMicrosecond);
