@@ -58,6 +58,8 @@ unsigned GraphicsDevice::s_nMSAASamples = 0;
 GraphicsDevice::GraphicsDevice()
 {
     m_transforms.Add(Matrix4::Identity);
+    m_transformStamp = m_pushedTransforms.Next();
+    m_transformStamps.Add(m_transformStamp);
     m_transparentList.Initialize(&m_maskList);
     m_opaqueList.Initialize(&m_maskList);
 }

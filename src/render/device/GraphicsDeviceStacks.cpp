@@ -6,6 +6,8 @@
 #include <lumora/render/effects/Mask.h>
 #include <lumora/scene/nodes/Light.h>
 
+#include <cstring>
+
 namespace lumora::zandel {
 
 namespace {
@@ -41,13 +43,26 @@ RealFloat GraphicsDevice::GetOpacity()
 
 void GraphicsDevice::PushTransformMatrix(const Matrix4& matrix)
 {
-    m_transforms.Add(matrix);
+    // Both stacks grow, or neither does.
+    if (m_transforms.Add(matrix) && !m_transformStamps.Add(m_pushedTransforms.Next()))
+        m_transforms.RemoveLast();
+    m_transformStamp = m_transformStamps.GetLast();
 }
 
 void GraphicsDevice::PopTransformMatrix()
 {
-    if (m_transforms.GetCount() > 1)
+    if (m_transforms.GetCount() > 1) {
         m_transforms.RemoveLast();
+        m_transformStamps.RemoveLast();
+        m_transformStamp = m_transformStamps.GetLast();
+    }
+}
+
+void GraphicsDevice::NameTransformMatrix(const Matrix4& matrix, uint64_t stamp)
+{
+    // A device that pushes something else in its own way keeps the name it gave.
+    if (stamp != TransformStamp::None && std::memcmp(&m_transforms.GetLast(), &matrix, sizeof matrix) == 0)
+        m_transformStamps.GetLast() = m_transformStamp = stamp;
 }
 
 Matrix4 GraphicsDevice::MergeTransformMatrix(const Matrix4& matrix)

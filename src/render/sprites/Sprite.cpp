@@ -58,9 +58,11 @@ Sprite::Sprite(const Ref<Texture>& texture) : Sprite()
 
 Sprite::Sprite(const Sprite& other)
     : RenderableNode(other), AntiAliased(other.AntiAliased), DiffuseColor(other.DiffuseColor),
-      ScaleType(other.ScaleType), Size(other.Size), m_sourceVertices(other.m_sourceVertices),
-      m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize), m_sourceState(other.m_sourceState)
+      ScaleType(other.ScaleType), Size(other.Size), m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize),
+      m_sourceState(other.m_sourceState), m_rectangleSource(other.m_rectangleSource)
 {
+    if (other.m_sourceVertices)
+        m_sourceVertices.Reset(new SpriteVertexList(*other.m_sourceVertices));
     Vertices.SpriteVertexList::operator=(other.Vertices);
     RegisterSpriteProperties();
     UpdateRenderCache();
@@ -99,7 +101,8 @@ void Sprite::Emit(MemoryTracer* tracer)
 {
     RenderableNode::Emit(tracer);
     tracer->EmitTag(Sprite::GetClassName(), TagType::ClassName);
-    m_sourceVertices.Emit(tracer);
+    if (m_sourceVertices)
+        m_sourceVertices->Emit(tracer);
 }
 
 Ref<Texture> Sprite::GetTexture() const
@@ -260,7 +263,7 @@ void Sprite::ShowLoadedTexture()
 bool Sprite::FittedVertexList::Save(Serializer& writer)
 {
     // An animated size, like one without area, is not there yet when the load fits: those show what was stored.
-    const List<Vector3>& source = m_owner.m_sourceVertices.Positions;
+    const List<Vector3>& source = m_owner.GetSourceVertices().Positions;
     const bool fittedOnLoad = !m_owner.Size.HasControllers() && !m_owner.IsCollapsed();
     return SaveWith(writer, fittedOnLoad && source.GetCount() == GetCount() ? source : Positions);
 }

@@ -68,7 +68,8 @@ void Sprite::TakeClippedAsSource(SpriteVertexList& clipped)
         position.x = (position.x - offset.x) / scale.x;
         position.y = (position.y - offset.y) / scale.y;
     }
-    m_sourceVertices = std::move(clipped);
+    GetStoredSource() = std::move(clipped);
+    m_rectangleSource = false;
 }
 
 ClipResult::Enum Sprite::ClipToMasks()

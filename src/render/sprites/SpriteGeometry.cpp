@@ -7,6 +7,7 @@
 #include <lumora/scene/content/Host.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace lumora::zandel {
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr Rectangle WholeTexture{0.0f, 0.0f, 1.0f, 1.0f};
 constexpr unsigned int CornerCount = 4;
+constexpr Vector2 Corners[CornerCount] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
 bool HasArea(const SizeT<int>& size)
 {
@@ -44,6 +46,40 @@ bool IsFlatRectangle(const List<Vector3>& corners)
            (std::ranges::all_of(corners, onXAxis) || std::ranges::all_of(corners, onYAxis));
 }
 
+Vector3 GetCornerPosition(unsigned int corner, const Size& size)
+{
+    return {Corners[corner].x * size.width, Corners[corner].y * size.height, 0.0f};
+}
+
+/// False, and empty, when there is no memory.
+bool MakeRectangle(SpriteVertexList& vertices, const Size& size)
+{
+    if (!vertices.Resize(CornerCount))
+        return false;
+    for (unsigned int i = 0; i < CornerCount; ++i)
+        vertices.Set(i, GetCornerPosition(i, size), Corners[i], SpriteNormal);
+    return true;
+}
+
+template <class T>
+bool HasSameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Whether `MakeRectangle` would make these vertices, to the bit, so that they can be made again when needed.
+bool IsRectangle(const SpriteVertexList& vertices, const Size& size)
+{
+    if (vertices.GetCount() != CornerCount)
+        return false;
+    for (unsigned int i = 0; i < CornerCount; ++i) {
+        if (!HasSameBits(vertices.Positions[i], GetCornerPosition(i, size)) ||
+            !HasSameBits(vertices.UVs[i], Corners[i]) || !HasSameBits(vertices.Normals[i], SpriteNormal))
+            return false;
+    }
+    return true;
+}
+
 /// `from` has an area.
 void Rescale(SpriteVertexList& vertices, const SizeT<int>& from, const SizeT<int>& to)
 {
@@ -59,13 +95,8 @@ void Rescale(SpriteVertexList& vertices, const SizeT<int>& from, const SizeT<int
 
 void Sprite::SetDefaultGeometry()
 {
-    constexpr Vector2 Corners[CornerCount] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    if (!Vertices.Resize(CornerCount))
+    if (!MakeRectangle(Vertices, ToReal(Size)))
         return;
-
-    const auto [width, height] = ToReal(Size);
-    for (unsigned int i = 0; i < CornerCount; ++i)
-        Vertices.Set(i, {Corners[i].x * width, Corners[i].y * height, 0.0f}, Corners[i], SpriteNormal);
 
     TakeVerticesAsSource();
     if (!HasArea(Size))
@@ -87,13 +118,35 @@ void Sprite::UpdateGeometry()
     CalculateGeometry();
 }
 
+const SpriteVertexList& Sprite::GetSourceVertices() const
+{
+    static const SpriteVertexList none;
+    if (m_rectangleSource && MakeRectangle(GetStoredSource(), ToReal(m_sourceSize)))
+        m_rectangleSource = false;
+    return m_sourceVertices ? *m_sourceVertices : none;
+}
+
+SpriteVertexList& Sprite::GetStoredSource() const
+{
+    if (!m_sourceVertices)
+        m_sourceVertices.Reset(new SpriteVertexList);
+    return *m_sourceVertices;
+}
+
 void Sprite::TakeVerticesAsSource()
 {
-    // Assigning alone would reserve room for twice as many.
-    m_sourceVertices.Resize(Vertices.GetCount());
-    m_sourceVertices = Vertices;
     m_sourceSize = HasArea(m_builtSize) ? m_builtSize : SizeT<int>();
     m_sourceState = SourceState::Ordinary;
+    m_rectangleSource = HasArea(m_sourceSize) && IsRectangle(Vertices, ToReal(m_sourceSize));
+    if (m_rectangleSource) {
+        m_sourceVertices.Reset();
+        return;
+    }
+
+    // Assigning alone would reserve room for twice as many.
+    SpriteVertexList& source = GetStoredSource();
+    source.Resize(Vertices.GetCount());
+    source = Vertices;
 }
 
 void Sprite::TakeLoadedVerticesAsSource()
@@ -105,10 +158,14 @@ void Sprite::TakeLoadedVerticesAsSource()
 
 void Sprite::RestoreSourceVertices()
 {
-    if (m_sourceVertices.IsEmpty())
+    if (m_rectangleSource) {
+        if (!MakeRectangle(Vertices, ToReal(m_sourceSize)))
+            return;
+    } else if (!m_sourceVertices || m_sourceVertices->IsEmpty()) {
         return;
-
-    Vertices = m_sourceVertices;
+    } else {
+        Vertices = *m_sourceVertices;
+    }
     if (IsCollapsed())
         Rescale(Vertices, m_sourceSize, m_builtSize);
 }
@@ -191,8 +248,9 @@ void Sprite::ScaleGeometry(const SizeT<int>& size)
     }
 
     if (HasArea(size)) {
-        if (HasArea(m_sourceSize))
-            Rescale(m_sourceVertices, m_sourceSize, size);
+        // A scaled rectangle need not be the rectangle of the new size to the bit, so it is made first.
+        if (HasArea(m_sourceSize) && !GetSourceVertices().IsEmpty())
+            Rescale(*m_sourceVertices, m_sourceSize, size);
         m_sourceSize = size;
     }
 }

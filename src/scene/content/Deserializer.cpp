@@ -208,7 +208,19 @@ bool Deserializer::Enter(const zandelNode* tag, zandelNode*& cursor)
 bool Deserializer::PushNode(unsigned int id)
 {
     zandelNode* node = nullptr;
-    return AdvanceToNode(id, node);
+    Level* level = GetCurrent();
+    if (!level || level->ids & GetIdFilterBit<uint32_t>(id))
+        return AdvanceToNode(id, node);
+    if (Enter(TakeNextChild(*level, zandelNode::Tag, id), node))
+        return true;
+
+    // A look for a tag that is not there, such as a property's controller, leaves the walk where it was, so that the
+    // attributes which it passed over are still taken where the walk stopped.
+    const Level before = *level;
+    if (AdvanceToNode(id, node))
+        return true;
+    *level = before;
+    return false;
 }
 
 bool Deserializer::AdvanceToNode(unsigned int id, zandelNode*& node)
@@ -250,7 +262,7 @@ const zandelNode* Deserializer::FindAttribute(uint32_t id) const
 
 bool Deserializer::ReadAttribute(unsigned int id, const unsigned char** data, unsigned int& size) const
 {
-    const zandelNode* attribute = FindAttribute(id);
+    const zandelNode* attribute = FindNextAttribute(id);
     if (!attribute)
         return false;
 

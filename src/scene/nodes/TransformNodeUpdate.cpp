@@ -47,8 +47,14 @@ void TransformNode::Update(GraphicsDevice& device, const RealFloat& elapsed, con
 void TransformNode::InternalUpdate(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
                                    bool synchronous)
 {
+    m_localMatrixKept = false;
     CalculateTransform(device);
-    m_worldMatrix = device.MergeTransformMatrix(m_localMatrix);
+    const uint64_t parentStamp = device.GetTransformStamp();
+    if (!m_localMatrixKept || parentStamp != m_mergedStamp) {
+        m_worldMatrix = device.MergeTransformMatrix(m_localMatrix);
+        m_mergedStamp = parentStamp;
+        m_worldStamp.Next();
+    }
     m_mergedOpacity = device.MergeOpacity(Opacity.GetValue());
 
     if (HasMask()) [[unlikely]]
@@ -65,8 +71,10 @@ void TransformNode::InternalUpdate(GraphicsDevice& device, const RealFloat& elap
 
 void TransformNode::CalculateTransform(GraphicsDevice&)
 {
-    if (!m_transformDirty)
+    if (!m_transformDirty) {
+        m_localMatrixKept = true;
         return;
+    }
 
     const Vector3 translation = GetLayoutPosition() + GetLayoutPositionOffset();
     const Vector3& scale = Scale.GetValue();

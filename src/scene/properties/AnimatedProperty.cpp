@@ -17,6 +17,15 @@ struct BaseAnimatedProperty<T>::Extras {
 };
 
 template <class T>
+[[gnu::always_inline]] inline void BaseAnimatedProperty<T>::Notify(const T& value)
+{
+    if (m_changeHandler)
+        m_changeHandler(GetOwner(), value);
+    if (HasExtras())
+        GetExtras()->changed(value);
+}
+
+template <class T>
 BaseAnimatedProperty<T>::BaseAnimatedProperty(const T& value, const Ref<IPropertyBacking<T>>& backing) : m_value(value)
 {
     if (!backing)
@@ -145,10 +154,7 @@ auto BaseAnimatedProperty<T>::GetChangedEvent() -> ChangedEvent*
 template <class T>
 void BaseAnimatedProperty<T>::FireChanged(const T& value)
 {
-    if (m_changeHandler)
-        m_changeHandler(GetOwner(), value);
-    if (HasExtras())
-        GetExtras()->changed(value);
+    Notify(value);
 }
 
 template <class T>
@@ -215,7 +221,7 @@ void BaseAnimatedProperty<T>::Advance(const RealFloat& elapsed, const RealFloat&
     if (!IsPlayingSamples()) [[unlikely]]
         AdvanceInGeneral(elapsed, frame);
     else if (static_cast<const SampleController<T>&>(*m_controller).Sample(frame, m_value))
-        FireChanged(m_value);
+        Notify(m_value);
 
     // A listener may have changed the controllers meanwhile.
     if (!IsPlayingSamples()) [[unlikely]]

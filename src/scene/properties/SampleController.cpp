@@ -100,12 +100,28 @@ template <class T>
 SampleController<T>::~SampleController() = default;
 
 template <class T>
+auto SampleController<T>::Own() -> Owned&
+{
+    if (!m_owned)
+        m_owned.Reset(new Owned);
+    return *m_owned;
+}
+
+template <class T>
+auto SampleController<T>::GetOwned() const -> const Owned&
+{
+    static const Owned none;
+    return m_owned ? *m_owned : none;
+}
+
+template <class T>
 bool SampleController<T>::SetSamples(uint32_t startFrame, const T* samples, uint32_t count)
 {
     Reset();
     m_startFrame = startFrame;
     m_rawPending = false;
-    return count < ChunkedFlag && m_samples.Assign(samples, count) && Play(m_samples.GetData(), count, false);
+    List<T>& owned = Own().samples;
+    return count < ChunkedFlag && owned.Assign(samples, count) && Play(owned.GetData(), count, false);
 }
 
 template <class T>
@@ -129,8 +145,9 @@ template <class T>
 bool SampleController<T>::LoadSamples(Deserializer& reader, uint32_t count, bool chunked)
 {
     if constexpr (sampling::IsText<T>) {
-        return chunked ? ReadTexts(reader, count, m_chunks) && Play(m_chunks.GetData(), count, true)
-                       : ReadTexts(reader, count, m_samples) && Play(m_samples.GetData(), count, false);
+        Owned& owned = Own();
+        return chunked ? ReadTexts(reader, count, owned.chunks) && Play(owned.chunks.GetData(), count, true)
+                       : ReadTexts(reader, count, owned.samples) && Play(owned.samples.GetData(), count, false);
     } else {
         ByteArray stored;
         const size_t itemSize = chunked ? ChunkSize<T> : SampleSize<T>;
@@ -163,8 +180,7 @@ void SampleController<T>::Reset()
 {
     Play(nullptr, 0, false);
     m_rawPending = true;
-    m_samples.Clear();
-    m_chunks.Clear();
+    m_owned.Reset();
 }
 
 template <class T>
@@ -185,14 +201,15 @@ bool SampleController<T>::Save(Serializer& writer)
 template <class T>
 void SampleController<T>::Unpack()
 {
+    List<T>& samples = Own().samples;
     if constexpr (!sampling::IsText<T>) {
-        if (!m_samples.Resize(m_frameCount))
+        if (!samples.Resize(m_frameCount))
             return;
         for (uint32_t i = 0; i < m_frameCount; ++i)
-            m_samples[i] = GetSample(i);
+            samples[i] = GetSample(i);
     }
 
-    Play(m_samples.GetData(), m_frameCount, false);
+    Play(samples.GetData(), m_frameCount, false);
     m_rawPending = false;
     m_source.Reset();
 }
@@ -200,20 +217,24 @@ void SampleController<T>::Unpack()
 template <class T>
 void SampleController<T>::ChunkIfSmaller()
 {
-    List<SampleChunk> chunks;
-    if (!FindRuns(m_samples, chunks) || chunks.GetCount() * ChunkSize<T> >= m_samples.GetCount() * SampleSize<T>)
+    if (!m_owned)
         return;
 
-    m_chunks = std::move(chunks);
-    Play(m_chunks.GetData(), m_chunks.GetCount(), true);
-    m_samples.Clear();
+    List<SampleChunk> chunks;
+    List<T>& samples = m_owned->samples;
+    if (!FindRuns(samples, chunks) || chunks.GetCount() * ChunkSize<T> >= samples.GetCount() * SampleSize<T>)
+        return;
+
+    m_owned->chunks = std::move(chunks);
+    Play(m_owned->chunks.GetData(), m_owned->chunks.GetCount(), true);
+    samples.Clear();
 }
 
 template <class T>
 bool SampleController<T>::SaveSamples(Serializer& writer) const
 {
     if constexpr (sampling::IsText<T>) {
-        return m_chunked ? WriteTexts(writer, m_chunks) : WriteTexts(writer, m_samples);
+        return m_chunked ? WriteTexts(writer, GetOwned().chunks) : WriteTexts(writer, GetOwned().samples);
     } else {
         const size_t size = m_chunked ? m_chunkCount * ChunkSize<T> : m_frameCount * SampleSize<T>;
         return size == 0 || writer.WriteAttribute("Samples"_id, m_raw, size);
@@ -224,7 +245,8 @@ template <class T>
 void SampleController<T>::Emit(MemoryTracer* tracer)
 {
     tracer->EmitAllocation(sizeof(*this), MemoryType::Node);
-    tracer->EmitAllocation(m_rawPending ? 0 : m_samples.GetCount() * SampleSize<T>, MemoryType::Node);
+    tracer->EmitAllocation(m_owned ? sizeof(Owned) : 0, MemoryType::Node);
+    tracer->EmitAllocation(m_rawPending ? 0 : GetOwned().samples.GetCount() * SampleSize<T>, MemoryType::Node);
 }
 
 template class SampleController<bool>;

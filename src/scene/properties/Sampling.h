@@ -134,7 +134,7 @@ inline const unsigned char* SampleController<T>::FindChunk(uint32_t index) const
 }
 
 template <class T>
-inline decltype(auto) SampleController<T>::GetSample(uint32_t index) const
+[[gnu::always_inline]] inline decltype(auto) SampleController<T>::GetSample(uint32_t index) const
 {
     const unsigned char* sample = m_chunked ? FindChunk(index) + sampling::ChunkValueOffset : m_raw + index * sizeof(T);
     if constexpr (sampling::IsText<T>)
@@ -144,7 +144,7 @@ inline decltype(auto) SampleController<T>::GetSample(uint32_t index) const
 }
 
 template <class T>
-inline bool SampleController<T>::Sample(float frame, T& value) const
+[[gnu::always_inline]] inline bool SampleController<T>::Sample(float frame, T& value) const
 {
     if (m_frameCount == 0)
         return false;

@@ -114,6 +114,7 @@ void Timeline::UpdateChildren(GraphicsDevice& device, const RealFloat& elapsed, 
     }
 
     device.PushTransformMatrix(GetWorldMatrix());
+    device.NameTransformMatrix(GetWorldMatrix(), m_worldStamp.Get());
     device.PushOpacity(GetOpacity());
     PushLights(device);
     PushEffects(device);

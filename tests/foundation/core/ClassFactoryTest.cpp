@@ -46,6 +46,12 @@ class Square : public Painted, public Polygon {
     Square() { corners = 4; }
 };
 
+/// Its own Shape does not lie at its start either, so a cast to it moves the pointer.
+class Framed : public Painted, public Shape {
+    ZANDEL_REFLECT(Framed, Shape)
+    int frame = 7;
+};
+
 class ClassFactoryTest : public testing::Test {
 protected:
     void SetUp() override
@@ -90,6 +96,29 @@ TEST_F(ClassFactoryTest, TypedCreateRefusesOtherKindsWithoutLeaking)
 {
     for (const uint32_t hash : {"Shape"_id, "Painted"_id, "Circle"_id})
         EXPECT_FALSE(factory->Create<Polygon>(hash));
+    EXPECT_EQ(g_liveShapes, 0);
+}
+
+TEST_F(ClassFactoryTest, TypedCreatesInARowCastEachObjectAndStillRefuseOtherKinds)
+{
+    factory->AddType(new ClassContainerT<Square>(u"Square"));
+    factory->AddType(new ClassContainerT<Framed>(u"Framed"));
+    for (int round = 0; round < 3; ++round) {
+        const Ref<Framed> framed = factory->Create<Framed>("Framed"_id);
+        ASSERT_TRUE(framed);
+        EXPECT_EQ(framed->frame, 7);
+        EXPECT_TRUE(framed->IsUnique());
+        EXPECT_FALSE(factory->Create<Framed>("Square"_id));
+
+        const Ref<Polygon> square = factory->Create<Polygon>("Square"_id);
+        ASSERT_TRUE(square);
+        EXPECT_EQ(square->corners, 4);
+        EXPECT_EQ(square->GetClassHash(), "Square"_id);
+        EXPECT_TRUE(square->IsUnique());
+        EXPECT_FALSE(factory->Create<Polygon>("Shape"_id));
+        EXPECT_FALSE(factory->Create<Square>("Polygon"_id));
+        EXPECT_EQ(factory->Create<Polygon>("Polygon"_id)->corners, 3);
+    }
     EXPECT_EQ(g_liveShapes, 0);
 }
 

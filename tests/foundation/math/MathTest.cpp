@@ -5,6 +5,7 @@
 #include <lumora/foundation/math/Rectangle.h>
 #include <lumora/foundation/math/Saturate.h>
 #include <lumora/foundation/math/Size.h>
+#include <lumora/foundation/math/TransformStamp.h>
 
 #include "support/MathAssertions.h"
 
@@ -169,6 +170,30 @@ TEST(Math, TestsPointsAndSegmentsAgainstPlanes)
     EXPECT_FALSE(Math::PointPlaneTest({5, 2, 0}, {0, 2, 0}, up));
     EXPECT_TRUE(Math::PointPlaneTest({5, 2.001f, 0}, {0, 2, 0}, up));
     EXPECT_EQ(Math::PointPlaneIntersectionParametric({0, 1, 0}, {0, 5, 0}, up, 2.0f), 0.25f);
+}
+
+TEST(TransformStampTest, NoTwoSourcesEverHandOutTheSameName)
+{
+    TransformStamp first;
+    EXPECT_EQ(first.Get(), TransformStamp::None);
+    const uint64_t start = first.Next();
+    TransformStamp second;
+    const uint64_t other = second.Next();
+    const TransformStamp copy = first;
+    EXPECT_EQ(copy.Get(), TransformStamp::None);
+
+    // Far enough to run out of the first block of names.
+    uint64_t previous = start;
+    for (int i = 0; i < (1 << 24) + 2; ++i) {
+        const uint64_t name = first.Next();
+        if (name == other || name == TransformStamp::None || name == previous) {
+            ADD_FAILURE() << "name " << i << " is " << name;
+            break;
+        }
+        previous = name;
+    }
+    EXPECT_EQ(first.Get(), previous);
+    EXPECT_NE(second.Next(), previous);
 }
 
 } // namespace

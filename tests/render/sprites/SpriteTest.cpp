@@ -334,10 +334,43 @@ TEST_F(SpriteTest, ReportsItsGeometry)
     RunFrame();
     EXPECT_EQ(bytesOf(ninePatch) - beforeLayout, QuadBytes + 6 * 2);
 
+    // Without an area the rectangle cannot be made again from the size, so the sprite keeps its source apart.
     Sprite& sprite = Add<Sprite>(*scene);
     const unsigned withoutVertices = bytesOf(sprite);
     sprite.SetDefaultGeometry();
-    EXPECT_EQ(bytesOf(sprite) - withoutVertices, 2 * QuadBytes);
+    EXPECT_EQ(bytesOf(sprite) - withoutVertices, 2 * QuadBytes + sizeof(SpriteVertexList));
+
+    Sprite& sized = Add<Sprite>(*scene);
+    sized.Size = {10, 10};
+    const unsigned sizedWithoutVertices = bytesOf(sized);
+    sized.SetDefaultGeometry();
+    EXPECT_EQ(bytesOf(sized) - sizedWithoutVertices, QuadBytes);
+}
+
+TEST_F(SpriteTest, KeepsItsWholeRectangleToTheBitThroughResizesAndSaves)
+{
+    // In single precision 7 * (31 / 7) is not 31: the scaled rectangle is not the rectangle of the new size.
+    const float scaled = 7.0f * (31.0f / 7.0f);
+    ASSERT_NE(scaled, 31.0f);
+    Sprite& resized = AddSprite(*scene, {7, 7});
+    resized.Size = {31, 31};
+    EXPECT_EQ(resized.GetSourceVertices().Positions[2], Vector3(scaled, scaled, 0));
+    EXPECT_EQ(resized.Vertices.Positions[2], Vector3(scaled, scaled, 0));
+
+    // A corner stored as negative zero is no corner of the rectangle that a sprite makes, and is saved as it was.
+    for (const float zero : {0.0f, -0.0f}) {
+        SCOPED_TRACE(zero);
+        const Bytes positions =
+            Attribute("Position", Raw(Vector3(zero, 0, 0), Vector3(30, 0, 0), Vector3(30, 20, 0), Vector3(0, 20, 0)));
+        const Bytes vertices =
+            positions + Attribute("UV", Raw(Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1))) +
+            Attribute("Normal", Raw(Vector3(0, 0, 1), Vector3(0, 0, 1), Vector3(0, 0, 1), Vector3(0, 0, 1)));
+        const Ref<Sprite> loaded =
+            Loaded(Tag("Node", PropertyTag("Size", Raw(30, 20)) + PropertyRecords("Vertices", vertices)));
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(SavedBy(*loaded).find(positions), Bytes::npos);
+        EXPECT_EQ(SavedBy(*zandel_cast<Sprite>(loaded->Clone())), SavedBy(*loaded));
+    }
 }
 
 TEST_F(SpriteTest, LoadsMissingAndUnevenVertexLists)

@@ -368,6 +368,24 @@ TEST(Deserializer, FindsTheFirstChildWithAnIdWhateverWasReadBefore)
     EXPECT_EQ(read("Number"_id), 1);
 }
 
+TEST(Deserializer, LookingForATagThatIsNotThereLosesNoChild)
+{
+    const auto reader =
+        OpenRecords(Attribute("Name", Raw(1)) + Attribute("Value", Raw(2)) + Tag("Node") + Attribute("Last", Raw(3)));
+    const auto read = [&](uint32_t id) {
+        int number = 0;
+        return reader->ReadAttribute(id, number) ? number : 0;
+    };
+
+    EXPECT_EQ(read("Name"_id), 1);
+    EXPECT_FALSE(reader->PushNode("Controller"_id));
+    EXPECT_EQ(read("Value"_id), 2);
+    EXPECT_FALSE(reader->PushNode("Missing"_id));
+    EXPECT_EQ(read("Last"_id), 3);
+    EXPECT_EQ(read("Name"_id), 1);
+    EXPECT_TRUE(ScopedNode(*reader, "Node"_id));
+}
+
 TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
 {
     const Bytes overlong = Raw(uint32_t{12 << 4 | 1}, Hash("Bad")) + Tag("Inside");
@@ -380,6 +398,26 @@ TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
     EXPECT_TRUE(ScopedNode(*reader, "Good"_id));
     EXPECT_FALSE(reader->PushNode("Inside"_id));
     EXPECT_EQ(reader->GetNodeCount(), 1u);
+}
+
+TEST(Deserializer, AChildLongerThanItsParentIsNotHandedOutWhereAWalkStopped)
+{
+    // Each record claims twelve bytes of payload where its parent holds four.
+    const auto overlong = [](uint32_t kind, const char* name) { return Raw(uint32_t{12 << 4 | kind}, Hash(name), 0); };
+    const auto reader = OpenRecords(Tag("Attributes", Attribute("Good", Raw(1)) + overlong(2, "Bad")) +
+                                    Tag("Tags", Tag("Node") + overlong(1, "Node")) + Tag("Pushed", overlong(1, "Bad")));
+
+    int number = 0;
+    EXPECT_TRUE(ScopedNode(*reader, "Attributes"_id) && reader->ReadAttribute("Good"_id, number) &&
+                !reader->ReadAttribute("Bad"_id, number));
+    {
+        const ScopedNode tags(*reader, "Tags"_id);
+        ChildNodes nodes(*reader, "Node"_id);
+        EXPECT_TRUE(nodes.Next());
+        EXPECT_FALSE(nodes.Next());
+    }
+    EXPECT_TRUE(ScopedNode(*reader, "Pushed"_id) && !reader->PushNode("Bad"_id));
+    EXPECT_EQ(reader->GetDepth(), 1u);
 }
 
 TEST(Deserializer, RefusesToGoDeeperThanItsLimit)

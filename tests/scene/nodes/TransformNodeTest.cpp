@@ -79,6 +79,80 @@ TEST_F(TransformNodeTest, ContentIsLaidOutPivotedScaledRotatedAndMoved)
     EXPECT_EQ(node.GetWorldMatrix()[15], 1.0f);
 }
 
+TEST_F(TransformNodeTest, AWorldMatrixThatIsKeptFollowsEveryChangeAboveAndOfItsOwn)
+{
+    Timeline& group = Add<Timeline>(*scene);
+    Ref<Null> child = &Add<Null>(group);
+    child->Position = Vector3(1, 0, 0);
+    const auto expectOriginAt = [&](const Vector3& expected) {
+        UpdateAt(0);
+        EXPECT_TRUE(IsNear(child->GetWorldMatrix() * Vector3(), expected, 1e-4f));
+    };
+
+    expectOriginAt({1, 0, 0});
+    expectOriginAt({1, 0, 0});
+    group.Position = Vector3(10, 0, 0);
+    expectOriginAt({11, 0, 0});
+    scene->Rotation = QuarterTurnAboutZ;
+    expectOriginAt({0, 11, 0});
+    scene->Rotation = Quaternion();
+    child->SetLayoutPositionOffset({0, 5, 0});
+    expectOriginAt({11, 5, 0});
+
+    // Moved while it was not updated.
+    child->Enabled = false;
+    group.Position = Vector3(20, 0, 0);
+    UpdateAt(0);
+    child->Enabled = true;
+    expectOriginAt({21, 5, 0});
+
+    // Under another parent, one that stands still as the first did.
+    group.Detach(child.Get());
+    scene->Attach(child.Get());
+    expectOriginAt({1, 5, 0});
+
+    // Under transforms that others push: each is merged, even one that holds what the node merged with before.
+    for (const float x : {100.0f, 200.0f, 200.0f, 1.0f}) {
+        SCOPED_TRACE(x);
+        device.PushTransformMatrix(Matrix4::FromTranslation({x, 0, 0}));
+        child->Update(device, 0.0f, 0.0f, false);
+        device.PopTransformMatrix();
+        EXPECT_TRUE(IsNear(child->GetWorldMatrix() * Vector3(), {x + 1, 5, 0}, 1e-4f));
+    }
+}
+
+TEST_F(TransformNodeTest, ANodeThatStandsStillUnderATimelineThatDoesIsNotMergedAgain)
+{
+    class MergeCounter : public RecordingDevice {
+    public:
+        Matrix4 MergeTransformMatrix(const Matrix4& matrix) override
+        {
+            ++merges;
+            return GraphicsDevice::MergeTransformMatrix(matrix);
+        }
+        int merges = 0;
+    } counter;
+    Timeline& group = Add<Timeline>(*scene);
+    Null& still = Add<Null>(group);
+    Null& moving = Add<Null>(group);
+    const auto expectMerges = [&](int merges) {
+        counter.merges = 0;
+        scene->Update(counter, 0.0f);
+        EXPECT_EQ(counter.merges, merges);
+    };
+
+    // The scene and all four nodes below it.
+    expectMerges(5);
+    expectMerges(0);
+    moving.Position = Vector3(1, 0, 0);
+    expectMerges(1);
+    // The group, and both nodes in it.
+    group.Position = Vector3(0, 3, 0);
+    expectMerges(3);
+    EXPECT_EQ(still.GetWorldMatrix()[13], 3.0f);
+    EXPECT_EQ(moving.GetWorldMatrix()[12], 1.0f);
+}
+
 TEST_F(TransformNodeTest, PropertiesPlayFromTheInFrameAndRestWhileTheNodeIsHidden)
 {
     node.InFrame = 10.0f;

@@ -5,6 +5,9 @@
 #include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/strings/String.h>
 
+#include <atomic>
+#include <typeinfo>
+
 namespace lumora {
 
 /// One registration with the class factory: a name, and the way to make an object of its class.
@@ -75,7 +78,7 @@ public:
     Ref<T> Create(unsigned int classHash)
     {
         Ref<Referenced> object = CreateReferenced(classHash);
-        T* wanted = dynamic_cast<T*>(object.Get());
+        T* wanted = CastMade<T>(object.Get());
         if (wanted)
             static_cast<void>(object.Detach());
         return Ref<T>(wanted, false);
@@ -89,6 +92,27 @@ public:
 private:
     ClassFactory();
     ~ClassFactory() override;
+
+    /// The object as a T, or null. A load makes many objects of one class in a row, so the class last found to be a T
+    /// is remembered, and an object of that class is cast without a search through its bases.
+    template <class T>
+    static T* CastMade(Referenced* object)
+    {
+        if constexpr (requires { static_cast<T*>(object); }) {
+            static std::atomic<const std::type_info*> s_lastKind = nullptr;
+            if (!object)
+                return nullptr;
+            const std::type_info& kind = typeid(*object);
+            if (const std::type_info* last = s_lastKind.load(std::memory_order_relaxed); last && *last == kind)
+                return static_cast<T*>(object);
+            T* wanted = dynamic_cast<T*>(object);
+            if (wanted)
+                s_lastKind.store(&kind, std::memory_order_relaxed);
+            return wanted;
+        } else {
+            return dynamic_cast<T*>(object);
+        }
+    }
 
     ClassContainer* FindContainer(unsigned int classHash) const;
     Referenced* CreateReferenced(unsigned int classHash);

@@ -4,6 +4,7 @@
 #include <lumora/foundation/core/Ref.h>
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Size.h>
+#include <lumora/foundation/math/TransformStamp.h>
 #include <lumora/foundation/strings/String.h>
 #include <lumora/render/device/DeviceTypes.h>
 #include <lumora/render/device/DrawList.h>
@@ -136,6 +137,11 @@ public:
     /// `matrix` first, then the top of the stack.
     virtual Matrix4 MergeTransformMatrix(const Matrix4& matrix);
     virtual Matrix4 GetTransformMatrix() const;
+    /// Names the matrix on top of the transform stack: the name changes whenever the matrix there may have.
+    uint64_t GetTransformStamp() const { return m_transformStamp; }
+    /// Gives the matrix just pushed the name of the node's world matrix, which `matrix` is. Only worth doing for a
+    /// matrix that stays the same from frame to frame.
+    void NameTransformMatrix(const Matrix4& matrix, uint64_t stamp);
 
     /// Adds the light's colour to that of the lights pushed before it.
     virtual void PushAmbientLight(const Ref<AmbientLight>& light);
@@ -315,6 +321,10 @@ private:
 
     List<RealFloat> m_opacities;
     List<Matrix4> m_transforms;
+    /// Beside each matrix of `m_transforms`, its name; the top one also by itself.
+    List<uint64_t> m_transformStamps;
+    uint64_t m_transformStamp = TransformStamp::None;
+    TransformStamp m_pushedTransforms;
     List<Color> m_ambientColors;
     List<Ref<ParallelLight>> m_dirLights;
     List<Ref<ColorBlendEffect>> m_colorBlends;

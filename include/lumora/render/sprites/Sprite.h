@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/math/Math.h>
 #include <lumora/render/sprites/RenderableNode.h>
 #include <lumora/render/sprites/SpriteVertexList.h>
@@ -102,7 +103,7 @@ public:
 
     // Geometry
 
-    const SpriteVertexList& GetSourceVertices() const { return m_sourceVertices; }
+    const SpriteVertexList& GetSourceVertices() const;
     /// Makes the whole rectangle the source, and fits it.
     void SetDefaultGeometry();
     /// Fits the source anew. A sprite without vertices gets the default geometry.
@@ -183,8 +184,10 @@ private:
     SpriteTransformer GetFitTransformer(const Texture& texture) const;
     SpriteTransformer GetMatchTransformer(const Texture& texture) const;
     void TakeClippedAsSource(SpriteVertexList& clipped);
+    SpriteVertexList& GetStoredSource() const;
 
-    SpriteVertexList m_sourceVertices;
+    /// The source when it is not the whole rectangle, or when that was asked for; null until then.
+    mutable ScopedPointer<SpriteVertexList> m_sourceVertices;
     /// The size for which `Vertices` stand.
     SizeT<int> m_builtSize;
     /// The size for which the source stands: the last one with an area, or zero when there was none yet.
@@ -194,6 +197,8 @@ private:
     SourceState m_sourceState = SourceState::Ordinary;
     /// The geometry is built once, when all properties are there.
     bool m_loading = false;
+    /// The source is the whole rectangle of `m_sourceSize`, which most sprites keep for good: it is not stored.
+    mutable bool m_rectangleSource = false;
 };
 
 } // namespace lumora::zandel

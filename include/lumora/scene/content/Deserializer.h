@@ -105,7 +105,7 @@ public:
     template <StoredValue T>
     bool ReadAttribute(unsigned int id, T& value) const
     {
-        const zandelNode* attribute = FindAttribute(id);
+        const zandelNode* attribute = FindNextAttribute(id);
         if (!attribute || attribute->GetSize() < sizeof(T))
             return false;
 
@@ -120,7 +120,7 @@ public:
     template <StoredValue T>
     bool ReadAttribute(unsigned int id, List<T>& values) const
     {
-        const zandelNode* attribute = FindAttribute(id);
+        const zandelNode* attribute = FindNextAttribute(id);
         if (!attribute)
             return false;
 
@@ -138,6 +138,8 @@ public:
     }
 
 private:
+    friend class ChildNodes;
+
     /// An entered tag, and how far its children have been walked from the first: each child before `walked` lies
     /// wholly inside the tag and has set the bit of its id in `ids`.
     struct Level {
@@ -145,6 +147,51 @@ private:
         uint32_t walked;
         uint32_t ids;
     };
+
+    /// Takes the child where the walk of the current tag stopped, if it is a `kind` with `id` and lies wholly inside.
+    /// Content is mostly read in the order in which it was written, so most look-ups end here.
+    const zandelNode* TakeNextChild(Level& level, zandelNode::Kind kind, uint32_t id) const
+    {
+        const uint32_t size = zandelNode::Pad(level.tag->GetSize());
+        const uint32_t offset = level.walked;
+        if (offset + zandelNode::HeaderSize > size)
+            return nullptr;
+        const auto* child = reinterpret_cast<const zandelNode*>(level.tag->GetPayload() + offset);
+        const uint32_t whole = zandelNode::HeaderSize + zandelNode::Pad(child->GetSize());
+        if (child->GetId() != id || child->GetKind() != kind || whole > size - offset)
+            return nullptr;
+        level.walked = offset + whole;
+        level.ids |= GetIdFilterBit<uint32_t>(id);
+        return child;
+    }
+
+    /// `FindAttribute`, first trying the child where the walk stopped.
+    const zandelNode* FindNextAttribute(uint32_t id) const
+    {
+        Level* level = GetCurrent();
+        if (level && !(level->ids & GetIdFilterBit<uint32_t>(id))) {
+            if (const zandelNode* attribute = TakeNextChild(*level, zandelNode::Attribute, id))
+                return attribute;
+        }
+        return FindAttribute(id);
+    }
+
+    /// `AdvanceToNode`, first trying the child where the walk stopped, when that lies right behind `node`.
+    bool AdvanceToNextNode(unsigned int id, zandelNode*& node)
+    {
+        Level* level = GetCurrent();
+        if (level && node && m_depth < MaxContentDepth &&
+            reinterpret_cast<const unsigned char*>(node) + zandelNode::HeaderSize + zandelNode::Pad(node->GetSize()) ==
+                level->tag->GetPayload() + level->walked) {
+            if (const zandelNode* tag = TakeNextChild(*level, zandelNode::Tag, id)) {
+                m_stack[m_depth++] = {tag, 0, 0};
+                // A record offers no way of writing to it.
+                node = const_cast<zandelNode*>(tag);
+                return true;
+            }
+        }
+        return AdvanceToNode(id, node);
+    }
 
     template <class Predicate>
     static const zandelNode* FindChild(Level& level, size_t offset, Predicate matches);
@@ -212,7 +259,7 @@ public:
     bool Next()
     {
         m_reader.PopToDepth(m_outerDepth);
-        return m_anyId ? m_reader.AdvanceNode(m_node) : m_reader.AdvanceToNode(m_id, m_node);
+        return m_anyId ? m_reader.AdvanceNode(m_node) : m_reader.AdvanceToNextNode(m_id, m_node);
     }
 
     /// The child entered last.

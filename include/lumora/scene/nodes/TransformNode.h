@@ -2,6 +2,7 @@
 
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Size.h>
+#include <lumora/foundation/math/TransformStamp.h>
 #include <lumora/material/graph/MaterialValues.h>
 #include <lumora/scene/nodes/Node.h>
 #include <lumora/scene/properties/AnimatedProperty.h>
@@ -131,9 +132,15 @@ protected:
     bool m_transformDirty = true;
     bool m_hasHighlight = false;
     bool m_hasOverlay = false;
+    /// Set by `CalculateTransform` when the local matrix stayed as it was.
+    bool m_localMatrixKept = false;
     RealFloat m_mergedOpacity = 1.0f;
     List<Ref<Mask>> m_masks;
     List<Ref<Effect>> m_effects;
+    /// Names the world matrix, and the device's transform that it was merged with: while neither that nor the local
+    /// matrix changes, the world matrix stays.
+    TransformStamp m_worldStamp;
+    uint64_t m_mergedStamp = TransformStamp::None;
     Matrix4 m_worldMatrix;
 
 public:

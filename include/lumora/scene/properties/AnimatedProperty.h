@@ -113,6 +113,8 @@ private:
     IPropertyBacking<T>* GetBacking() const;
 
     void Advance(const RealFloat& elapsed, const RealFloat& frame);
+    /// `FireChanged`, for the update to inline.
+    [[gnu::always_inline]] inline void Notify(const T& value);
     void AdvanceInGeneral(const RealFloat& elapsed, const RealFloat& frame);
     void SetPlaying(Ref<Controller<T>> controller);
     void DropIfFinished();

@@ -2,6 +2,7 @@
 
 #include <lumora/foundation/core/List.h>
 #include <lumora/foundation/core/Ref.h>
+#include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Quaternion.h>
 #include <lumora/foundation/math/Rectangle.h>
@@ -43,11 +44,11 @@ private:
     friend class BaseAnimatedProperty;
 
     /// `Evaluate`, for the property to inline.
-    bool Sample(float frame, T& value) const;
+    [[gnu::always_inline]] inline bool Sample(float frame, T& value) const;
     /// Start to bring into the cache what `Sample` reads of the controller, and of the samples.
     void PrefetchRange() const;
     void PrefetchSamples(float frame) const;
-    decltype(auto) GetSample(uint32_t index) const;
+    [[gnu::always_inline]] inline decltype(auto) GetSample(uint32_t index) const;
     const unsigned char* FindChunk(uint32_t index) const;
 
     bool LoadSamples(Deserializer& reader, uint32_t count, bool chunked);
@@ -57,7 +58,17 @@ private:
     void ChunkIfSmaller();
     bool SaveSamples(Serializer& writer) const;
 
-    /// The samples or chunks being played: in the content, in `m_samples` or in `m_chunks`.
+    /// What a controller holds of its own rather than in the content: samples set by hand, unpacked or chunked, and
+    /// texts. Loaded controllers mostly have none.
+    struct Owned {
+        List<T> samples;
+        List<SampleChunk> chunks;
+    };
+
+    Owned& Own();
+    const Owned& GetOwned() const;
+
+    /// The samples or chunks being played: in the content, or in `m_owned`.
     const unsigned char* m_raw = nullptr;
     uint32_t m_startFrame = 0;
     uint32_t m_frameCount = 0;
@@ -66,8 +77,7 @@ private:
     /// The data is still as it was loaded.
     bool m_rawPending = true;
 
-    List<T> m_samples;
-    List<SampleChunk> m_chunks;
+    ScopedPointer<Owned> m_owned;
     Ref<Deserializer> m_source;
 };
 
