@@ -120,10 +120,16 @@ void Sprite::UpdateGeometry()
 
 const SpriteVertexList& Sprite::GetSourceVertices() const
 {
-    static const SpriteVertexList none;
-    if (m_rectangleSource && MakeRectangle(GetStoredSource(), ToReal(m_sourceSize)))
+    return GetCurrentSource();
+}
+
+/// Once made, the list is the sprite's own for its life and is kept current, so that a reference to it stays good.
+SpriteVertexList& Sprite::GetCurrentSource() const
+{
+    SpriteVertexList& source = GetStoredSource();
+    if (m_rectangleSource && MakeRectangle(source, ToReal(m_sourceSize)))
         m_rectangleSource = false;
-    return m_sourceVertices ? *m_sourceVertices : none;
+    return source;
 }
 
 SpriteVertexList& Sprite::GetStoredSource() const
@@ -137,11 +143,9 @@ void Sprite::TakeVerticesAsSource()
 {
     m_sourceSize = HasArea(m_builtSize) ? m_builtSize : SizeT<int>();
     m_sourceState = SourceState::Ordinary;
-    m_rectangleSource = HasArea(m_sourceSize) && IsRectangle(Vertices, ToReal(m_sourceSize));
-    if (m_rectangleSource) {
-        m_sourceVertices.Reset();
+    m_rectangleSource = !m_sourceVertices && HasArea(m_sourceSize) && IsRectangle(Vertices, ToReal(m_sourceSize));
+    if (m_rectangleSource)
         return;
-    }
 
     // Assigning alone would reserve room for twice as many.
     SpriteVertexList& source = GetStoredSource();
@@ -249,8 +253,8 @@ void Sprite::ScaleGeometry(const SizeT<int>& size)
 
     if (HasArea(size)) {
         // A scaled rectangle need not be the rectangle of the new size to the bit, so it is made first.
-        if (HasArea(m_sourceSize) && !GetSourceVertices().IsEmpty())
-            Rescale(*m_sourceVertices, m_sourceSize, size);
+        if (HasArea(m_sourceSize) && (m_rectangleSource || (m_sourceVertices && !m_sourceVertices->IsEmpty())))
+            Rescale(GetCurrentSource(), m_sourceSize, size);
         m_sourceSize = size;
     }
 }

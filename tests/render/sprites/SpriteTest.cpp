@@ -137,6 +137,19 @@ TEST_F(SpriteTest, ResizingScalesWithoutFitting)
     EXPECT_TRUE(IsNear(BoundsOf(sprite), {75, 0, 125, 50}));
 }
 
+TEST_F(SpriteTest, ASourceListOnceHandedOutStaysTheSpritesOwnAndCurrent)
+{
+    Sprite& sprite = AddSprite(*scene, {100, 50});
+    const SpriteVertexList& source = sprite.GetSourceVertices();
+    ASSERT_EQ(source.Positions.GetCount(), 4u);
+    EXPECT_EQ(source.Positions[2], Vector3(100, 50, 0));
+
+    sprite.Size = {40, 20};
+    sprite.SetDefaultGeometry();
+    EXPECT_EQ(&sprite.GetSourceVertices(), &source);
+    EXPECT_EQ(source.Positions[2], Vector3(40, 20, 0));
+}
+
 TEST_F(SpriteTest, ComesBackFromASizeWithoutArea)
 {
     Sprite& shrunk = AddSprite(*scene, {100, 100});

@@ -185,6 +185,7 @@ private:
     SpriteTransformer GetMatchTransformer(const Texture& texture) const;
     void TakeClippedAsSource(SpriteVertexList& clipped);
     SpriteVertexList& GetStoredSource() const;
+    SpriteVertexList& GetCurrentSource() const;
 
     /// The source when it is not the whole rectangle, or when that was asked for; null until then.
     mutable ScopedPointer<SpriteVertexList> m_sourceVertices;
