@@ -7,6 +7,12 @@
 
 namespace lumora::zandel {
 
+namespace {
+
+constexpr uint32_t ControllerId = "Controller"_id;
+
+} // namespace
+
 template <class T>
 struct BaseAnimatedProperty<T>::Extras {
     ChangedEvent changed;
@@ -268,10 +274,18 @@ void BaseAnimatedProperty<T>::DropIfFinished()
 template <class T>
 bool BaseAnimatedProperty<T>::Load(Deserializer& reader)
 {
-    if (const ScopedNode controller(reader, "Controller"_id); controller)
-        return LoadController(reader);
+    // A stored property holds a value or a controller. The value is looked for first: it is where the walk stands,
+    // and once it is taken the walk has mostly passed the whole record, so that no search for a controller is needed.
+    T value;
+    const bool read = reader.ReadAttribute(detail::ValueId, value);
+    if (reader.MayHaveNode(ControllerId)) {
+        if (const ScopedNode controller(reader, ControllerId); controller)
+            return LoadController(reader);
+    }
 
-    const bool read = reader.ReadAttribute(detail::ValueId, GetMutable());
+    T& target = GetMutable();
+    if (read)
+        target = std::move(value);
     CommitMutable(read);
     return read;
 }

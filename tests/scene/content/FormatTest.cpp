@@ -386,6 +386,26 @@ TEST(Deserializer, LookingForATagThatIsNotThereLosesNoChild)
     EXPECT_TRUE(ScopedNode(*reader, "Node"_id));
 }
 
+TEST(Deserializer, RulesATagOutOnlyOnceTheWalkHasPassedEveryChild)
+{
+    const auto reader =
+        OpenRecords(Attribute("Name", Raw(1)) + Tag("Node", Attribute("Other", Raw(3))) + Attribute("Value", Raw(2)));
+    int number = 0;
+
+    EXPECT_TRUE(reader->MayHaveNode("Controller"_id));
+    EXPECT_TRUE(reader->ReadAttribute("Name"_id, number));
+    EXPECT_TRUE(reader->MayHaveNode("Controller"_id));
+    EXPECT_TRUE(reader->ReadAttribute("Value"_id, number));
+    EXPECT_FALSE(reader->MayHaveNode("Controller"_id));
+    EXPECT_TRUE(reader->MayHaveNode("Node"_id));
+    {
+        const ScopedNode node(*reader, "Node"_id);
+        EXPECT_TRUE(reader->MayHaveNode("Controller"_id));
+        EXPECT_FALSE(reader->ReadAttribute("Value"_id, number));
+        EXPECT_FALSE(reader->MayHaveNode("Controller"_id));
+    }
+}
+
 TEST(Deserializer, AChildLongerThanItsParentEndsTheWalk)
 {
     const Bytes overlong = Raw(uint32_t{12 << 4 | 1}, Hash("Bad")) + Tag("Inside");

@@ -211,6 +211,18 @@ struct Flash : Controller<RealFloat> {
     void Emit(MemoryTracer*) override {}
 };
 
+TEST(AnimatedProperty, AStoredControllerWinsOverAValueWhereverEachLies)
+{
+    const Bytes value = Attribute("Value", Raw(5.0f));
+    const Bytes controller = ControllerTag(0, 2, Raw(10.0f, 20.0f));
+    const Bytes other = Attribute("Other", Raw(1.0f));
+    for (const Bytes& records : {controller, value + controller, controller + value, value + other + controller,
+                                 other + controller + value, value + Tag("Other") + controller})
+        EXPECT_EQ(float(ValueAt<RealFloat>(records, 1)), 20.0f);
+    for (const Bytes& records : {value, value + other, other + value, value + Tag("Other"), Tag("Other") + value})
+        EXPECT_EQ(float(ValueAt<RealFloat>(records, 1)), 5.0f);
+}
+
 struct Backing : ITempReferencedPropertyBacking<RealFloat> {
     const RealFloat& Get() override { return stored; }
     void Set(const RealFloat& value) override { FireChanged(stored = value); }

@@ -82,6 +82,15 @@ public:
             m_depth = depth;
     }
 
+    /// Whether the current tag may have a child tag with that id. It never scans: it answers false only once the
+    /// walk of the tag's children has passed them all without meeting the id, and true wherever it cannot tell.
+    bool MayHaveNode(unsigned int id) const
+    {
+        const Level* level = GetCurrent();
+        return !level || level->walked < zandelNode::Pad(level->tag->GetSize()) ||
+               level->ids & GetIdFilterBit<uint32_t>(id);
+    }
+
     /// The number of child tags; attributes do not count.
     unsigned int GetNodeCount() const;
     unsigned int GetNodeCount(unsigned int id) const;
