@@ -184,10 +184,9 @@ unsigned char* MaterialProperty::GetInstanceData()
 
 // Sharing
 
-void MaterialProperty::ShareValues(bool mayAllocate)
+void MaterialProperty::TryToShareValues(bool mayAllocate)
 {
-    if (m_sharingTried || m_shared || !m_initialized || m_sharingsLeft == 0 ||
-        m_mode != MaterialPropertyMode::OwnConfig) [[likely]]
+    if (!m_initialized || m_sharingsLeft == 0 || m_mode != MaterialPropertyMode::OwnConfig)
         return;
 
     m_sharingTried = true;

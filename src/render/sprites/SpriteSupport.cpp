@@ -11,6 +11,13 @@ void HideIfTextureIsMissing(RenderableNode& node)
         node.SetVisible(false);
 }
 
+void ApplyUVTransform(MaterialProperty& material, const Matrix3& transform)
+{
+    const MaterialSlot<Matrix3> slot = material.GetStandardBlocks().UVTransform;
+    if (const Matrix3* held = material.GetValue(slot); held && !(*held == transform))
+        material.SetGlobal(slot, transform);
+}
+
 bool LoadLegacyProperty(Deserializer& reader, uint32_t id, IPropertySerialize& property)
 {
     ChildNodes stored(reader, zandelNodeHashValue::Property);

@@ -19,6 +19,9 @@ inline bool HasDiffuseMap(const MaterialProperty& material)
     return material.HasTexture(material.GetStandardBlocks().DiffuseMap);
 }
 
+/// Stores a new matrix only: the same one again would count as a change and make the node write its lighting anew.
+void ApplyUVTransform(MaterialProperty& material, const Matrix3& transform);
+
 /// Hands the texture's coordinate transform, or its having none, to the material.
 inline void ApplyUVTransform(MaterialProperty& material)
 {
@@ -26,9 +29,8 @@ inline void ApplyUVTransform(MaterialProperty& material)
     const Texture* texture = material.GetTexture(blocks.DiffuseMap);
     const Matrix3* transform = texture ? texture->GetUVTransform() : nullptr;
     material.SetSwitch(blocks.UVTransformEnabler, transform != nullptr);
-    // Storing the same matrix again would count as a change and make the node write its lighting anew.
-    if (const Matrix3* held = material.GetValue(blocks.UVTransform); transform && held && !(*held == *transform))
-        material.SetGlobal(blocks.UVTransform, *transform);
+    if (transform) [[unlikely]]
+        ApplyUVTransform(material, *transform);
 }
 
 inline Vector3 GetScaledLayoutSize(const SizeT<int>& size, const Vector3& scale)

@@ -100,7 +100,11 @@ public:
     /// to the next, until a write. Without `mayAllocate` it only joins, or takes the place that shared values left, and
     /// allocates nothing. Cheap to repeat while nothing changes. An instance that has shared twice keeps its own values
     /// from then on, so that values that keep changing never allocate in a steady frame.
-    void ShareValues(bool mayAllocate = true);
+    void ShareValues(bool mayAllocate = true)
+    {
+        if (!m_sharingTried && !m_shared)
+            TryToShareValues(mayAllocate);
+    }
     bool SharesValues() const { return m_shared != nullptr; }
 
     /// Starts to bring the switches, the opacity and the textures, with which the values begin, into the cache.
@@ -245,6 +249,7 @@ private:
 
     /// Gives a sharing instance values of its own; false without memory.
     bool OwnValues() { return !m_shared || StopSharing(); }
+    void TryToShareValues(bool mayAllocate);
     bool StopSharing();
     void LeaveSharedValues();
     void DropConfigIfEnabled(uint32_t configOffset);
