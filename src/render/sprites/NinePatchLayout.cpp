@@ -172,7 +172,8 @@ bool TileAxis(const PatchAxis& axis, float length, List<TileSegmentInfo>& segmen
 /// The pixels on the screen to a unit of the node.
 Vector2 NinePatchSprite::GetAxisScales() const
 {
-    return {Scale.GetValue().x * m_layoutScale.x, Scale.GetValue().y * m_layoutScale.y};
+    const Vector3 layoutScale = TransformNode::GetLayoutScale();
+    return {Scale.GetValue().x * layoutScale.x, Scale.GetValue().y * layoutScale.y};
 }
 
 /// Leaves every index zero. False, with an empty mesh, when there is no memory.

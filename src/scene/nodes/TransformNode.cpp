@@ -40,12 +40,16 @@ TransformNode::TransformNode()
 }
 
 TransformNode::TransformNode(const TransformNode& other)
-    : Node(other), m_zOffset(other.m_zOffset), m_overlayColor(other.m_overlayColor), m_overlayMode(other.m_overlayMode),
-      m_hasHighlight(other.m_hasHighlight), m_hasOverlay(other.m_hasOverlay), TwoDimension(other.TwoDimension),
-      Visible(other.Visible), Opacity(other.Opacity), Position(other.Position), Rotation(other.Rotation),
-      Scale(other.Scale), PivotPosition(other.PivotPosition), Highlight(other.Highlight)
+    : Node(other), m_hasHighlight(other.m_hasHighlight), m_hasOverlay(other.m_hasOverlay),
+      TwoDimension(other.TwoDimension), Visible(other.Visible), Opacity(other.Opacity), Position(other.Position),
+      Rotation(other.Rotation), Scale(other.Scale), PivotPosition(other.PivotPosition), Highlight(other.Highlight)
 {
     AddKind(NodeKind::Transform);
+    if (other.m_rare) {
+        Rare().overlayColor = other.m_rare->overlayColor;
+        Rare().overlayMode = other.m_rare->overlayMode;
+        Rare().zOffset = other.m_rare->zOffset;
+    }
     CopyMasksAndEffects(other);
     RegisterTransformProperties();
 }
@@ -54,6 +58,13 @@ TransformNode::~TransformNode()
 {
     for (const Ref<Effect>& effect : m_effects)
         Disown(*effect);
+}
+
+auto TransformNode::Rare() -> RareState&
+{
+    if (!m_rare)
+        m_rare.Reset(new RareState);
+    return *m_rare;
 }
 
 void TransformNode::RegisterProperties()
@@ -100,9 +111,11 @@ void TransformNode::CopyPlacement(const TransformNode& other)
     Visible = other.Visible;
     TwoDimension = other.TwoDimension;
     m_mergedOpacity = other.m_mergedOpacity;
-    m_layoutScale = other.m_layoutScale;
-    m_layoutSizeOffset = other.m_layoutSizeOffset;
-    m_layoutPositionOffset = other.m_layoutPositionOffset;
+    if (other.m_rare || m_rare) {
+        Rare().layoutScale = other.TransformNode::GetLayoutScale();
+        Rare().layoutSizeOffset = other.TransformNode::GetLayoutSizeOffset();
+        Rare().layoutPositionOffset = other.TransformNode::GetLayoutPositionOffset();
+    }
     m_transformDirty = true;
 }
 
@@ -124,6 +137,7 @@ void TransformNode::Emit(MemoryTracer* tracer)
 {
     tracer->EmitAllocation(m_masks.GetCount() * sizeof(Ref<Mask>), MemoryType::Node);
     tracer->EmitAllocation(m_effects.GetCount() * sizeof(Ref<Effect>), MemoryType::Node);
+    tracer->EmitAllocation(m_rare ? sizeof(RareState) : 0, MemoryType::Node);
     for (const Ref<Mask>& mask : m_masks)
         tracer->EmitObject(mask.Get());
     for (const Ref<Effect>& effect : m_effects)

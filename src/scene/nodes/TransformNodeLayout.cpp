@@ -17,20 +17,20 @@ float GetAxisScale(float size, float offset)
 
 void TransformNode::SetLayoutPositionOffset(const Vector3& offset)
 {
-    if (offset == m_layoutPositionOffset)
+    if (offset == TransformNode::GetLayoutPositionOffset())
         return;
 
-    m_layoutPositionOffset = offset;
+    Rare().layoutPositionOffset = offset;
     m_transformDirty = true;
     Dirty::SetDirty();
 }
 
 void TransformNode::SetLayoutSizeOffsetOverride(const Vector3& offset)
 {
-    if (offset == m_layoutSizeOffset)
+    if (offset == TransformNode::GetLayoutSizeOffset())
         return;
 
-    m_layoutSizeOffset = offset;
+    Rare().layoutSizeOffset = offset;
     m_transformDirty = true;
     SetLayoutSizeOffsetOnChildren(offset);
 }
@@ -79,16 +79,16 @@ void TransformNode::GetAlignmentFigures(GenericAlignment::Enum alignment, RealFl
 Vector3 TransformNode::CalculateLayoutScale() const
 {
     const Vector3 size = GetLayoutSize();
-    return {GetAxisScale(size.x, m_layoutSizeOffset.x), GetAxisScale(size.y, m_layoutSizeOffset.y),
-            GetAxisScale(size.z, m_layoutSizeOffset.z)};
+    const Vector3 offset = TransformNode::GetLayoutSizeOffset();
+    return {GetAxisScale(size.x, offset.x), GetAxisScale(size.y, offset.y), GetAxisScale(size.z, offset.z)};
 }
 
 void TransformNode::SetLayoutScale(const Vector3& scale)
 {
-    if (scale == m_layoutScale)
+    if (scale == TransformNode::GetLayoutScale())
         return;
 
-    m_layoutScale = scale;
+    Rare().layoutScale = scale;
     m_transformDirty = true;
 }
 

@@ -93,10 +93,11 @@ void TransformNode::CalculateTransform(GraphicsDevice&)
 
     // The product of the five factors, without the terms that their zeros cancel.
     const simd::Float4 origin = {translation.x, translation.y, translation.z, 1.0f};
+    const Vector3 layoutScale = TransformNode::GetLayoutScale();
     float* local = m_localMatrix.Data();
-    simd::Store(x * (scale.x * m_layoutScale.x), local);
-    simd::Store(y * (scale.y * m_layoutScale.y), local + 4);
-    simd::Store(z * (scale.z * m_layoutScale.z), local + 8);
+    simd::Store(x * (scale.x * layoutScale.x), local);
+    simd::Store(y * (scale.y * layoutScale.y), local + 4);
+    simd::Store(z * (scale.z * layoutScale.z), local + 8);
     simd::Store(x * (scale.x * pivot.x) + y * (scale.y * pivot.y) + z * (scale.z * pivot.z) + origin, local + 12);
     m_transformDirty = false;
 }

@@ -118,8 +118,8 @@ template <class T>
 bool SampleController<T>::SetSamples(uint32_t startFrame, const T* samples, uint32_t count)
 {
     Reset();
+    m_source.Reset();
     m_startFrame = startFrame;
-    m_rawPending = false;
     List<T>& owned = Own().samples;
     return count < ChunkedFlag && owned.Assign(samples, count) && Play(owned.GetData(), count, false);
 }
@@ -179,14 +179,13 @@ template <class T>
 void SampleController<T>::Reset()
 {
     Play(nullptr, 0, false);
-    m_rawPending = true;
     m_owned.Reset();
 }
 
 template <class T>
 bool SampleController<T>::Save(Serializer& writer)
 {
-    if (!m_chunked && m_rawPending)
+    if (!m_chunked && IsRawPending())
         Unpack();
     if (!m_chunked)
         ChunkIfSmaller();
@@ -210,7 +209,6 @@ void SampleController<T>::Unpack()
     }
 
     Play(samples.GetData(), m_frameCount, false);
-    m_rawPending = false;
     m_source.Reset();
 }
 
@@ -246,7 +244,7 @@ void SampleController<T>::Emit(MemoryTracer* tracer)
 {
     tracer->EmitAllocation(sizeof(*this), MemoryType::Node);
     tracer->EmitAllocation(m_owned ? sizeof(Owned) : 0, MemoryType::Node);
-    tracer->EmitAllocation(m_rawPending ? 0 : GetOwned().samples.GetCount() * SampleSize<T>, MemoryType::Node);
+    tracer->EmitAllocation(IsRawPending() ? 0 : GetOwned().samples.GetCount() * SampleSize<T>, MemoryType::Node);
 }
 
 template class SampleController<bool>;

@@ -130,7 +130,7 @@ inline const unsigned char* SampleController<T>::FindChunk(uint32_t index) const
         else
             low = middle + 1;
     }
-    return m_raw + (m_chunkCount - 1) * sizeof(SampleChunk);
+    return m_raw + (static_cast<uint32_t>(m_chunkCount) - 1) * sizeof(SampleChunk);
 }
 
 template <class T>
@@ -170,7 +170,8 @@ template <class T>
 template <class T>
 inline void SampleController<T>::PrefetchRange() const
 {
-    PrefetchMembers(m_raw, m_chunked);
+    // Up to the word that holds the chunk count and the flag.
+    PrefetchMembers(m_startFrame, m_frameCount, sizeof(uint32_t));
 }
 
 template <class T>

@@ -344,6 +344,46 @@ TEST_F(TransformNodeTest, CopiesShareMasksAndControllersAndOwnTheirEffects)
     EXPECT_EQ(kept->GetNode(), nullptr);
 }
 
+TEST_F(TransformNodeTest, OverlayAndLayoutOffsetsReadAsDefaultsUntilSetAndCopiesTakeTheirShare)
+{
+    const Ref<Null> fresh = new Null;
+    EXPECT_EQ(fresh->GetOverlayColor(), Color::White);
+    EXPECT_EQ(fresh->GetOverlayMode(), TransformNode::DefaultOverlayMode);
+    EXPECT_TRUE(IsNear(fresh->GetLayoutSizeOffset(), {}));
+    EXPECT_TRUE(IsNear(fresh->GetLayoutPositionOffset(), {}));
+    EXPECT_TRUE(IsNear(fresh->GetLayoutScale(), {1, 1, 1}));
+    EXPECT_EQ(fresh->GetZOffset(), 0.0f);
+
+    node.SetOverlayColor(Color(1, 0, 0, 0.5f));
+    node.SetOverlayMode(BlenderAlgorithm::Algorithm5);
+    node.SetLayoutPositionOffset({4, 5, 6});
+    node.SetLayoutSizeOffset({7, 8, 0});
+    node.SetLayoutScale({2, 3, 1});
+
+    // A clone keeps the overlay and drops what a layout did.
+    const Ref<Null> clone = zandel_cast<Null>(node.Clone());
+    EXPECT_EQ(clone->GetOverlayColor(), Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(clone->GetOverlayMode(), BlenderAlgorithm::Algorithm5);
+    EXPECT_TRUE(IsNear(clone->GetLayoutPositionOffset(), {}));
+    EXPECT_TRUE(IsNear(clone->GetLayoutSizeOffset(), {}));
+    EXPECT_TRUE(IsNear(clone->GetLayoutScale(), {1, 1, 1}));
+
+    // Taking the place of a node that was never laid out clears the offsets, and leaves the overlay.
+    node.CopyTransform(*fresh);
+    EXPECT_TRUE(IsNear(node.GetLayoutPositionOffset(), {}));
+    EXPECT_TRUE(IsNear(node.GetLayoutSizeOffset(), {}));
+    EXPECT_TRUE(IsNear(node.GetLayoutScale(), {1, 1, 1}));
+    EXPECT_EQ(node.GetOverlayColor(), Color(1, 0, 0, 0.5f));
+    UpdateAt(0);
+    EXPECT_EQ(node.GetWorldMatrix()[0], 1.0f);
+    EXPECT_EQ(node.GetWorldMatrix()[5], 1.0f);
+    EXPECT_EQ(node.GetWorldMatrix()[12], 0.0f);
+
+    fresh->CopyTransform(*clone);
+    EXPECT_EQ(fresh->GetOverlayColor(), Color::White);
+    EXPECT_TRUE(IsNear(fresh->GetLayoutPositionOffset(), {}));
+}
+
 TEST_F(TransformNodeTest, LoadsTheEffectsItCanAndOnlyOneKindOfWipe)
 {
     ClassFactory::Instance()->AddType(new ClassContainerT<ProbeEffect>(u"ProbeEffect"));

@@ -193,6 +193,27 @@ TEST(SampleController, PlaysFromTheContentUntilItIsSaved)
     EXPECT_EQ(float(property.GetValue()), 2.0f);
 }
 
+TEST(SampleController, SamplesSetByHandLetGoOfTheContentTheyReplace)
+{
+    const auto reader = OpenRecords(ControllerTag(0, 2, Raw(1.0f, 2.0f)));
+    const auto controller = MakeRef<SampleController<RealFloat>>();
+    {
+        const ScopedNode node(*reader, "Controller"_id);
+        ASSERT_TRUE(node && controller->Load(*reader));
+    }
+    EXPECT_FALSE(reader->IsUnique());
+
+    const RealFloat samples[] = {3.0f, 4.0f, 5.0f};
+    ASSERT_TRUE(controller->SetSamples(1, samples, 3));
+    EXPECT_TRUE(reader->IsUnique());
+
+    RealAnimatedProperty property;
+    property.AddController(controller);
+    EXPECT_EQ(SavedBy(property), ControllerTag(1, 3, Raw(3.0f, 4.0f, 5.0f)));
+    property.Update(0.0f, 2.5f);
+    EXPECT_EQ(float(property.GetValue()), 4.5f);
+}
+
 Ref<Controller<RealFloat>> Samples(std::initializer_list<RealFloat> values)
 {
     const auto controller = MakeRef<SampleController<RealFloat>>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/ScopedPointer.h>
 #include <lumora/foundation/math/Color.h>
 #include <lumora/foundation/math/Size.h>
 #include <lumora/foundation/math/TransformStamp.h>
@@ -38,10 +39,10 @@ public:
     void Render(GraphicsDevice& device) override;
     void Emit(MemoryTracer* tracer) override;
 
-    Vector3 GetLayoutSizeOffset() const override { return m_layoutSizeOffset; }
+    Vector3 GetLayoutSizeOffset() const override { return m_rare ? m_rare->layoutSizeOffset : Vector3(); }
     void SetLayoutSizeOffsetOverride(const Vector3& offset) override;
     Vector3 GetLayoutPosition() const override { return Position.GetValue(); }
-    Vector3 GetLayoutPositionOffset() const override { return m_layoutPositionOffset; }
+    Vector3 GetLayoutPositionOffset() const override { return m_rare ? m_rare->layoutPositionOffset : Vector3(); }
     void SetLayoutPositionOffset(const Vector3& offset) override;
 
     /// Moves or stretches each child, by its `LayoutAlignment`, for a change of this node's size.
@@ -61,7 +62,7 @@ public:
     virtual bool IsSelect(GraphicsDevice& device, const SizeT<int>& size, Vector2& hit, RealFloat& depth);
     /// Whether a point of the node's space is inside its masks and those of the nodes it hangs under.
     virtual bool MaskSelectDetect(const Vector3& point);
-    virtual Vector3 GetLayoutScale() const { return m_layoutScale; }
+    virtual Vector3 GetLayoutScale() const { return m_rare ? m_rare->layoutScale : Vector3(1.0f, 1.0f, 1.0f); }
     /// The scale that takes the layout size to the effective one; 1 on an axis without size.
     virtual Vector3 CalculateLayoutScale() const;
 
@@ -76,7 +77,7 @@ public:
 
     const Matrix4& GetLocalMatrix() const { return m_localMatrix; }
     const Matrix4& GetToNDCMatrix() const { return Matrix4::Identity; }
-    RealFloat GetZOffset() const { return m_zOffset; }
+    RealFloat GetZOffset() const { return m_rare ? m_rare->zOffset : RealFloat(); }
 
     /// Does not ask for a redraw.
     void SetVisible(bool visible) { Visible = visible; }
@@ -104,11 +105,11 @@ public:
 
     bool HasHighlight() const { return m_hasHighlight; }
     bool HasOverlay() const { return m_hasOverlay; }
-    const Color& GetOverlayColor() const { return m_overlayColor; }
-    BlenderAlgorithm::Enum GetOverlayMode() const { return m_overlayMode; }
+    const Color& GetOverlayColor() const { return m_rare ? m_rare->overlayColor : Color::White; }
+    BlenderAlgorithm::Enum GetOverlayMode() const { return m_rare ? m_rare->overlayMode : DefaultOverlayMode; }
     void SetHasOverlay(bool hasOverlay) { m_hasOverlay = hasOverlay; }
-    void SetOverlayColor(const Color& color) { m_overlayColor = color; }
-    void SetOverlayMode(BlenderAlgorithm::Enum mode) { m_overlayMode = mode; }
+    void SetOverlayColor(const Color& color) { Rare().overlayColor = color; }
+    void SetOverlayMode(BlenderAlgorithm::Enum mode) { Rare().overlayMode = mode; }
 
 protected:
     void RegisterProperties() override;
@@ -122,10 +123,18 @@ protected:
     void CopyPlacement(const TransformNode& other);
 
 private:
-    Vector3 m_layoutSizeOffset;
-    RealFloat m_zOffset;
-    Color m_overlayColor = Color::White;
-    BlenderAlgorithm::Enum m_overlayMode = DefaultOverlayMode;
+    /// What few nodes set: the offsets and scale a layout gave, the overlay and the depth offset. Made by the first
+    /// setter that writes one of them; until then the accessors answer the defaults.
+    struct RareState {
+        Vector3 layoutScale{1.0f, 1.0f, 1.0f};
+        Vector3 layoutSizeOffset;
+        Vector3 layoutPositionOffset;
+        RealFloat zOffset;
+        Color overlayColor = Color::White;
+        BlenderAlgorithm::Enum overlayMode = DefaultOverlayMode;
+    };
+
+    RareState& Rare();
 
 protected:
     // Every update goes over all the rest, and drawing over what comes before `Visible`. `Lookahead` relies on that.
@@ -135,6 +144,11 @@ protected:
     /// Set by `CalculateTransform` when the local matrix stayed as it was.
     bool m_localMatrixKept = false;
     RealFloat m_mergedOpacity = 1.0f;
+
+private:
+    ScopedPointer<RareState> m_rare;
+
+protected:
     List<Ref<Mask>> m_masks;
     List<Ref<Effect>> m_effects;
     /// Names the world matrix, and the device's transform that it was merged with: while neither that nor the local
@@ -159,8 +173,6 @@ public:
     BaseAnimatedProperty<Color> Highlight{Color::None};
 
 protected:
-    Vector3 m_layoutScale{1.0f, 1.0f, 1.0f};
-    Vector3 m_layoutPositionOffset;
     Matrix4 m_localMatrix;
 
 private:

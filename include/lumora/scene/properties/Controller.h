@@ -14,7 +14,8 @@ class Serializer;
 /// Computes an animated property's value from the frame. Copies of a property share their controllers, so a
 /// controller keeps no state for any one property. It runs on the render thread.
 template <class T>
-class ZANDEL_API Controller : public Referenced, public ITraceable {
+/// The count comes second, so that a controller's own members can start in the space behind it.
+class ZANDEL_API Controller : public ITraceable, public Referenced {
 public:
     /// Writes the value for `frame` and answers whether that changed it.
     virtual bool Evaluate(const RealFloat& /*elapsed*/, const RealFloat& /*frame*/, T& /*value*/) { return false; }

@@ -68,16 +68,20 @@ private:
     Owned& Own();
     const Owned& GetOwned() const;
 
+    /// The data is still as it was loaded, in `m_source`.
+    bool IsRawPending() const { return m_source != nullptr; }
+
+    // What `Sample` reads comes first, from the space that the reference count leaves in the bases.
+    uint32_t m_startFrame = 0;
     /// The samples or chunks being played: in the content, or in `m_owned`.
     const unsigned char* m_raw = nullptr;
-    uint32_t m_startFrame = 0;
     uint32_t m_frameCount = 0;
-    uint32_t m_chunkCount = 0;
-    bool m_chunked = false;
-    /// The data is still as it was loaded.
-    bool m_rawPending = true;
+    /// Below the flag that marks chunks in a stored size, like every count of chunks that is played.
+    uint32_t m_chunkCount : 31 = 0;
+    uint32_t m_chunked : 1 = 0;
 
     ScopedPointer<Owned> m_owned;
+    /// The content that the samples were loaded from, kept until they are copied out of it.
     Ref<Deserializer> m_source;
 };
 
