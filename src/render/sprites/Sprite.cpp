@@ -57,9 +57,9 @@ Sprite::Sprite(const Ref<Texture>& texture) : Sprite()
 }
 
 Sprite::Sprite(const Sprite& other)
-    : RenderableNode(other), AntiAliased(other.AntiAliased), m_sourceState(other.m_sourceState),
-      m_rectangleSource(other.m_rectangleSource), DiffuseColor(other.DiffuseColor), ScaleType(other.ScaleType),
-      Size(other.Size), m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize)
+    : RenderableNode(other), AntiAliased(other.AntiAliased), DiffuseColor(other.DiffuseColor),
+      ScaleType(other.ScaleType), Size(other.Size), m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize),
+      m_sourceState(other.m_sourceState), m_rectangleSource(other.m_rectangleSource)
 {
     if (other.m_sourceVertices)
         m_sourceVertices.Reset(new SpriteVertexList(*other.m_sourceVertices));
@@ -260,22 +260,11 @@ void Sprite::ShowLoadedTexture()
         texture->SetWrapMode(TextureWrapMode::Repeat);
 }
 
-const Sprite& Sprite::FittedVertexList::GetOwner() const
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-    // Without virtual bases the member lies at the same distance in every sprite.
-    constexpr size_t Offset = offsetof(Sprite, Vertices);
-#pragma GCC diagnostic pop
-    return *reinterpret_cast<const Sprite*>(reinterpret_cast<const char*>(this) - Offset);
-}
-
 bool Sprite::FittedVertexList::Save(Serializer& writer)
 {
-    const Sprite& owner = GetOwner();
     // An animated size, like one without area, is not there yet when the load fits: those show what was stored.
-    const List<Vector3>& source = owner.GetSourceVertices().Positions;
-    const bool fittedOnLoad = !owner.Size.HasControllers() && !owner.IsCollapsed();
+    const List<Vector3>& source = m_owner.GetSourceVertices().Positions;
+    const bool fittedOnLoad = !m_owner.Size.HasControllers() && !m_owner.IsCollapsed();
     return SaveWith(writer, fittedOnLoad && source.GetCount() == GetCount() ? source : Positions);
 }
 

@@ -58,15 +58,13 @@ public:
     /// The fitted polygon. It saves the source's positions, since loading fits them again.
     class ZANDEL_API FittedVertexList final : public SpriteVertexList {
     public:
-        /// Only ever a sprite's `Vertices`, which is how it finds `owner` again.
-        explicit FittedVertexList(const Sprite& /*owner*/) {}
-        FittedVertexList(const FittedVertexList&) = delete;
+        explicit FittedVertexList(const Sprite& owner) : m_owner(owner) {}
         using SpriteVertexList::operator=;
 
         bool Save(Serializer& writer) override;
 
     private:
-        const Sprite& GetOwner() const;
+        const Sprite& m_owner;
     };
 
     Sprite();
@@ -151,8 +149,13 @@ protected:
     void OnChangeScale(const Vector3& scale);
 
 public:
-    /// Draws the sprite in the transparent pass too. The sprite's own flags take the space behind its value.
-    [[no_unique_address]] PrimitiveProperty<bool> AntiAliased{false};
+    /// Draws the sprite in the transparent pass too.
+    PrimitiveProperty<bool> AntiAliased{false};
+    /// Set it with `SetColor`.
+    PrimitiveProperty<Color> DiffuseColor{Color::White};
+    PrimitiveProperty<int> ScaleType{zandel::ScaleType::Stretch};
+    SizeTAnimatedProperty<int> Size;
+    FittedVertexList Vertices{*this};
 
 private:
     /// What becomes of the source when a size without area is followed by one with.
@@ -162,20 +165,6 @@ private:
         AsStored,    ///< Loaded ahead of its size and shown as it is ever since: it is only scaled.
     };
 
-    SourceState m_sourceState = SourceState::Ordinary;
-    /// The geometry is built once, when all properties are there.
-    bool m_loading = false;
-    /// The source is the whole rectangle of `m_sourceSize`, which most sprites keep for good: it is not stored.
-    mutable bool m_rectangleSource = false;
-
-public:
-    /// Set it with `SetColor`.
-    PrimitiveProperty<Color> DiffuseColor{Color::White};
-    PrimitiveProperty<int> ScaleType{zandel::ScaleType::Stretch};
-    SizeTAnimatedProperty<int> Size;
-    FittedVertexList Vertices{*this};
-
-private:
     void RegisterSpriteProperties();
     void UpdateRenderCache();
     bool LoadLegacyVertices(Deserializer& reader);
@@ -206,6 +195,11 @@ private:
     SizeT<int> m_sourceSize;
     HorizontalAlignment::Enum m_horizontalAlignment = HorizontalAlignment::Center;
     VerticalAlignment::Enum m_verticalAlignment = VerticalAlignment::Center;
+    SourceState m_sourceState = SourceState::Ordinary;
+    /// The geometry is built once, when all properties are there.
+    bool m_loading = false;
+    /// The source is the whole rectangle of `m_sourceSize`, which most sprites keep for good: it is not stored.
+    mutable bool m_rectangleSource = false;
 };
 
 } // namespace lumora::zandel
