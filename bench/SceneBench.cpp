@@ -115,21 +115,30 @@ Ref<Timeline> Load(const String& file)
     return LoadTimeline(file, {}, Prepare, ApplyLayout);
 }
 
+/// The scene of `state`, loaded and run for a whole loop; null, with the case skipped, when it does not load.
+Ref<Timeline> LoadSettled(benchmark::State& state, GraphicsDevice& device)
+{
+    const Ref<Timeline> root = Load(GetSceneFile(state));
+    if (!root) {
+        state.SkipWithError("The scene did not load.");
+        return nullptr;
+    }
+    for (int frame = 0; frame < LoopFrames; ++frame)
+        RunFrame(device, *root, 1.0f / state.range(2));
+    return root;
+}
+
 /// At the content's rate every frame falls on a sample; at the display's every other one is interpolated.
 void Frame(benchmark::State& state)
 {
     const int sprites = state.range(0);
     const int rate = state.range(2);
-    const Ref<Timeline> root = Load(GetSceneFile(state));
-    if (!root)
-        return state.SkipWithError("The scene did not load.");
-
     GraphicsDevice device;
-    const auto step = [&] { RunFrame(device, *root, 1.0f / rate); };
-    for (int frame = 0; frame < LoopFrames; ++frame)
-        step();
+    const Ref<Timeline> root = LoadSettled(state, device);
+    if (!root)
+        return;
 
-    Measure(state, step);
+    Measure(state, [&] { RunFrame(device, *root, 1.0f / rate); });
     ReportTimePer(state, "sprite", sprites);
     if (std::cmp_not_equal(device.GetOpaqueDrawList().GetCount() + device.GetTransparentDrawList().GetCount(), sprites))
         state.SkipWithError("Not every sprite was drawn.");
@@ -140,13 +149,10 @@ void UpdatePass(benchmark::State& state)
 {
     const int sprites = state.range(0);
     const int rate = state.range(2);
-    const Ref<Timeline> root = Load(GetSceneFile(state));
-    if (!root)
-        return state.SkipWithError("The scene did not load.");
-
     GraphicsDevice device;
-    for (int frame = 0; frame < LoopFrames; ++frame)
-        RunFrame(device, *root, 1.0f / rate);
+    const Ref<Timeline> root = LoadSettled(state, device);
+    if (!root)
+        return;
 
     Measure(state, [&] { root->Update(device, 1.0f / rate); });
     ReportTimePer(state, "sprite", sprites);
