@@ -115,47 +115,41 @@ Ref<Timeline> Load(const String& file)
     return LoadTimeline(file, {}, Prepare, ApplyLayout);
 }
 
-/// The scene of `state`, loaded and run for a whole loop; null, with the case skipped, when it does not load.
-Ref<Timeline> LoadSettled(benchmark::State& state, GraphicsDevice& device)
+/// Loads the scene of `state`, runs it for a whole loop, then times `step(root, seconds)` per sprite. False, with the
+/// case skipped, when the scene does not load.
+template <class Step>
+bool MeasureSettledScene(benchmark::State& state, GraphicsDevice& device, Step step)
 {
+    const float seconds = 1.0f / state.range(2);
     const Ref<Timeline> root = Load(GetSceneFile(state));
     if (!root) {
         state.SkipWithError("The scene did not load.");
-        return nullptr;
+        return false;
     }
     for (int frame = 0; frame < LoopFrames; ++frame)
-        RunFrame(device, *root, 1.0f / state.range(2));
-    return root;
+        RunFrame(device, *root, seconds);
+
+    Measure(state, [&] { step(*root, seconds); });
+    ReportTimePer(state, "sprite", state.range(0));
+    return true;
 }
 
 /// At the content's rate every frame falls on a sample; at the display's every other one is interpolated.
 void Frame(benchmark::State& state)
 {
-    const int sprites = state.range(0);
-    const int rate = state.range(2);
     GraphicsDevice device;
-    const Ref<Timeline> root = LoadSettled(state, device);
-    if (!root)
-        return;
-
-    Measure(state, [&] { RunFrame(device, *root, 1.0f / rate); });
-    ReportTimePer(state, "sprite", sprites);
-    if (std::cmp_not_equal(device.GetOpaqueDrawList().GetCount() + device.GetTransparentDrawList().GetCount(), sprites))
+    const bool measured =
+        MeasureSettledScene(state, device, [&](Timeline& root, float seconds) { RunFrame(device, root, seconds); });
+    const size_t drawn = device.GetOpaqueDrawList().GetCount() + device.GetTransparentDrawList().GetCount();
+    if (measured && std::cmp_not_equal(drawn, state.range(0)))
         state.SkipWithError("Not every sprite was drawn.");
 }
 
 /// The update half of `Frame` alone, on a scene that was drawn while it settled.
 void UpdatePass(benchmark::State& state)
 {
-    const int sprites = state.range(0);
-    const int rate = state.range(2);
     GraphicsDevice device;
-    const Ref<Timeline> root = LoadSettled(state, device);
-    if (!root)
-        return;
-
-    Measure(state, [&] { root->Update(device, 1.0f / rate); });
-    ReportTimePer(state, "sprite", sprites);
+    MeasureSettledScene(state, device, [&](Timeline& root, float seconds) { root.Update(device, seconds); });
 }
 
 /// With the file in the page cache. Freeing the scene is not timed.
