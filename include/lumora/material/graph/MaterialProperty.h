@@ -274,7 +274,9 @@ private:
     bool m_valuesChanged = true;
     uint8_t m_seenState = 0;
     bool m_sharingTried = false;
-    uint8_t m_sharingsLeft = 2;
+    /// How often an instance joins shared values before it keeps its own for good.
+    static constexpr uint8_t MaxSharings = 2;
+    uint8_t m_sharingsLeft = MaxSharings;
 };
 
 } // namespace lumora::zandel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/core/Prefetch.h>
 #include <lumora/render/device/MaskList.h>
 
 namespace lumora::zandel {
@@ -66,10 +67,7 @@ private:
     {
         if (const unsigned ahead = m_count + WriteDistance;
             m_entries.GetCount() > CachedEntries && ahead < m_entries.GetCount()) [[unlikely]] {
-            const char* first = reinterpret_cast<const char*>(&m_entries[ahead]);
-            for (size_t offset = 0; offset < sizeof(DrawEntry); offset += 64)
-                __builtin_prefetch(first + offset, 1);
-            __builtin_prefetch(first + sizeof(DrawEntry) - 1, 1);
+            Prefetch<PrefetchFor::Writing>(&m_entries[ahead], sizeof(DrawEntry));
         }
     }
 
