@@ -60,15 +60,7 @@ EGLConfig ChooseConfig(EGLDisplay display, bool lowColor)
     return nullptr;
 }
 
-unsigned s_lastContext = 0;
-unsigned s_currentContext = 0;
-
 } // namespace
-
-unsigned GetCurrentContext()
-{
-    return s_currentContext;
-}
 
 bool EglPlatform::IsAvailable()
 {
@@ -93,7 +85,6 @@ bool EglPlatform::Open(bool lowColor)
         Close();
         return false;
     }
-    s_currentContext = ++s_lastContext;
     return true;
 }
 
@@ -107,7 +98,6 @@ void EglPlatform::Close()
     if (m_context != EGL_NO_CONTEXT)
         eglDestroyContext(m_display, m_context);
     eglTerminate(m_display);
-    s_currentContext = 0;
     m_display = EGL_NO_DISPLAY;
     m_context = EGL_NO_CONTEXT;
     m_config = nullptr;

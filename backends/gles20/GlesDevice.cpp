@@ -19,22 +19,28 @@ LayerBlend::Enum ToLayerBlend(uint32_t mode)
 
 GlesDevice::~GlesDevice()
 {
+    CloseContext();
+}
+
+void GlesDevice::CloseContext()
+{
     m_offscreen.reset();
     m_renderer.Release();
-    if (StateCache::GetCurrent() == &m_state)
-        StateCache::SetCurrent(nullptr);
+    // What still waits goes with the context.
+    m_context->Close();
     m_platform.Close();
 }
 
 bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                             const String& cachePath)
 {
+    CloseContext();
     m_lowColor = format == DeviceFormat::Rgb565;
     // Without a window the context needs a surface only to be current: it draws into its own framebuffer.
     if (!m_platform.Open(m_lowColor) || !m_platform.AttachSurface(window, 1, 1))
         return false;
 
-    StateCache::SetCurrent(&m_state);
+    m_context = GlContext::Create(m_platform.GetContext());
     GLint vectors = 0;
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
     m_budget.vertexVectors = static_cast<unsigned>(std::max(vectors, 0));
@@ -42,7 +48,7 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
     m_maxUniformVectors =
         m_budget.vertexVectors > ReservedUniformVectors ? m_budget.vertexVectors - ReservedUniformVectors : 0;
     m_target = {};
-    return m_renderer.Create(m_state, GetCurrentContext(), m_budget) && ResetSize(size) &&
+    return m_renderer.Create(*m_context, m_budget) && ResetSize(size) &&
            GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);
 }
 
@@ -63,7 +69,7 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
         return false;
     m_renderer.Flush();
     if (!m_platform.HasWindow() && (size != m_target.size || !m_offscreen)) {
-        auto offscreen = std::make_unique<OffscreenTarget>(m_state, size, m_lowColor);
+        auto offscreen = std::make_unique<OffscreenTarget>(*m_context, size, m_lowColor);
         if (!offscreen->IsComplete())
             return false;
         m_offscreen = std::move(offscreen);
@@ -78,26 +84,28 @@ void GlesDevice::UseTarget(const Target& target)
 {
     m_renderer.Flush();
     m_target = target;
-    m_state.BindFramebuffer(target.framebuffer);
+    GetState().BindFramebuffer(target.framebuffer);
 }
 
 void GlesDevice::ClearTarget(GLbitfield buffers)
 {
     m_renderer.Flush();
-    m_state.SetScissor(0, 0, m_target.size.width, m_target.size.height);
+    GetState().SetScissor(0, 0, m_target.size.width, m_target.size.height);
     // Clearing writes only where writing is on.
-    m_state.SetDrawState({.depthWrite = true});
+    GetState().SetDrawState({.depthWrite = true});
     glClearStencil(0);
     glClear(buffers);
 }
 
 void GlesDevice::Clear()
 {
+    // A frame starts here: what was let go elsewhere since the last one goes now.
+    m_context->DeleteQueued();
     // A shadow-map pass clears its map itself, when it first draws.
     if (GetRenderMode() == RenderMode::ShadowMap)
         return;
     const Color color = GetClearColor();
-    m_state.SetClearColor({color.red, color.green, color.blue, color.alpha});
+    GetState().SetClearColor({color.red, color.green, color.blue, color.alpha});
     ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     m_maskLevel = 0;
 }
@@ -188,7 +196,7 @@ void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const M
     m_renderer.Flush();
     // The first matrix applies first.
     const Matrix4 toClip = Matrix4Multiply(Matrix4Multiply(matrix, GetViewMatrix()), GetProjectionMatrix());
-    m_state.SetDrawState({.stencilLevel = m_maskLevel});
+    GetState().SetDrawState({.stencilLevel = m_maskLevel});
     m_renderer.DrawLine(start, end, color, width, GetPlacement(GetViewport()), toClip);
 }
 
@@ -312,7 +320,7 @@ bool GlesDevice::BeginShadowMap()
                 fit.Include(static_cast<const RenderableNode*>(entry.node)->GetAABounds(entry.params.worldView));
         }
     }
-    const OffscreenTarget* map = fit.IsEmpty() ? nullptr : m_shadowLight->PrepareMap(m_state);
+    const OffscreenTarget* map = fit.IsEmpty() ? nullptr : m_shadowLight->PrepareMap(*m_context);
     if (!map) {
         m_shadowStarted = false;
         m_shadowLight = nullptr;
@@ -325,7 +333,7 @@ bool GlesDevice::BeginShadowMap()
     const int side = m_shadowLight->GetMapSide();
     UseTarget({map->GetFramebuffer(), {side, side}});
     // Nothing in front: the farthest depth, white.
-    m_state.SetClearColor({1.0f, 1.0f, 1.0f, 1.0f});
+    GetState().SetClearColor({1.0f, 1.0f, 1.0f, 1.0f});
     ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return true;
 }

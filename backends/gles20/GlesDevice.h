@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EglPlatform.h"
+#include "GlContext.h"
 #include "GlesRenderer.h"
 #include "OffscreenTarget.h"
 #include "Submit.h"
@@ -88,6 +89,9 @@ private:
     /// The most masks that the stencil counts.
     static constexpr uint8_t MaxMaskLevel = UINT8_MAX;
 
+    StateCache& GetState() { return m_context->GetState(); }
+    /// Frees what the device made in its context, and the context.
+    void CloseContext();
     void NoticeNewScene();
     void UseTarget(const Target& target);
     void ClearTarget(GLbitfield buffers);
@@ -105,7 +109,8 @@ private:
     void DrawShadow(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
 
     EglPlatform m_platform;
-    StateCache m_state;
+    /// Closed until `Initialize` opens one.
+    std::shared_ptr<GlContext> m_context = GlContext::Create(EGL_NO_CONTEXT);
     GlesRenderer m_renderer;
     View m_view;
     UniformBudget m_budget;
