@@ -24,6 +24,7 @@ GlesDevice::~GlesDevice()
 
 void GlesDevice::CloseContext()
 {
+    UseContext();
     m_offscreen.reset();
     m_renderer.Release();
     // What still waits goes with the context.
@@ -63,6 +64,7 @@ bool GlesDevice::ResetWindow(void* window)
 
 bool GlesDevice::ResetSize(const SizeT<int>& size)
 {
+    UseContext();
     GLint largest[2] = {};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
     if (size.width < 0 || size.height < 0 || size.width > largest[0] || size.height > largest[1])
@@ -78,6 +80,15 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
     UseTarget({m_offscreen ? m_offscreen->GetFramebuffer() : 0, size});
     SetViewport(0, 0, size.width, size.height);
     return GraphicsDevice::ResetSize(size);
+}
+
+void GlesDevice::UseContext()
+{
+    if (m_context->IsCurrent() || m_context->IsClosed())
+        return;
+    // Another device drew on this thread since.
+    if (m_platform.MakeCurrent())
+        m_context->DeleteQueued();
 }
 
 void GlesDevice::UseTarget(const Target& target)
@@ -100,6 +111,7 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
 void GlesDevice::Clear()
 {
     // A frame starts here: what was let go elsewhere since the last one goes now.
+    UseContext();
     m_context->DeleteQueued();
     // A shadow-map pass clears its map itself, when it first draws.
     if (GetRenderMode() == RenderMode::ShadowMap)
@@ -123,6 +135,7 @@ bool GlesDevice::HitProjection(const Matrix4& world, const Vector3& p0, const Ve
 
 void GlesDevice::Present()
 {
+    UseContext();
     ProcessPendingRendering(PendingRenderingMode::All);
     // Once a frame, so that a fault is heard of without stalling each call.
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
@@ -138,6 +151,7 @@ bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, Read
         area.right > size.width || area.bottom > size.height)
         return false;
 
+    UseContext();
     m_renderer.Flush();
     const int width = area.GetWidth(), height = area.GetHeight();
     const size_t rowBytes = size_t(width) * 4;
@@ -166,6 +180,7 @@ Placement GlesDevice::GetPlacement(const RectangleT<int>& viewport) const
 void GlesDevice::NoticeNewScene()
 {
     if (GetSceneCounter() == 0) {
+        UseContext();
         ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         m_maskLevel = 0;
         SetSceneCounter(1);
@@ -193,6 +208,7 @@ void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const M
     if (GetRenderMode() == RenderMode::ShadowMap)
         return;
     NoticeNewScene();
+    UseContext();
     m_renderer.Flush();
     // The first matrix applies first.
     const Matrix4 toClip = Matrix4Multiply(Matrix4Multiply(matrix, GetViewMatrix()), GetProjectionMatrix());
@@ -309,6 +325,7 @@ GlesParallelLight* GlesDevice::GetShadowLight()
 
 bool GlesDevice::BeginShadowMap()
 {
+    UseContext();
     m_shadowStarted = true;
     // The queued draws were set up in the light's space.
     ShadowFit fit;

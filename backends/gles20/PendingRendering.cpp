@@ -11,6 +11,7 @@ namespace lumora::zandel::gles20 {
 
 void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 {
+    UseContext();
     m_renderer.Flush();
     for (const Ref<Timeline>& timeline : *Timeline::GetPendingFrozenTimelines()) {
         if (!timeline)
