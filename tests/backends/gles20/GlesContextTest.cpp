@@ -4,6 +4,12 @@
 #include "support/PictureTest.h"
 #include "support/TraceCapture.h"
 
+#include <lumora/text/fonts/FontLibrary.h>
+#include <lumora/text/glyphs/GlyphCache.h>
+#include <lumora/text/node/Text.h>
+#include <lumora/text/node/TextLayoutWorker.h>
+
+#include <filesystem>
 #include <thread>
 
 namespace lumora::test {
@@ -37,6 +43,46 @@ TEST_F(GlesContextTest, ATextureReleasedOnAnotherThreadIsDeletedAtTheNextFrameWh
     EXPECT_EQ((GetGlCalls() - drawn).texturesDeleted, 0u);
     RunFrame();
     EXPECT_EQ((GetGlCalls() - drawn).texturesDeleted, 1u);
+}
+
+/// Made, less deleted where a context was current.
+uint64_t CountLiveTextures()
+{
+    const GlCalls calls = GetGlCalls();
+    return calls.texturesMade - calls.texturesDeleted;
+}
+
+TEST_F(GlesContextTest, TextLoadedDrawnAndDroppedRoundAfterRoundLeavesNoGlTextureBehind)
+{
+    constexpr int Rounds = 50;
+    std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));
+    device->ResetSize({80, 32});
+    const auto round = [&] {
+        Text& text = Create<Text>(*scene);
+        text.InitializeMaterials();
+        text.Position = Vector3(8.0f, 24.0f, 0.0f);
+        text.Color = Color::White;
+        text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
+        text.String = u"Rounds";
+        for (int frame = 0; frame < 2; ++frame) {
+            TextLayoutWorker::Instance().WaitForPendingLayouts();
+            TextLayoutWorker::Instance().Process_RenderThread();
+            GlyphCache::ProcessAll_RenderThread();
+            RunFrame();
+        }
+        EXPECT_FALSE(text.GetGlyphInstances().IsEmpty());
+        // The last text gone, the layout thread drops the glyph atlases.
+        scene->DetachAll();
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+    };
+    round();
+    RunFrame();
+    const uint64_t afterOne = CountLiveTextures();
+    for (int i = 1; i < Rounds; ++i)
+        round();
+    RunFrame();
+    EXPECT_EQ(CountLiveTextures(), afterOne);
+    ShutdownThreads();
 }
 
 TEST_F(GlesContextTest, TwoDevicesDrawTheirOwnPicturesInTurnAndOneGoesOnAfterTheOtherIsGone)
