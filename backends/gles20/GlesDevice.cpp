@@ -141,7 +141,14 @@ void GlesDevice::Present()
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         Trace(TraceLevel::Error, "OpenGL ES error 0x%x in a frame.\n", error);
     GraphicsDevice::Present();
-    m_platform.Swap();
+    if (m_platform.HasWindow()) {
+        m_platform.Swap();
+    } else {
+        // Nothing swaps a framebuffer object: without a flush the driver would keep every frame's commands, and what
+        // they hold, until a read.
+        m_renderer.Flush();
+        glFlush();
+    }
 }
 
 bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum)

@@ -51,7 +51,8 @@ public:
     void PushCamera(Camera* camera) override { m_view.PushCamera(camera); }
     void PopCamera() override { m_view.PopCamera(); }
 
-    /// Carries out the pending freezes and snapshots, and shows the frame in the window.
+    /// Carries out the pending freezes and snapshots, and shows the frame in the window, or without one hands it to
+    /// the GPU.
     void Present() override;
     void Finish() override
     {

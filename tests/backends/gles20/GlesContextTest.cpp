@@ -45,6 +45,18 @@ TEST_F(GlesContextTest, ATextureReleasedOnAnotherThreadIsDeletedAtTheNextFrameWh
     EXPECT_EQ((GetGlCalls() - drawn).texturesDeleted, 1u);
 }
 
+TEST_F(GlesContextTest, EachFrameDrawnWithoutAWindowIsFlushedOnce)
+{
+    AddImage({0, 0, 2, 1}, Paint("RG"));
+    device->ResetSize({2, 1});
+    RunFrame();
+    const GlCalls before = GetGlCalls();
+    constexpr uint64_t Frames = 5;
+    for (uint64_t frame = 0; frame < Frames; ++frame)
+        RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).flushes, Frames);
+}
+
 /// Made, less deleted where a context was current.
 uint64_t CountLiveTextures()
 {
