@@ -148,7 +148,7 @@ bool GlesTexture::Bind(GlContext& context, int unit, const SamplingState& sampli
         return false;
 
     state.BindTexture(unit, m_name);
-    ApplySampling(sampling);
+    ApplySampling(state, unit, sampling);
     return true;
 }
 
@@ -197,7 +197,7 @@ bool GlesTexture::Upload(StateCache& state, int unit)
 
     if (!m_name)
         glGenTextures(1, &m_name);
-    state.BindTexture(unit, m_name);
+    state.SelectTexture(unit, m_name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // Texels show as blocks where the texture is enlarged, as on the software back-end.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -220,14 +220,16 @@ bool GlesTexture::Upload(StateCache& state, int unit)
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
     m_sampling = {GL_REPEAT, GL_REPEAT};
-    ApplySampling({});
+    ApplySampling(state, unit, {});
     return true;
 }
 
-void GlesTexture::ApplySampling(const SamplingState& sampling)
+void GlesTexture::ApplySampling(StateCache& state, int unit, const SamplingState& sampling)
 {
     if (sampling == m_sampling)
         return;
+    // The parameters go to the active unit's texture, which is this one only once it is selected.
+    state.SelectTexture(unit, m_name);
     // Without full support a texture whose sides are not powers of two only clamps.
     const bool canRepeat = CanMipmap(Width, Height);
     const auto wrap = [&](GLenum mode) { return canRepeat ? mode : GL_CLAMP_TO_EDGE; };
@@ -236,10 +238,10 @@ void GlesTexture::ApplySampling(const SamplingState& sampling)
     m_sampling = sampling;
 }
 
-void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
+void BuiltInTexture::Create(StateCache& state, std::span<const uint8_t> texels, GLenum filter)
 {
     glGenTextures(1, &m_name);
-    glBindTexture(GL_TEXTURE_2D, m_name);
+    state.SelectTexture(0, m_name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(texels.size() / RgbaBytes), 1, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -248,10 +250,9 @@ void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void BuiltInTexture::Release()
+void BuiltInTexture::Release(GlContext& context)
 {
-    if (m_name)
-        glDeleteTextures(1, &m_name);
+    context.Delete(GlObject::Texture, m_name);
     m_name = 0;
 }
 

@@ -57,7 +57,8 @@ private:
 
     Source GetSource() const;
     bool Upload(StateCache& state, int unit);
-    void ApplySampling(const SamplingState& sampling);
+    /// Sets the wrap modes where they change, on the texture bound to `unit`.
+    void ApplySampling(StateCache& state, int unit, const SamplingState& sampling);
 
     GLuint m_name = 0;
     std::shared_ptr<GlContext> m_context;
@@ -71,8 +72,8 @@ private:
 /// the coverage ramp of edge softening.
 class BuiltInTexture {
 public:
-    void Create(std::span<const uint8_t> texels, GLenum filter);
-    void Release();
+    void Create(StateCache& state, std::span<const uint8_t> texels, GLenum filter);
+    void Release(GlContext& context);
     GLuint GetName() const { return m_name; }
 
 private:

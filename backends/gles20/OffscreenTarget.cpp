@@ -16,7 +16,7 @@ OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, boo
     StateCache& state = context.GetState();
     const SizeT<int> stored(std::max(size.width, 1), std::max(size.height, 1));
     glGenTextures(1, &m_color);
-    state.BindTexture(0, m_color);
+    state.SelectTexture(0, m_color);
     const GLenum format = lowColor ? GL_RGB : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, format, stored.width, stored.height, 0, format,
                  lowColor ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, nullptr);
