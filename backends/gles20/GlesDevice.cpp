@@ -22,6 +22,19 @@ GlesDevice::~GlesDevice()
     CloseContext();
 }
 
+bool GlesDevice::CanStart()
+{
+    EglPlatform platform;
+    if (!platform.Open(false) || !platform.AttachSurface(nullptr, 1, 1))
+        return false;
+    const std::shared_ptr<GlContext> context = GlContext::Create(platform.GetContext());
+    GlesRenderer renderer;
+    const bool started = renderer.Create(*context, {}) && OffscreenTarget(*context, {1, 1}, false).IsComplete();
+    renderer.Release();
+    context->Close();
+    return started;
+}
+
 void GlesDevice::CloseContext()
 {
     UseContext();

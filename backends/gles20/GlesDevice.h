@@ -29,6 +29,10 @@ class GlesDevice final : public GraphicsDevice {
 public:
     ~GlesDevice() override;
 
+    /// Whether a device could start here, asked without keeping anything: an ES 2 context, its built-in programs and a
+    /// framebuffer object that the driver takes.
+    static bool CanStart();
+
     bool Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                     const String& cachePath) override;
     bool ResetWindow(void* window) override;

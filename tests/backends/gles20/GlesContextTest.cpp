@@ -2,6 +2,7 @@
 
 #include "support/GlCalls.h"
 #include "support/PictureTest.h"
+#include "support/SceneBuilder.h"
 #include "support/TraceCapture.h"
 
 #include <lumora/text/fonts/FontLibrary.h>
@@ -9,11 +10,24 @@
 #include <lumora/text/node/Text.h>
 #include <lumora/text/node/TextLayoutWorker.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 namespace lumora::test {
 namespace {
+
+/// Sets an environment variable that this program's interposed GL reads, for as long as it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
+    ~ScopedVariable() { unsetenv(m_name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+};
 
 class GlesContextTest : public PictureTest {
 protected:
@@ -118,6 +132,39 @@ TEST_F(GlesContextTest, TwoDevicesDrawTheirOwnPicturesInTurnAndOneGoesOnAfterThe
     EXPECT_EQ(DrawOn(*device, *scene), ".YC");
     device.reset();
     EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
+}
+
+TEST_F(GlesContextTest, WithoutPackedDepthAndStencilADeviceStartsOnTheBuffersThatTheDriverTakes)
+{
+    const ScopedVariable hidden("ZANDEL_TEST_GL_HIDDEN_EXTENSIONS", "GL_OES_packed_depth_stencil");
+    const struct {
+        const char* refused;
+        const char* lost;
+    } cases[] = {{"stencil", "masks are lost"}, {"depth stencil", "masks and depth tests are lost"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        const ScopedVariable refused("ZANDEL_TEST_GL_REFUSED_ATTACHMENTS", c.refused);
+        const TraceCapture traces;
+        std::unique_ptr<GraphicsDevice> poorer(Graphics::CreateDevice());
+        ASSERT_TRUE(poorer && poorer->Initialize(nullptr, DeviceFormat::Rgba8888, {3, 1}, 0, {}));
+        // The mask would leave only the first pixel: without a stencil what it covers is drawn whole.
+        const Ref<Timeline> masked = new Timeline;
+        AddSolid({0, 0, 3, 1}, Red, masked.Get()).AddMask(MakeSquareMask(0.0f, 1.0f));
+        EXPECT_EQ(DrawOn(*poorer, *masked), "RRR");
+        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.lost)) << traces.GetText();
+    }
+}
+
+TEST(GlesStartTest, AGlDeviceThatCannotStartLeavesTheEngineOnTheCpuBackEnd)
+{
+    const ScopedVariable refused("ZANDEL_TEST_GL_REFUSED_ATTACHMENTS", "color");
+    const DeviceRoot root;
+    TestHost host;
+    const RunningEngine engine(&host);
+    ASSERT_TRUE(Graphics::Initialize(false));
+    const std::unique_ptr<GraphicsDevice> device(Graphics::CreateDevice());
+    ASSERT_TRUE(device && device->Initialize(nullptr, DeviceFormat::Rgba8888, {2, 1}, 0, {}));
+    EXPECT_NE(GetLibraryOf(*device).find("zandelGraphics"), std::string::npos) << GetLibraryOf(*device);
 }
 
 } // namespace
