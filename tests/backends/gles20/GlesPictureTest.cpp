@@ -41,6 +41,35 @@ protected:
         EXPECT_EQ(steady.shaderCompiles, 0u);
         EXPECT_EQ(steady.textureUploads, 0u);
     }
+
+    /// A frame after a shadow-map pass over the same scene.
+    void RunShadowedFrame()
+    {
+        BeginFrame(*device);
+        scene->Update(*device, 0.0f);
+        device->SetShadowMapMode();
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        device->SetRenderMode();
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        EndFrame(*device, 0);
+    }
+
+    /// A light that turns an eighth about y, so that its +z axis runs along (sin 45°, 0, cos 45°), as 90° about x takes
+    /// y to z, and casts shadows of darkness 0.5.
+    ParallelLight& AddSlantedLight()
+    {
+        auto& light = Create<ParallelLight>(*scene);
+        light.CastsShadows = true;
+        light.ShadowDarkness = 0.5f;
+        const float half = std::sin(std::numbers::pi_v<float> / 8.0f);
+        light.Rotation = Quaternion(0.0f, half, 0.0f, std::cos(std::numbers::pi_v<float> / 8.0f));
+        light.Position = Vector3(0.0f, 0.0f, -50.0f);
+        return light;
+    }
 };
 
 TEST_F(GlesPictureTest, EachLayerBlendModeGivesItsFormulasColour)
@@ -218,10 +247,10 @@ TEST_F(GlesPictureTest, AMinifiedTextureSamplesItsStoredLevel)
 
 TEST_F(GlesPictureTest, AShadowFallsWhereTheLightPutsIt)
 {
-    // The plane at z = 0 takes shadows, and the occluder 4 units before it casts them. The light turns an eighth about
-    // y, so that its +z axis runs along (sin 45°, 0, cos 45°), as 90° about x takes y to z: the shadow of the occluder
-    // over x 2 to 6 and y 1 to 4 falls 4 to the right, over x 6 to 10. There the plane keeps 1 − darkness 0.5 of its
-    // colour. A second occluder, over x 0 to 1 and y 6 to 8, makes the map taller than the first one's shadow.
+    // The plane at z = 0 takes shadows, and the occluder 4 units before it casts them. Under the slanted light the
+    // shadow of the occluder over x 2 to 6 and y 1 to 4 falls 4 to the right, over x 6 to 10. There the plane keeps
+    // 1 − darkness 0.5 of its colour. A second occluder, over x 0 to 1 and y 6 to 8, makes the map taller than the
+    // first one's shadow.
     Sprite& occluder = AddSolid({2, 1, 6, 4}, Red);
     occluder.Position = Vector3(2.0f, 1.0f, -4.0f);
     occluder.CastsShadows = true;
@@ -231,28 +260,9 @@ TEST_F(GlesPictureTest, AShadowFallsWhereTheLightPutsIt)
     Sprite& plane = AddSolid({0, 0, 16, 8}, Sea);
     plane.AcceptsShadows = true;
     plane.AcceptsLights = false;
-    auto& light = Create<ParallelLight>(*scene);
-    light.CastsShadows = true;
-    light.ShadowDarkness = 0.5f;
-    const float half = std::sin(std::numbers::pi_v<float> / 8.0f);
-    light.Rotation = Quaternion(0.0f, half, 0.0f, std::cos(std::numbers::pi_v<float> / 8.0f));
-    light.Position = Vector3(0.0f, 0.0f, -50.0f);
+    ParallelLight& light = AddSlantedLight();
     device->ResetSize({16, 8});
-
-    const auto runShadowedFrame = [&] {
-        BeginFrame(*device);
-        scene->Update(*device, 0.0f);
-        device->SetShadowMapMode();
-        device->BeginScene();
-        device->DrawSetup(scene.Get());
-        device->EndScene(false);
-        device->SetRenderMode();
-        device->BeginScene();
-        device->DrawSetup(scene.Get());
-        device->EndScene(false);
-        EndFrame(*device, 0);
-    };
-    runShadowedFrame();
+    RunShadowedFrame();
     const Color shaded(0.1f, 0.2f, 0.3f, 1.0f);
     ExpectPixel(4, 2, Red);
     ExpectPixel(7, 1, shaded);
@@ -267,12 +277,36 @@ TEST_F(GlesPictureTest, AShadowFallsWhereTheLightPutsIt)
 
     // A light that casts nothing, or a darkness of 0, leaves the plane as it is.
     light.ShadowDarkness = 0.0f;
-    runShadowedFrame();
+    RunShadowedFrame();
     ExpectPixel(8, 2, Sea);
     light.ShadowDarkness = 0.5f;
     light.CastsShadows = false;
-    runShadowedFrame();
+    RunShadowedFrame();
     ExpectPixel(8, 2, Sea);
+}
+
+TEST_F(GlesPictureTest, AShadowFallsInADepthSortedTimeline)
+{
+    // As above: the sort keeps only what lies before the eye, and the casters lie before the light.
+    Timeline& sorted = Create<Timeline>(*scene);
+    sorted.DepthSort = true;
+    sorted.DepthSortLevel = 1;
+    Sprite& occluder = AddSolid({2, 1, 6, 4}, Red, &sorted);
+    occluder.Position = Vector3(2.0f, 1.0f, -4.0f);
+    occluder.CastsShadows = true;
+    Sprite& plane = AddSolid({0, 0, 16, 8}, Sea, &sorted);
+    plane.AcceptsShadows = true;
+    plane.AcceptsLights = false;
+    AddSlantedLight();
+    device->ResetSize({16, 8});
+    const TraceCapture traces;
+    RunShadowedFrame();
+    const Color shaded(0.1f, 0.2f, 0.3f, 1.0f);
+    ExpectPixel(7, 1, shaded);
+    ExpectPixel(9, 3, shaded);
+    ExpectPixel(12, 2, Sea);
+    ExpectPixel(8, 5, Sea);
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
 
 TEST_F(GlesPictureTest, ACulledFaceIsNotDrawn)
