@@ -1,5 +1,4 @@
 #include "GlesTexture.h"
-#include "EglPlatform.h"
 #include "Texels.h"
 
 #include <lumora/foundation/core/Align.h>
@@ -110,14 +109,11 @@ bool IsWholeChain(const List<MipLevel>& levels)
 void GlesTexture::ReleaseDeviceResources()
 {
     // An adopted name belongs to the target that drew into it.
-    if (m_name && !m_adopted && m_context == GetCurrentContext()) {
-        // The draws that wait for it are issued before it goes.
-        if (StateCache* state = StateCache::GetCurrent())
-            state->ForgetTexture(m_name);
-        glDeleteTextures(1, &m_name);
-    }
+    if (m_name && !m_adopted && m_context)
+        m_context->Delete(GlObject::Texture, m_name);
     if (!m_adopted)
         CountDeviceMemory(0);
+    m_context.reset();
     m_name = 0;
     m_adopted = false;
     m_changed = true;
@@ -151,11 +147,11 @@ GlesTexture::Source GlesTexture::GetSource() const
             static_cast<int>(Levels.GetValue().GetCount())};
 }
 
-void GlesTexture::Adopt(GLuint name, unsigned context)
+void GlesTexture::Adopt(GLuint name, GlContext& context)
 {
     ReleaseDeviceResources();
     m_name = name;
-    m_context = context;
+    m_context = context.Share();
     m_adopted = true;
     m_changed = false;
     m_source = GetSource();
@@ -164,17 +160,13 @@ void GlesTexture::Adopt(GLuint name, unsigned context)
     SetFlipped(true);
 }
 
-bool GlesTexture::Bind(StateCache& state, int unit, const SamplingState& sampling, unsigned context)
+bool GlesTexture::Bind(GlContext& context, int unit, const SamplingState& sampling)
 {
-    if (m_context != context) {
-        // The copy went with its context.
-        if (!m_adopted)
-            CountDeviceMemory(0);
-        m_name = 0;
-        m_adopted = false;
-        m_changed = true;
-        m_context = context;
+    if (m_context.get() != &context) {
+        ReleaseDeviceResources();
+        m_context = context.Share();
     }
+    StateCache& state = context.GetState();
     if (!m_adopted && (m_changed || !(GetSource() == m_source)) && !Upload(state, unit))
         return false;
     if (!m_name)
@@ -297,9 +289,10 @@ bool GlesTexture::Upload(StateCache& state, int unit)
 bool GlesTexture::Refuse(const Utf8String& reason)
 {
     // A copy of earlier pixels is not to stand in for these.
-    ReleaseDeviceResources();
-    m_changed = false;
-    m_source = GetSource();
+    if (m_name && m_context)
+        m_context->Delete(GlObject::Texture, m_name);
+    m_name = 0;
+    CountDeviceMemory(0);
     Trace(TraceLevel::Error, "Texture %u \"%s\" is not drawn: %s.\n", GetID(), Name.GetValue(), reason);
     return false;
 }

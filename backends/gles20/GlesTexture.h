@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StateCache.h"
+#include "GlContext.h"
 
 #include <lumora/foundation/strings/String.h>
 #include <lumora/render/textures/Texture.h>
@@ -28,7 +28,8 @@ struct TexelReading {
 };
 
 /// A texture with a copy on the GPU. The copy is made when the texture is first drawn, and again only after its pixels,
-/// size or format change or the context is new; it is freed with the texture. Render thread only.
+/// size or format change or it is drawn in another context; it is freed with the texture, on any thread: the name goes
+/// back to its context (`GlContext::Delete`). Render thread only, but for its release.
 ///
 /// Each format goes up as it is stored, as GL takes it: 5-6-5 and 4-4-4-4 as packed shorts, alpha alone as `GL_ALPHA`,
 /// RGB and RGBA as bytes. Only what ES 2 lacks is changed, within the same size: the padding byte of RGBX becomes an
@@ -47,16 +48,16 @@ public:
 
     /// Binds the copy to `unit`, making it first where needed. False, with nothing bound, when the pixels cannot be
     /// drawn.
-    bool Bind(StateCache& state, int unit, const SamplingState& sampling, unsigned context);
+    bool Bind(GlContext& context, int unit, const SamplingState& sampling);
 
     /// Whether `Bind` would find the copy as it is, without making it again.
-    bool IsCurrent(unsigned context) const
+    bool IsCurrent(const GlContext& context) const
     {
-        return m_context == context && m_name && (m_adopted || (!m_changed && GetSource() == m_source));
+        return m_context.get() == &context && m_name && (m_adopted || (!m_changed && GetSource() == m_source));
     }
 
     /// Shows a GL texture that the device draws into, whose rows lie bottom-up. Its owner frees it.
-    void Adopt(GLuint name, unsigned context);
+    void Adopt(GLuint name, GlContext& context);
 
     /// One of the `TexelReading` values, for the shader that samples the copy.
     float GetTexelReading() const;
@@ -78,7 +79,7 @@ private:
     void ApplySampling(const SamplingState& sampling);
 
     GLuint m_name = 0;
-    unsigned m_context = 0;
+    std::shared_ptr<GlContext> m_context;
     bool m_changed = true;
     bool m_adopted = false;
     Source m_source;

@@ -18,6 +18,10 @@ struct GlCalls {
     uint64_t textureUploads = 0;
     /// The bytes of those texels, as their format and type lay them out, without the padding of rows.
     uint64_t textureBytes = 0;
+    /// Textures made, and deleted where a context was current: a delete with none current deletes nothing.
+    uint64_t texturesMade = 0;
+    uint64_t texturesDeleted = 0;
+    uint64_t flushes = 0;
 
     GlCalls operator-(const GlCalls& o) const
     {
@@ -28,7 +32,10 @@ struct GlCalls {
                 objectsMade - o.objectsMade,
                 shaderCompiles - o.shaderCompiles,
                 textureUploads - o.textureUploads,
-                textureBytes - o.textureBytes};
+                textureBytes - o.textureBytes,
+                texturesMade - o.texturesMade,
+                texturesDeleted - o.texturesDeleted,
+                flushes - o.flushes};
     }
 };
 
