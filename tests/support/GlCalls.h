@@ -16,6 +16,10 @@ struct GlCalls {
     uint64_t shaderCompiles = 0;
     /// Texels handed to a texture, whole or in part.
     uint64_t textureUploads = 0;
+    /// Textures made, and deleted where a context was current: a delete with none current deletes nothing.
+    uint64_t texturesMade = 0;
+    uint64_t texturesDeleted = 0;
+    uint64_t flushes = 0;
 
     GlCalls operator-(const GlCalls& o) const
     {
@@ -25,7 +29,10 @@ struct GlCalls {
                 uniformSets - o.uniformSets,
                 objectsMade - o.objectsMade,
                 shaderCompiles - o.shaderCompiles,
-                textureUploads - o.textureUploads};
+                textureUploads - o.textureUploads,
+                texturesMade - o.texturesMade,
+                texturesDeleted - o.texturesDeleted,
+                flushes - o.flushes};
     }
 };
 
