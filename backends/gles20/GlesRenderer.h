@@ -139,6 +139,7 @@ private:
     FlatShape m_flatShape;
     std::vector<float> m_vertices;
     std::vector<unsigned short> m_indices;
+    /// Each unit's `TexelReading`.
     std::vector<float> m_premultiplied;
     Batch m_batch;
     std::vector<float> m_batchVertices;
