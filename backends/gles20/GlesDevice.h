@@ -108,7 +108,7 @@ private:
     StateCache m_state;
     GlesRenderer m_renderer;
     View m_view;
-    UniformBudget m_budget;
+    GlLimits m_limits;
     unsigned m_maxUniformVectors = 0;
     /// What is drawn into without a window.
     std::unique_ptr<OffscreenTarget> m_offscreen;

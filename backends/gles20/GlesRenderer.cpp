@@ -100,12 +100,12 @@ GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentTe
     return program;
 }
 
-bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudget& budget)
+bool GlesRenderer::Create(StateCache& state, unsigned context, const GlLimits& limits)
 {
     m_state = &state;
     m_context = context;
     state.SetFlush([](void* renderer) { static_cast<GlesRenderer*>(renderer)->Flush(); }, this);
-    m_budget = budget;
+    m_limits = limits;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
     m_white.Create(WhiteTexel, GL_NEAREST);
@@ -196,7 +196,7 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
         return DrawOverlaid(geometry, material, placement, toClip, state, control);
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
-    GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_state, m_context) : nullptr;
+    GlesProgram* program = config ? config->GetGlesProgram(graph, m_limits, *m_state, m_context) : nullptr;
     if (!program)
         return;
     // An element beyond the room would read as zero: a bone would pull its vertices to the origin.

@@ -24,7 +24,7 @@ struct Placement {
 /// and it creates no GL object after `Create`, so a steady frame allocates nothing. Render thread only.
 class GlesRenderer {
 public:
-    bool Create(StateCache& state, unsigned context, const UniformBudget& budget);
+    bool Create(StateCache& state, unsigned context, const GlLimits& limits);
     void Release();
 
     /// The instance holds its configuration. The draw may wait to join the next ones, until `Flush`.
@@ -109,7 +109,7 @@ private:
 
     StateCache* m_state = nullptr;
     unsigned m_context = 0;
-    UniformBudget m_budget;
+    GlLimits m_limits;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
     size_t m_vertexCapacity = 0;
