@@ -1,7 +1,7 @@
 #pragma once
 
+#include "GlContext.h"
 #include "GlLimits.h"
-#include "StateCache.h"
 
 #include "Program.h"
 
@@ -32,6 +32,7 @@ std::string GetGlobalName(const MaterialBlock& block);
 std::string GetArrayName(const MaterialBlock& block);
 std::string GetCountName(const MaterialBlock& block);
 std::string GetSamplerName(size_t unit);
+/// The float that gives the unit's `TexelReading`.
 std::string GetPremultipliedName(size_t unit);
 std::string GetAttributeName(unsigned attribute);
 /// A column of the transform that comes with each vertex.
@@ -73,7 +74,7 @@ public:
     /// Null when it cannot be built. A program beyond the device's limits never reaches the driver: it is traced as a
     /// Warning that names the material and the limit. A failed compile or link traces the log with the material's ID.
     static std::unique_ptr<GlesProgram> Build(const Program& program, const GlLimits& limits, uint32_t materialId,
-                                              StateCache& state);
+                                              GlContext& context);
 
     GlesProgram(const GlesProgram&) = delete;
     GlesProgram& operator=(const GlesProgram&) = delete;
@@ -117,7 +118,7 @@ private:
     size_t GatherArray(const UniformSlot& slot, const unsigned char* values);
 
     GLuint m_name = 0;
-    unsigned m_context = 0;
+    std::shared_ptr<GlContext> m_context;
     std::array<int, Attribute::Count> m_attributeSlots = {};
     unsigned m_attributeCount = 0;
     const MaterialBlock* m_transform = nullptr;
@@ -144,16 +145,17 @@ ShaderSources WriteShaders(const Program& program, const GlLimits& limits, bool 
 class GlesConfig final : public CompiledConfig {
 public:
     /// Builds on the first call. Null when the graph cannot be drawn.
-    GlesProgram* GetGlesProgram(const Material& material, const GlLimits& limits, StateCache& state, unsigned context)
+    GlesProgram* GetGlesProgram(const Material& material, const GlLimits& limits, GlContext& context)
     {
         // A program belongs to the context that built it.
-        if (std::exchange(m_context, context) != context) {
+        if (m_context.get() != &context) {
             m_gles.reset();
             m_built = false;
+            m_context = context.Share();
         }
         if (!std::exchange(m_built, true)) {
             if (const Program* program = GetProgram(material))
-                m_gles = GlesProgram::Build(*program, limits, material.GetID(), state);
+                m_gles = GlesProgram::Build(*program, limits, material.GetID(), context);
         }
         return m_gles.get();
     }
@@ -162,7 +164,7 @@ public:
 
 private:
     bool m_built = false;
-    unsigned m_context = 0;
+    std::shared_ptr<GlContext> m_context;
     std::unique_ptr<GlesProgram> m_gles;
 };
 

@@ -100,11 +100,12 @@ GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentTe
     return program;
 }
 
-bool GlesRenderer::Create(StateCache& state, unsigned context, const GlLimits& limits)
+bool GlesRenderer::Create(GlContext& context, const GlLimits& limits)
 {
-    m_state = &state;
-    m_context = context;
-    state.SetFlush([](void* renderer) { static_cast<GlesRenderer*>(renderer)->Flush(); }, this);
+    m_context = &context;
+    m_state = &context.GetState();
+    StateCache& state = *m_state;
+    context.SetRenderer(this);
     m_limits = limits;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
@@ -140,7 +141,7 @@ void GlesRenderer::Release()
     if (!m_state)
         return;
     m_batch = {};
-    m_state->SetFlush(nullptr, nullptr);
+    m_context->SetRenderer(nullptr);
     glDeleteBuffers(1, &m_vertexBuffer);
     glDeleteBuffers(1, &m_indexBuffer);
     glDeleteProgram(m_plainProgram);
@@ -154,6 +155,7 @@ void GlesRenderer::Release()
     m_white.Release();
     m_distribution.Release();
     m_state = nullptr;
+    m_context = nullptr;
 }
 
 bool GlesRenderer::FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
@@ -196,7 +198,7 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
         return DrawOverlaid(geometry, material, placement, toClip, state, control);
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
-    GlesProgram* program = config ? config->GetGlesProgram(graph, m_limits, *m_state, m_context) : nullptr;
+    GlesProgram* program = config ? config->GetGlesProgram(graph, m_limits, *m_context) : nullptr;
     if (!program)
         return;
     // An element beyond the room would read as zero: a bone would pull its vertices to the origin.
@@ -219,7 +221,7 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     next.state = state;
     const bool isResolved = ResolveUnits(*program, values, next.units, m_premultiplied);
     const bool hasPremultiplied =
-        std::find(m_premultiplied.begin(), m_premultiplied.end(), 1.0f) != m_premultiplied.end();
+        std::find(m_premultiplied.begin(), m_premultiplied.end(), TexelReading::Premultiplied) != m_premultiplied.end();
     control.brightest = hasPremultiplied ? FLT_MAX : 1.0f;
     next.control = control;
     if (!FitPlacement(placement, next.fit, next.bounds))
@@ -303,14 +305,14 @@ GlesRenderer::UnitUse GlesRenderer::ResolveUnit(const SamplerUse& sampler, const
     const auto* block = static_cast<const MaterialBlock_TextureVariable*>(sampler.variable);
     Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
     gles = dynamic_cast<GlesTexture*>(texture);
-    premultiplied = 0.0f;
+    premultiplied = TexelReading::Straight;
     if (!gles) {
         const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
         return {isRamp ? &m_distribution : &m_white, {}};
     }
     const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
     const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-    premultiplied = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+    premultiplied = gles->GetTexelReading();
     return {gles, {ToGlWrap(u), ToGlWrap(v)}};
 }
 
@@ -324,7 +326,7 @@ bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char*
     for (size_t unit = 0; unit < samplers.size(); ++unit) {
         GlesTexture* gles = nullptr;
         units[unit] = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
-        isCurrent = isCurrent && (!gles || gles->IsCurrent(m_context));
+        isCurrent = isCurrent && (!gles || gles->IsCurrent(*m_context));
     }
     return isCurrent;
 }
@@ -339,7 +341,7 @@ bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char*
         const UnitUse use = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
         if (!gles)
             m_state->BindTexture(static_cast<int>(unit), static_cast<const BuiltInTexture*>(use.texture)->GetName());
-        else if (!gles->Bind(*m_state, static_cast<int>(unit), use.sampling, m_context))
+        else if (!gles->Bind(*m_context, static_cast<int>(unit), use.sampling))
             return false;
     }
     return true;

@@ -24,7 +24,8 @@ struct Placement {
 /// and it creates no GL object after `Create`, so a steady frame allocates nothing. Render thread only.
 class GlesRenderer {
 public:
-    bool Create(StateCache& state, unsigned context, const GlLimits& limits);
+    /// Draws in that context, which is current, until `Release`.
+    bool Create(GlContext& context, const GlLimits& limits);
     void Release();
 
     /// The instance holds its configuration. The draw may wait to join the next ones, until `Flush`.
@@ -107,8 +108,8 @@ private:
     /// Copies the framebuffer's pixels in `bounds`, rows from the bottom, to the start of the copy's texture at `unit`.
     void CopyPixels(const RectangleT<int>& bounds, PixelCopy& copy, int unit);
 
+    GlContext* m_context = nullptr;
     StateCache* m_state = nullptr;
-    unsigned m_context = 0;
     GlLimits m_limits;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
@@ -138,6 +139,7 @@ private:
     FlatShape m_flatShape;
     std::vector<float> m_vertices;
     std::vector<unsigned short> m_indices;
+    /// Each unit's `TexelReading`.
     std::vector<float> m_premultiplied;
     Batch m_batch;
     std::vector<float> m_batchVertices;

@@ -3,6 +3,7 @@
 
 #include "GlCalls.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <dlfcn.h>
@@ -20,6 +21,41 @@ Function Forward(const char* name)
     return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
 }
 
+/// The bytes of one texel of that format and type, as ES 2 defines them.
+uint64_t GetTexelBytes(GLenum format, GLenum type)
+{
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
+        return 2;
+    switch (format) {
+    case GL_RGBA:
+        return 4;
+    case GL_RGB:
+        return 3;
+    case GL_LUMINANCE_ALPHA:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void CountUpload(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels)
+{
+    ++s_calls.textureUploads;
+    if (pixels && width > 0 && height > 0)
+        s_calls.textureBytes += uint64_t(width) * uint64_t(height) * GetTexelBytes(format, type);
+}
+
+/// Whether the calling thread has a context that a GL call would reach.
+bool HasCurrentContext()
+{
+    static const auto current = [] {
+        void* library = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        return reinterpret_cast<decltype(&eglGetCurrentContext)>(library ? dlsym(library, "eglGetCurrentContext")
+                                                                         : nullptr);
+    }();
+    return current && current() != EGL_NO_CONTEXT;
+}
+
 } // namespace
 
 GlCalls GetGlCalls()
@@ -27,9 +63,20 @@ GlCalls GetGlCalls()
     return s_calls;
 }
 
+int GetGlInteger(unsigned name)
+{
+    static const auto get = Forward<decltype(&glGetIntegerv)>("glGetIntegerv");
+    GLint value = 0;
+    if (get)
+        get(name, &value);
+    return value;
+}
+
 } // namespace lumora::test
 
+using lumora::test::CountUpload;
 using lumora::test::Forward;
+using lumora::test::HasCurrentContext;
 using lumora::test::s_calls;
 
 extern "C" {
@@ -95,7 +142,28 @@ __attribute__((visibility("default"))) void GL_APIENTRY glUniform1f(GLint locati
         next(count, names);                                                                                            \
     }
 
-ZANDEL_COUNT_GEN(glGenTextures)
+__attribute__((visibility("default"))) void GL_APIENTRY glGenTextures(GLsizei count, GLuint* names)
+{
+    static const auto next = Forward<decltype(&glGenTextures)>("glGenTextures");
+    s_calls.objectsMade += count > 0 ? count : 0;
+    s_calls.texturesMade += count > 0 ? count : 0;
+    next(count, names);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glDeleteTextures(GLsizei count, const GLuint* names)
+{
+    static const auto next = Forward<decltype(&glDeleteTextures)>("glDeleteTextures");
+    for (GLsizei i = 0; i < count && HasCurrentContext(); ++i)
+        s_calls.texturesDeleted += names[i] != 0 ? 1 : 0;
+    next(count, names);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glFlush()
+{
+    static const auto next = Forward<decltype(&glFlush)>("glFlush");
+    ++s_calls.flushes;
+    next();
+}
 ZANDEL_COUNT_GEN(glGenBuffers)
 ZANDEL_COUNT_GEN(glGenFramebuffers)
 ZANDEL_COUNT_GEN(glGenRenderbuffers)
@@ -126,7 +194,7 @@ __attribute__((visibility("default"))) void GL_APIENTRY glTexImage2D(GLenum targ
                                                                      GLenum format, GLenum type, const void* pixels)
 {
     static const auto next = Forward<decltype(&glTexImage2D)>("glTexImage2D");
-    ++s_calls.textureUploads;
+    CountUpload(width, height, format, type, pixels);
     next(target, level, internalformat, width, height, border, format, type, pixels);
 }
 
@@ -135,7 +203,7 @@ __attribute__((visibility("default"))) void GL_APIENTRY glTexSubImage2D(GLenum t
                                                                         GLenum format, GLenum type, const void* pixels)
 {
     static const auto next = Forward<decltype(&glTexSubImage2D)>("glTexSubImage2D");
-    ++s_calls.textureUploads;
+    CountUpload(width, height, format, type, pixels);
     next(target, level, xoffset, yoffset, width, height, format, type, pixels);
 }
 }

@@ -16,6 +16,12 @@ struct GlCalls {
     uint64_t shaderCompiles = 0;
     /// Texels handed to a texture, whole or in part.
     uint64_t textureUploads = 0;
+    /// The bytes of those texels, as their format and type lay them out, without the padding of rows.
+    uint64_t textureBytes = 0;
+    /// Textures made, and deleted where a context was current: a delete with none current deletes nothing.
+    uint64_t texturesMade = 0;
+    uint64_t texturesDeleted = 0;
+    uint64_t flushes = 0;
 
     GlCalls operator-(const GlCalls& o) const
     {
@@ -25,10 +31,17 @@ struct GlCalls {
                 uniformSets - o.uniformSets,
                 objectsMade - o.objectsMade,
                 shaderCompiles - o.shaderCompiles,
-                textureUploads - o.textureUploads};
+                textureUploads - o.textureUploads,
+                textureBytes - o.textureBytes,
+                texturesMade - o.texturesMade,
+                texturesDeleted - o.texturesDeleted,
+                flushes - o.flushes};
     }
 };
 
 GlCalls GetGlCalls();
+
+/// What the driver answers to `glGetIntegerv` for `name` in the current context.
+int GetGlInteger(unsigned name);
 
 } // namespace lumora::test
