@@ -580,7 +580,8 @@ TEST_F(GlesPictureTest, AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut)
         Ref<Material> (*make)();
         const char* limit;
     } cases[] = {{MakeMaterialWithTooManyVaryings, "GL_MAX_VARYING_VECTORS"},
-                 {MakeMaterialWithTooManyTextures, "GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS"}};
+                 // The fragment shader's units or both shaders', whichever the device has fewer of.
+                 {MakeMaterialWithTooManyTextures, "TEXTURE_IMAGE_UNITS, and the device has 8"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
         const TraceCapture traces;
