@@ -55,14 +55,13 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
         return false;
 
     m_context = GlContext::Create(m_platform.GetContext());
-    GLint vectors = 0;
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
-    m_budget.vertexVectors = static_cast<unsigned>(std::max(vectors, 0));
+    m_limits = GlLimits::Read();
     // What the particle batches are sized by leaves room for the other uniforms of their material.
-    m_maxUniformVectors =
-        m_budget.vertexVectors > ReservedUniformVectors ? m_budget.vertexVectors - ReservedUniformVectors : 0;
+    m_maxUniformVectors = m_limits.vertexUniformVectors > ReservedUniformVectors
+                              ? m_limits.vertexUniformVectors - ReservedUniformVectors
+                              : 0;
     m_target = {};
-    return m_renderer.Create(*m_context, m_budget) && ResetSize(size) &&
+    return m_renderer.Create(*m_context, m_limits) && ResetSize(size) &&
            GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);
 }
 

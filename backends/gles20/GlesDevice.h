@@ -128,7 +128,7 @@ private:
     std::shared_ptr<GlContext> m_context = GlContext::Create(EGL_NO_CONTEXT);
     GlesRenderer m_renderer;
     View m_view;
-    UniformBudget m_budget;
+    GlLimits m_limits;
     unsigned m_maxUniformVectors = 0;
     /// What is drawn into without a window.
     std::unique_ptr<OffscreenTarget> m_offscreen;

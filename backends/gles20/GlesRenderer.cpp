@@ -100,7 +100,7 @@ GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentTe
     return program;
 }
 
-bool GlesRenderer::Create(GlContext& context, const UniformBudget& budget)
+bool GlesRenderer::Create(GlContext& context, const GlLimits& limits)
 {
     m_context = &context;
     m_state = &context.GetState();
@@ -108,7 +108,7 @@ bool GlesRenderer::Create(GlContext& context, const UniformBudget& budget)
     // The context is new: GL's state is made what the cache assumes.
     state.Reset();
     context.SetRenderer(this);
-    m_budget = budget;
+    m_limits = limits;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
     m_white.Create(state, WhiteTexel, GL_NEAREST);
@@ -212,7 +212,7 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
 {
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
-    GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_context) : nullptr;
+    GlesProgram* program = config ? config->GetGlesProgram(graph, m_limits, *m_context) : nullptr;
     if (!program)
         return;
     // An element beyond the room would read as zero: a bone would pull its vertices to the origin.

@@ -25,7 +25,7 @@ struct Placement {
 class GlesRenderer {
 public:
     /// Draws in that context, which is current, until `Release`.
-    bool Create(GlContext& context, const UniformBudget& budget);
+    bool Create(GlContext& context, const GlLimits& limits);
     void Release();
 
     /// The instance holds its configuration. The draw may wait to join the next ones, until `Flush`.
@@ -113,7 +113,7 @@ private:
 
     GlContext* m_context = nullptr;
     StateCache* m_state = nullptr;
-    UniformBudget m_budget;
+    GlLimits m_limits;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
     size_t m_vertexCapacity = 0;
