@@ -29,6 +29,10 @@ class GlesDevice final : public GraphicsDevice {
 public:
     ~GlesDevice() override;
 
+    /// Whether a device could start here, asked without keeping anything: an ES 2 context, its built-in programs and a
+    /// framebuffer object that the driver takes.
+    static bool CanStart();
+
     bool Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                     const String& cachePath) override;
     bool ResetWindow(void* window) override;
@@ -51,7 +55,8 @@ public:
     void PushCamera(Camera* camera) override { m_view.PushCamera(camera); }
     void PopCamera() override { m_view.PopCamera(); }
 
-    /// Carries out the pending freezes and snapshots, and shows the frame in the window.
+    /// Carries out the pending freezes and snapshots, and shows the frame in the window, or without one hands it to
+    /// the GPU.
     void Present() override;
     void Finish() override
     {

@@ -79,6 +79,10 @@ public:
     void BeginStencilWrite(uint8_t level, GLenum operation);
     void EndStencilWrite();
 
+    /// Whether GL holds what the cache says, as far as it can be asked without changing it: the active unit and its
+    /// texture, the program, buffers, framebuffer, switches, masks, viewport and scissor. Slow; for debug checks.
+    bool MatchesGl() const;
+
 private:
     /// Stands for a stencil test that the cache has to set again.
     static constexpr int UnknownStencil = -1;
@@ -98,6 +102,7 @@ private:
     std::array<GLint, 4> m_scissor = {};
     uint32_t m_attributes = 0;
     bool m_colorWrite = true;
+    bool m_writingStencil = false;
     std::array<float, 4> m_clearColor = {};
 };
 
