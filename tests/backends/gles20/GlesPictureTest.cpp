@@ -530,6 +530,24 @@ TEST_F(GlesPictureTest, AFrozenTimelineBlendsItsLayersAsAGroupOverNothing)
     ExpectPixel(1, 0, {0.5f, 0.5f, 0.5f, 1.0f});
 }
 
+TEST_F(GlesPictureTest, ASnapshotLargerThanTheDeviceTakesIsRefusedBeforeGlIsAsked)
+{
+    const int largest = std::min(GetGlInteger(GL_MAX_TEXTURE_SIZE), GetGlInteger(GL_MAX_RENDERBUFFER_SIZE));
+    struct Album {
+        void Add(Ref<Texture> texture) { pictures.push_back(texture); }
+        std::vector<Ref<Texture>> pictures;
+    } album;
+    const Ref<Timeline> panel = &Create<Timeline>(*scene);
+    AddSolid({0, 0, 1, 1}, Red, panel.Get());
+    Timeline::AddPendingSnapshotTimeline(panel, {&album, &Album::Add}, RectangleT<int>(0, 0, largest + 1, 1), 1.0f,
+                                         ReadPixelsMode::Default);
+    const TraceCapture traces;
+    EXPECT_EQ(Draw(2, 1), "R.");
+    ASSERT_EQ(album.pictures.size(), 1u);
+    EXPECT_FALSE(album.pictures[0]);
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "OpenGL ES error")) << traces.GetText();
+}
+
 TEST_F(GlesPictureTest, ViewportCullingLeavesOutWhatLiesWhollyOutside)
 {
     device->EnableViewportCulling(true);
