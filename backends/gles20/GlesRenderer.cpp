@@ -234,8 +234,9 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
     next.program = program;
     next.state = state;
     const bool isResolved = ResolveUnits(*program, values, next.units, m_premultiplied);
-    const bool hasPremultiplied =
-        std::find(m_premultiplied.begin(), m_premultiplied.end(), TexelReading::Premultiplied) != m_premultiplied.end();
+    const bool hasPremultiplied = std::any_of(m_premultiplied.begin(), m_premultiplied.end(), [](float reading) {
+        return TexelReading::GetKind(reading) == TexelReading::Premultiplied;
+    });
     control.brightest = hasPremultiplied ? FLT_MAX : 1.0f;
     next.control = control;
     if (!FitPlacement(placement, next.fit, next.bounds))
@@ -326,8 +327,9 @@ GlesRenderer::UnitUse GlesRenderer::ResolveUnit(const SamplerUse& sampler, const
     }
     const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
     const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-    premultiplied = gles->GetTexelReading();
-    return {gles, {ToGlWrap(u), ToGlWrap(v)}};
+    const SamplingState sampling{ToGlWrap(u), ToGlWrap(v)};
+    premultiplied = gles->GetTexelReading(sampling);
+    return {gles, sampling};
 }
 
 bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char* values,

@@ -362,18 +362,22 @@ private:
     /// alpha alone (the unit's `TexelReading`).
     void EmitSample(const Instruction& in)
     {
-        const std::string texel = "t" + std::to_string(in.target);
+        const std::string texel = "t" + std::to_string(in.target), uv = "u" + std::to_string(in.target),
+                          reading = "m" + std::to_string(in.target), code = GetPremultipliedName(in.index);
         Declare("uniform sampler2D " + GetSamplerName(in.index));
-        Declare("uniform float " + GetPremultipliedName(in.index));
-        const std::string coordinates = "vec2(" + Name(in.first) + ", " + Name(in.second) + ")";
+        Declare("uniform float " + code);
+        // A coordinate that GL cannot repeat is wrapped here: the reading's 4 for s and 8 for t.
+        m_body += "    vec2 " + uv + " = vec2(" + Name(in.first) + ", " + Name(in.second) + ");\n";
+        m_body += "    " + uv + " = mix(" + uv + ", fract(" + uv + "), vec2(mod(floor(" + code +
+                  " / 4.0), 2.0), floor(" + code + " / 8.0)));\n";
+        m_body += "    float " + reading + " = mod(" + code + ", 4.0);\n";
         m_body += "    vec4 " + texel + " = " +
-                  (m_isVertex ? "texture2DLod(" + GetSamplerName(in.index) + ", " + coordinates + ", 0.0)"
-                              : "texture2D(" + GetSamplerName(in.index) + ", " + coordinates + ")") +
+                  (m_isVertex ? "texture2DLod(" + GetSamplerName(in.index) + ", " + uv + ", 0.0)"
+                              : "texture2D(" + GetSamplerName(in.index) + ", " + uv + ")") +
                   ";\n";
-        m_body += "    if (" + GetPremultipliedName(in.index) + " > 1.5) {\n        " + texel +
-                  ".rgb = vec3(1.0);\n    } else if (" + GetPremultipliedName(in.index) + " > 0.5) {\n        " +
-                  texel + ".a = max(" + texel + ".a, " + LeastAlpha + ");\n        " + texel + ".rgb /= " + texel +
-                  ".a;\n    }\n";
+        m_body += "    if (" + reading + " > 1.5) {\n        " + texel + ".rgb = vec3(1.0);\n    } else if (" +
+                  reading + " > 0.5) {\n        " + texel + ".a = max(" + texel + ".a, " + LeastAlpha + ");\n        " +
+                  texel + ".rgb /= " + texel + ".a;\n    }\n";
         for (unsigned c = 0; c < VectorWidth; ++c)
             Assign(in.target + c, texel + "." + Components[c]);
     }

@@ -299,6 +299,18 @@ Ref<Texture> MakeTexture(const char16_t* name, TextureFormat::Enum format, int w
     return texture;
 }
 
+/// A compacted texture whose compacted bytes are not what it was compacted to.
+Ref<Texture> MakeGarbledTexture()
+{
+    const Ref<Texture> texture = MakeTexture(u"Garbled", TextureFormat::Rgba8888, 2, 2);
+    EXPECT_TRUE(texture->CompressPixel());
+    constexpr unsigned char Garbage[] = "no compacted pixels";
+    Binary pixels;
+    EXPECT_TRUE(pixels.Assign(Garbage, sizeof(Garbage)));
+    texture->Pixels = pixels;
+    return texture;
+}
+
 TEST_F(GlesPictureTest, ATextureThatIsNotDrawnIsTracedOnceWithItsNameAndWhy)
 {
     const int largest = GetGlInteger(GL_MAX_TEXTURE_SIZE);
@@ -312,6 +324,7 @@ TEST_F(GlesPictureTest, ATextureThatIsNotDrawnIsTracedOnceWithItsNameAndWhy)
         {MakeTexture(u"Wide", TextureFormat::Alpha8, largest + 1, 1),
          "\"Wide\" is not drawn: " + std::to_string(largest + 1) + " x 1 is larger than the " +
              std::to_string(largest) + " texels on a side that the device takes"},
+        {MakeGarbledTexture(), "\"Garbled\" is not drawn: its compacted pixels cannot be unpacked"},
     };
     device->SetClearColor(Blue);
     Sprite& sprite = AddImage({0, 0, 2, 2}, nullptr);
@@ -328,6 +341,15 @@ TEST_F(GlesPictureTest, ATextureThatIsNotDrawnIsTracedOnceWithItsNameAndWhy)
         EXPECT_TRUE(traces.Contains(TraceLevel::Error, "Texture 0 " + c.trace)) << traces.GetText();
         EXPECT_EQ(traces.Count("is not drawn"), 1) << traces.GetText();
     }
+
+    // A texture that was drawn and is then changed into one that cannot be shows neither.
+    const Ref<Texture> changed = Paint("RR RR");
+    sprite.SetTexture(changed);
+    EXPECT_EQ(Draw(2, 2), "RR RR");
+    const uint8_t texels[16] = {};
+    changed->Replace(2, 2, TextureFormat::Enum{10}, texels, 8);
+    RunFrame();
+    EXPECT_EQ(Draw(2, 2), "BB BB");
 }
 
 TEST_F(GlesPictureTest, ATextureWhoseCopyWouldPassTheBoundIsRefusedBeforeAnythingLargeIsAllocated)
@@ -531,6 +553,24 @@ TEST_F(GlesPictureTest, AFrozenTimelineBlendsItsLayersAsAGroupOverNothing)
     ASSERT_TRUE(panel.IsFrozenSnapshotDrawn());
     ExpectPixel(0, 0, {0.1f, 0.2f, 0.3f, 1.0f});
     ExpectPixel(1, 0, {0.5f, 0.5f, 0.5f, 1.0f});
+}
+
+TEST_F(GlesPictureTest, ASnapshotLargerThanTheDeviceTakesIsRefusedBeforeGlIsAsked)
+{
+    const int largest = std::min(GetGlInteger(GL_MAX_TEXTURE_SIZE), GetGlInteger(GL_MAX_RENDERBUFFER_SIZE));
+    struct Album {
+        void Add(Ref<Texture> texture) { pictures.push_back(texture); }
+        std::vector<Ref<Texture>> pictures;
+    } album;
+    const Ref<Timeline> panel = &Create<Timeline>(*scene);
+    AddSolid({0, 0, 1, 1}, Red, panel.Get());
+    Timeline::AddPendingSnapshotTimeline(panel, {&album, &Album::Add}, RectangleT<int>(0, 0, largest + 1, 1), 1.0f,
+                                         ReadPixelsMode::Default);
+    const TraceCapture traces;
+    EXPECT_EQ(Draw(2, 1), "R.");
+    ASSERT_EQ(album.pictures.size(), 1u);
+    EXPECT_FALSE(album.pictures[0]);
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "OpenGL ES error")) << traces.GetText();
 }
 
 TEST_F(GlesPictureTest, ViewportCullingLeavesOutWhatLiesWhollyOutside)
