@@ -16,6 +16,13 @@ struct GlCalls {
     uint64_t shaderCompiles = 0;
     /// Texels handed to a texture, whole or in part.
     uint64_t textureUploads = 0;
+    /// Bytes handed to buffers: vertices and indices.
+    uint64_t bufferBytes = 0;
+    uint64_t attributePointers = 0;
+    /// Those that point a slot where it already pointed.
+    uint64_t repeatedAttributePointers = 0;
+    /// Clears that take in the depth or the stencil.
+    uint64_t depthStencilClears = 0;
 
     GlCalls operator-(const GlCalls& o) const
     {
@@ -25,7 +32,11 @@ struct GlCalls {
                 uniformSets - o.uniformSets,
                 objectsMade - o.objectsMade,
                 shaderCompiles - o.shaderCompiles,
-                textureUploads - o.textureUploads};
+                textureUploads - o.textureUploads,
+                bufferBytes - o.bufferBytes,
+                attributePointers - o.attributePointers,
+                repeatedAttributePointers - o.repeatedAttributePointers,
+                depthStencilClears - o.depthStencilClears};
     }
 };
 
