@@ -79,6 +79,7 @@ void GlesDevice::UseTarget(const Target& target)
     m_renderer.Flush();
     m_target = target;
     m_state.BindFramebuffer(target.framebuffer);
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::ClearTarget(GLbitfield buffers)
@@ -89,6 +90,8 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
     m_state.SetDrawState({.depthWrite = true});
     glClearStencil(0);
     glClear(buffers);
+    constexpr GLbitfield DepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    m_isDepthStencilClear = (buffers & DepthStencil) == DepthStencil;
 }
 
 void GlesDevice::Clear()
@@ -121,6 +124,7 @@ void GlesDevice::Present()
         Trace(TraceLevel::Error, "OpenGL ES error 0x%x in a frame.\n", error);
     GraphicsDevice::Present();
     m_platform.Swap();
+    m_renderer.EndFrame();
 }
 
 bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum)
@@ -158,10 +162,14 @@ Placement GlesDevice::GetPlacement(const RectangleT<int>& viewport) const
 void GlesDevice::NoticeNewScene()
 {
     if (GetSceneCounter() == 0) {
-        ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Unless nothing was drawn since the frame's clear.
+        if (!m_isDepthStencilClear)
+            ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         m_maskLevel = 0;
         SetSceneCounter(1);
     }
+    // What comes next draws.
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type)

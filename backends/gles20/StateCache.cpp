@@ -1,6 +1,7 @@
 #include "StateCache.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumora::zandel::gles20 {
 
@@ -40,6 +41,7 @@ void StateCache::Reset()
     for (int slot = 0; slot < AttributeSlots; ++slot)
         glDisableVertexAttribArray(slot);
     m_attributes = 0;
+    m_pointers = {};
     m_colorWrite = true;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m_clearColor = {};
@@ -204,6 +206,27 @@ void StateCache::EnableAttributes(uint32_t mask)
         (mask >> slot & 1) ? glEnableVertexAttribArray(slot) : glDisableVertexAttribArray(slot);
     }
     m_attributes = mask;
+}
+
+void StateCache::PointAttribute(GLuint slot, GLint size, GLenum type, GLsizei stride, uintptr_t offset)
+{
+    const AttributePointer pointer{m_arrayBuffer, size, type, stride, offset};
+    if (slot < m_pointers.size() && std::exchange(m_pointers[slot], pointer) == pointer)
+        return;
+    glVertexAttribPointer(slot, size, type, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+void StateCache::ForgetBuffer(GLuint buffer)
+{
+    // GL unbinds a deleted buffer from this context's bindings, the arrays' ones among them.
+    if (m_arrayBuffer == buffer)
+        m_arrayBuffer = 0;
+    if (m_elementBuffer == buffer)
+        m_elementBuffer = 0;
+    for (AttributePointer& pointer : m_pointers) {
+        if (pointer.buffer == buffer)
+            pointer = {};
+    }
 }
 
 void StateCache::SetColorWrite(bool enabled)

@@ -79,6 +79,11 @@ public:
     void SetScissor(GLint x, GLint y, GLsizei width, GLsizei height);
     /// Enables the arrays of the slots in `mask`, and disables the others.
     void EnableAttributes(uint32_t mask);
+    /// Points a slot's array into the bound array buffer, `offset` bytes on; unless it already points there alike.
+    void PointAttribute(GLuint slot, GLint size, GLenum type, GLsizei stride, uintptr_t offset);
+    /// Forgets a buffer that is about to be deleted, and the arrays that point into it, so that a new buffer with its
+    /// name is bound and pointed into again.
+    void ForgetBuffer(GLuint buffer);
     void SetColorWrite(bool enabled);
     void SetClearColor(const std::array<float, 4>& color);
 
@@ -90,6 +95,16 @@ public:
 private:
     /// Stands for a stencil test that the cache has to set again.
     static constexpr int UnknownStencil = -1;
+
+    /// Where a slot's array points, as GL keeps it for the slot.
+    struct AttributePointer {
+        GLuint buffer = 0;
+        GLint size = 0;
+        GLenum type = GL_NONE;
+        GLsizei stride = 0;
+        uintptr_t offset = 0;
+        bool operator==(const AttributePointer&) const = default;
+    };
 
     void ApplyStencil(uint8_t level);
     void ApplyBlend(LayerBlend::Enum blend);
@@ -107,6 +122,8 @@ private:
     std::array<GLint, 4> m_viewport = {};
     std::array<GLint, 4> m_scissor = {};
     uint32_t m_attributes = 0;
+    /// A size of 0 stands for a pointer that the cache does not know.
+    std::array<AttributePointer, AttributeSlots> m_pointers = {};
     bool m_colorWrite = true;
     std::array<float, 4> m_clearColor = {};
 

@@ -5,6 +5,8 @@
 #include <lumora/render/sprites/ShaderPolicy.h>
 #include <lumora/render/sprites/Sprite.h>
 
+#include <cstring>
+
 namespace lumora::zandel::backend {
 namespace {
 
@@ -30,6 +32,36 @@ bool DrawRenderCache(RenderableNode& node, GraphicsDevice& device, DrawPass::Enu
     return true;
 }
 
+/// A copy of the vertices that a sprite drew last. `Vertices` is its user's to change in place, and nothing tells of
+/// that: a sprite's few dozen numbers are compared with the copy, and a new version is taken when they differ.
+class DrawnVertices {
+public:
+    uint64_t GetVersion(const SpriteVertexList& vertices, const SizeT<int>& size, uint64_t part = 0)
+    {
+        if (!IsSame(m_vertices.Positions, vertices.Positions) || !IsSame(m_vertices.UVs, vertices.UVs) ||
+            !IsSame(m_vertices.Normals, vertices.Normals) || size != m_size) {
+            m_vertices.Positions = vertices.Positions;
+            m_vertices.UVs = vertices.UVs;
+            m_vertices.Normals = vertices.Normals;
+            m_size = size;
+            m_version.Change();
+        }
+        return m_version.Get(part);
+    }
+
+private:
+    /// Byte for byte, as they are sent.
+    template <class T>
+    static bool IsSame(const List<T>& a, const List<T>& b)
+    {
+        return a.GetCount() == b.GetCount() && std::memcmp(a.begin(), b.begin(), a.GetCount() * sizeof(T)) == 0;
+    }
+
+    SpriteVertexList m_vertices;
+    SizeT<int> m_size;
+    GeometryVersion m_version;
+};
+
 class BackendSprite final : public Sprite {
 public:
     Ref<Node> Clone() const override { return new BackendSprite(*this); }
@@ -40,9 +72,15 @@ public:
         if (DrawRenderCache(*this, device, pass))
             return;
         // An anti-aliased sprite is queued twice, and its edges need blending.
-        if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both)
-            Submit(device, MakeGeometry(Vertices, Size.GetValue()), MaterialInstance, params);
+        if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both) {
+            Geometry geometry = MakeGeometry(Vertices, Size.GetValue());
+            geometry.version = m_drawn.GetVersion(Vertices, Size.GetValue());
+            Submit(device, geometry, MaterialInstance, params);
+        }
     }
+
+private:
+    DrawnVertices m_drawn;
 };
 
 class BackendNinePatchSprite final : public NinePatchSprite {
@@ -57,7 +95,15 @@ public:
         Geometry geometry = MakeGeometry(GetVertices(), GetSize());
         geometry.topology = Topology::Indexed;
         geometry.indices = GetIndicesOf(pass);
+        geometry.version = GetVersion(geometry, pass);
         Submit(device, geometry, MaterialInstance, params);
+    }
+
+protected:
+    void OnGeometryChanged() override
+    {
+        NinePatchSprite::OnGeometryChanged();
+        m_version.Change();
     }
 
 private:
@@ -69,6 +115,31 @@ private:
         const size_t split = std::min<size_t>(GetTransparentIndexCount(), all.size());
         return pass == DrawPass::Transparent ? all.first(split) : all.subspan(split);
     }
+
+    /// Its mesh is its own, and changes with each layout; a new one that fits the old storage is told by the hook.
+    uint64_t GetVersion(const Geometry& geometry, DrawPass::Enum pass)
+    {
+        const Shape shape = {GetVertices().Positions.begin(), GetVertices().GetCount(),   GetIndices().begin(),
+                             GetIndices().GetCount(),         GetTransparentIndexCount(), geometry.frame};
+        if (shape != m_shape) {
+            m_shape = shape;
+            m_version.Change();
+        }
+        return m_version.Get(pass == DrawPass::Transparent ? 0 : 1);
+    }
+
+    struct Shape {
+        const void* vertices = nullptr;
+        size_t vertexCount = 0;
+        const void* indices = nullptr;
+        size_t indexCount = 0;
+        size_t transparentIndexCount = 0;
+        Rectangle frame;
+        bool operator==(const Shape&) const = default;
+    };
+
+    Shape m_shape;
+    GeometryVersion m_version;
 };
 
 } // namespace
