@@ -81,7 +81,7 @@ void GlesRenderer::DrawCache(const CachedShape& shape, const Placement& placemen
     float premultiplied = 0.0f;
     if (GlesTexture* texture = shape.texture) {
         const GLenum wrap = texture->GetWrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        if (!texture->Bind(*m_state, 0, {wrap, wrap}, m_context))
+        if (!texture->Bind(*m_context, 0, {wrap, wrap}))
             return;
         premultiplied = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
     } else {

@@ -2,7 +2,10 @@
 
 #include <lumora/foundation/diagnostics/Trace.h>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace lumora::zandel::gles20 {
 namespace {
@@ -18,7 +21,7 @@ bool HasClientExtension(const char* name)
 }
 
 /// The default display where there is one, else the surfaceless one. Initialised, or none.
-EGLDisplay OpenDisplay()
+EGLDisplay InitializeDisplay()
 {
     EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr))
@@ -60,15 +63,48 @@ EGLConfig ChooseConfig(EGLDisplay display, bool lowColor)
     return nullptr;
 }
 
-unsigned s_lastContext = 0;
-unsigned s_currentContext = 0;
+/// A display is one for the whole process, and terminating it ends every context on it: so it stays initialised while a
+/// platform holds it.
+class DisplayUsers {
+public:
+    EGLDisplay Open()
+    {
+        const std::lock_guard lock(m_lock);
+        const EGLDisplay display = InitializeDisplay();
+        if (display == EGL_NO_DISPLAY)
+            return display;
+        const auto found =
+            std::find_if(m_users.begin(), m_users.end(), [&](const auto& user) { return user.first == display; });
+        if (found == m_users.end())
+            m_users.emplace_back(display, 1);
+        else
+            ++found->second;
+        return display;
+    }
+
+    void Close(EGLDisplay display)
+    {
+        const std::lock_guard lock(m_lock);
+        const auto found =
+            std::find_if(m_users.begin(), m_users.end(), [&](const auto& user) { return user.first == display; });
+        if (found == m_users.end() || --found->second > 0)
+            return;
+        m_users.erase(found);
+        eglTerminate(display);
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::pair<EGLDisplay, int>> m_users;
+};
+
+DisplayUsers& GetDisplayUsers()
+{
+    static DisplayUsers users;
+    return users;
+}
 
 } // namespace
-
-unsigned GetCurrentContext()
-{
-    return s_currentContext;
-}
 
 bool EglPlatform::IsAvailable()
 {
@@ -79,9 +115,11 @@ bool EglPlatform::IsAvailable()
 bool EglPlatform::Open(bool lowColor)
 {
     Close();
-    m_display = OpenDisplay();
-    if (m_display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_ES_API))
+    m_display = GetDisplayUsers().Open();
+    if (m_display == EGL_NO_DISPLAY || !eglBindAPI(EGL_OPENGL_ES_API)) {
+        Close();
         return false;
+    }
 
     m_config = ChooseConfig(m_display, lowColor);
     if (!m_config && lowColor)
@@ -93,7 +131,6 @@ bool EglPlatform::Open(bool lowColor)
         Close();
         return false;
     }
-    s_currentContext = ++s_lastContext;
     return true;
 }
 
@@ -102,12 +139,13 @@ void EglPlatform::Close()
     if (m_display == EGL_NO_DISPLAY)
         return;
 
-    eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Another device's context may be the one current.
+    if (eglGetCurrentContext() == m_context)
+        eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     DestroySurface();
-    if (m_context != EGL_NO_CONTEXT)
-        eglDestroyContext(m_display, m_context);
-    eglTerminate(m_display);
-    s_currentContext = 0;
+    if (m_context != EGL_NO_CONTEXT && !eglDestroyContext(m_display, m_context))
+        Trace(TraceLevel::Error, "Could not destroy an OpenGL ES context: EGL error 0x%x.\n", eglGetError());
+    GetDisplayUsers().Close(m_display);
     m_display = EGL_NO_DISPLAY;
     m_context = EGL_NO_CONTEXT;
     m_config = nullptr;
@@ -133,6 +171,14 @@ bool EglPlatform::AttachSurface(void* window, int width, int height)
         return false;
     }
     return true;
+}
+
+bool EglPlatform::MakeCurrent()
+{
+    if (m_surface == EGL_NO_SURFACE || eglMakeCurrent(m_display, m_surface, m_surface, m_context))
+        return m_surface != EGL_NO_SURFACE;
+    Trace(TraceLevel::Error, "Could not make an OpenGL ES context current: EGL error 0x%x.\n", eglGetError());
+    return false;
 }
 
 void EglPlatform::Swap()

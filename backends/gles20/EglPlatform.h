@@ -5,11 +5,9 @@
 namespace lumora::zandel::gles20 {
 
 /// The EGL display, and the one OpenGL ES 2.0 context that draws into a device's surface. Only EGL 1.4 is called; the
-/// surfaceless platform is taken where a library offers it and there is no default display.
+/// surfaceless platform is taken where a library offers it and there is no default display. The display is shared by
+/// every platform in the process and terminated when the last one closes.
 ///
-/// Numbers each context that is opened, so that the GL objects of an older one are known; 0 while none is open.
-unsigned GetCurrentContext();
-
 /// A phone's window is an `ANativeWindow*` and a desktop's an X11 `Window`: either is given as the native window.
 /// Without a window the context draws into a pbuffer of the device's size. Render thread only.
 class EglPlatform {
@@ -29,6 +27,11 @@ public:
     /// Draws into the window, or into a pbuffer of that size for a null window. False leaves no surface current.
     bool AttachSurface(void* window, int width, int height);
     bool HasWindow() const { return m_hasWindow; }
+    /// Makes the context current with its surface on the calling thread, as each device does before it draws. False
+    /// when there is none.
+    bool MakeCurrent();
+    /// The context that `Open` made, or none.
+    EGLContext GetContext() const { return m_context; }
     /// Shows what was drawn in a window.
     void Swap();
 

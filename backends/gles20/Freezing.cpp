@@ -1,5 +1,4 @@
 #include "Freezing.h"
-#include "EglPlatform.h"
 #include "GlesTexture.h"
 
 #include <lumora/material/library/MaterialLibrary.h>
@@ -24,8 +23,9 @@ bool GlesFramebuffer::Initialize(const InitParams& params)
     return true;
 }
 
-const OffscreenTarget* GlesFramebuffer::PrepareTarget(StateCache& state)
+const OffscreenTarget* GlesFramebuffer::PrepareTarget(GlContext& context)
 {
+    StateCache& state = context.GetState();
     if (GetTarget())
         return m_target.get();
 
@@ -38,7 +38,7 @@ const OffscreenTarget* GlesFramebuffer::PrepareTarget(StateCache& state)
         return nullptr;
 
     const GLuint outer = state.GetFramebuffer();
-    auto target = std::make_unique<OffscreenTarget>(state, size, false);
+    auto target = std::make_unique<OffscreenTarget>(context, size, false);
     state.BindFramebuffer(outer);
     m_picture = Texture::CreateTexture(size.width, size.height, TextureFormat::Rgba8888, nullptr, 0);
     auto* picture = dynamic_cast<GlesTexture*>(m_picture.Get());
@@ -53,7 +53,7 @@ const OffscreenTarget* GlesFramebuffer::PrepareTarget(StateCache& state)
 
 const OffscreenTarget* GlesFramebuffer::GetTarget() const
 {
-    return m_target && m_target->GetContext() == GetCurrentContext() ? m_target.get() : nullptr;
+    return m_target && m_target->IsCurrent() ? m_target.get() : nullptr;
 }
 
 const GlesFramebuffer* GlesTimeline::GetShownFramebuffer() const

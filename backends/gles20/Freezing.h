@@ -17,7 +17,7 @@ public:
     bool Initialize(const InitParams& params) override;
 
     /// The target in the current context, made where it is missing; null when it cannot be had.
-    const OffscreenTarget* PrepareTarget(StateCache& state);
+    const OffscreenTarget* PrepareTarget(GlContext& context);
     /// Null unless it was made in the current context.
     const OffscreenTarget* GetTarget() const;
     const Ref<Texture>& GetPicture() const { return m_picture; }

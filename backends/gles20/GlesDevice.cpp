@@ -19,22 +19,29 @@ LayerBlend::Enum ToLayerBlend(uint32_t mode)
 
 GlesDevice::~GlesDevice()
 {
+    CloseContext();
+}
+
+void GlesDevice::CloseContext()
+{
+    UseContext();
     m_offscreen.reset();
     m_renderer.Release();
-    if (StateCache::GetCurrent() == &m_state)
-        StateCache::SetCurrent(nullptr);
+    // What still waits goes with the context.
+    m_context->Close();
     m_platform.Close();
 }
 
 bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                             const String& cachePath)
 {
+    CloseContext();
     m_lowColor = format == DeviceFormat::Rgb565;
     // Without a window the context needs a surface only to be current: it draws into its own framebuffer.
     if (!m_platform.Open(m_lowColor) || !m_platform.AttachSurface(window, 1, 1))
         return false;
 
-    StateCache::SetCurrent(&m_state);
+    m_context = GlContext::Create(m_platform.GetContext());
     GLint vectors = 0;
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
     m_budget.vertexVectors = static_cast<unsigned>(std::max(vectors, 0));
@@ -42,7 +49,7 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
     m_maxUniformVectors =
         m_budget.vertexVectors > ReservedUniformVectors ? m_budget.vertexVectors - ReservedUniformVectors : 0;
     m_target = {};
-    return m_renderer.Create(m_state, GetCurrentContext(), m_budget) && ResetSize(size) &&
+    return m_renderer.Create(*m_context, m_budget) && ResetSize(size) &&
            GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);
 }
 
@@ -57,13 +64,14 @@ bool GlesDevice::ResetWindow(void* window)
 
 bool GlesDevice::ResetSize(const SizeT<int>& size)
 {
+    UseContext();
     GLint largest[2] = {};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
     if (size.width < 0 || size.height < 0 || size.width > largest[0] || size.height > largest[1])
         return false;
     m_renderer.Flush();
     if (!m_platform.HasWindow() && (size != m_target.size || !m_offscreen)) {
-        auto offscreen = std::make_unique<OffscreenTarget>(m_state, size, m_lowColor);
+        auto offscreen = std::make_unique<OffscreenTarget>(*m_context, size, m_lowColor);
         if (!offscreen->IsComplete())
             return false;
         m_offscreen = std::move(offscreen);
@@ -74,20 +82,29 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
     return GraphicsDevice::ResetSize(size);
 }
 
+void GlesDevice::UseContext()
+{
+    if (m_context->IsCurrent() || m_context->IsClosed())
+        return;
+    // Another device drew on this thread since.
+    if (m_platform.MakeCurrent())
+        m_context->DeleteQueued();
+}
+
 void GlesDevice::UseTarget(const Target& target)
 {
     m_renderer.Flush();
     m_target = target;
-    m_state.BindFramebuffer(target.framebuffer);
+    GetState().BindFramebuffer(target.framebuffer);
     m_isDepthStencilClear = false;
 }
 
 void GlesDevice::ClearTarget(GLbitfield buffers)
 {
     m_renderer.Flush();
-    m_state.SetScissor(0, 0, m_target.size.width, m_target.size.height);
+    GetState().SetScissor(0, 0, m_target.size.width, m_target.size.height);
     // Clearing writes only where writing is on.
-    m_state.SetDrawState({.depthWrite = true});
+    GetState().SetDrawState({.depthWrite = true});
     glClearStencil(0);
     glClear(buffers);
     constexpr GLbitfield DepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
@@ -96,11 +113,14 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
 
 void GlesDevice::Clear()
 {
+    // A frame starts here: what was let go elsewhere since the last one goes now.
+    UseContext();
+    m_context->DeleteQueued();
     // A shadow-map pass clears its map itself, when it first draws.
     if (GetRenderMode() == RenderMode::ShadowMap)
         return;
     const Color color = GetClearColor();
-    m_state.SetClearColor({color.red, color.green, color.blue, color.alpha});
+    GetState().SetClearColor({color.red, color.green, color.blue, color.alpha});
     ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     m_maskLevel = 0;
 }
@@ -118,6 +138,7 @@ bool GlesDevice::HitProjection(const Matrix4& world, const Vector3& p0, const Ve
 
 void GlesDevice::Present()
 {
+    UseContext();
     ProcessPendingRendering(PendingRenderingMode::All);
     // Once a frame, so that a fault is heard of without stalling each call.
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
@@ -134,6 +155,7 @@ bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, Read
         area.right > size.width || area.bottom > size.height)
         return false;
 
+    UseContext();
     m_renderer.Flush();
     const int width = area.GetWidth(), height = area.GetHeight();
     const size_t rowBytes = size_t(width) * 4;
@@ -162,6 +184,7 @@ Placement GlesDevice::GetPlacement(const RectangleT<int>& viewport) const
 void GlesDevice::NoticeNewScene()
 {
     if (GetSceneCounter() == 0) {
+        UseContext();
         // Unless nothing was drawn since the frame's clear.
         if (!m_isDepthStencilClear)
             ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -193,10 +216,11 @@ void GlesDevice::DrawDebugLine(const Vector3& start, const Vector3& end, const M
     if (GetRenderMode() == RenderMode::ShadowMap)
         return;
     NoticeNewScene();
+    UseContext();
     m_renderer.Flush();
     // The first matrix applies first.
     const Matrix4 toClip = Matrix4Multiply(Matrix4Multiply(matrix, GetViewMatrix()), GetProjectionMatrix());
-    m_state.SetDrawState({.stencilLevel = m_maskLevel});
+    GetState().SetDrawState({.stencilLevel = m_maskLevel});
     m_renderer.DrawLine(start, end, color, width, GetPlacement(GetViewport()), toClip);
 }
 
@@ -309,6 +333,7 @@ GlesParallelLight* GlesDevice::GetShadowLight()
 
 bool GlesDevice::BeginShadowMap()
 {
+    UseContext();
     m_shadowStarted = true;
     // The queued draws were set up in the light's space.
     ShadowFit fit;
@@ -320,7 +345,7 @@ bool GlesDevice::BeginShadowMap()
                 fit.Include(static_cast<const RenderableNode*>(entry.node)->GetAABounds(entry.params.worldView));
         }
     }
-    const OffscreenTarget* map = fit.IsEmpty() ? nullptr : m_shadowLight->PrepareMap(m_state);
+    const OffscreenTarget* map = fit.IsEmpty() ? nullptr : m_shadowLight->PrepareMap(*m_context);
     if (!map) {
         m_shadowStarted = false;
         m_shadowLight = nullptr;
@@ -333,7 +358,7 @@ bool GlesDevice::BeginShadowMap()
     const int side = m_shadowLight->GetMapSide();
     UseTarget({map->GetFramebuffer(), {side, side}});
     // Nothing in front: the farthest depth, white.
-    m_state.SetClearColor({1.0f, 1.0f, 1.0f, 1.0f});
+    GetState().SetClearColor({1.0f, 1.0f, 1.0f, 1.0f});
     ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EglPlatform.h"
+#include "GlContext.h"
 #include "GlesRenderer.h"
 #include "OffscreenTarget.h"
 #include "Submit.h"
@@ -16,6 +17,7 @@ class GlesParallelLight;
 
 /// The device that draws with OpenGL ES 2.0: into the native window that it is given, presented by `Present`, or
 /// without one into a framebuffer object of its size, from where `ReadPixels` takes the picture. Render thread only.
+/// Several may draw in one process, in turn: each makes its own context current before it draws.
 ///
 /// The opaque pass's order is the depth of each draw; a draw that tests depth keeps its own. The stencil holds how many
 /// of the entered masks cover a pixel, and a draw passes where that is all of them.
@@ -53,10 +55,15 @@ public:
     void Present() override;
     void Finish() override
     {
+        UseContext();
         m_renderer.Flush();
         glFinish();
     }
-    void Flush() override { m_renderer.Flush(); }
+    void Flush() override
+    {
+        UseContext();
+        m_renderer.Flush();
+    }
     /// A snapshot shows the timeline in its own space, over nothing. Its callback gets no texture when the area is
     /// empty or too large, or the timeline is scaled to nothing.
     void ProcessPendingRendering(PendingRenderingMode::Enum mode) override;
@@ -88,6 +95,11 @@ private:
     /// The most masks that the stencil counts.
     static constexpr uint8_t MaxMaskLevel = UINT8_MAX;
 
+    StateCache& GetState() { return m_context->GetState(); }
+    /// Makes the device's context current where another device's is, as any GL work does first.
+    void UseContext();
+    /// Frees what the device made in its context, and the context.
+    void CloseContext();
     void NoticeNewScene();
     void UseTarget(const Target& target);
     void ClearTarget(GLbitfield buffers);
@@ -105,7 +117,8 @@ private:
     void DrawShadow(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
 
     EglPlatform m_platform;
-    StateCache m_state;
+    /// Closed until `Initialize` opens one.
+    std::shared_ptr<GlContext> m_context = GlContext::Create(EGL_NO_CONTEXT);
     GlesRenderer m_renderer;
     View m_view;
     UniformBudget m_budget;

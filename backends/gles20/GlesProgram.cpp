@@ -1,5 +1,4 @@
 #include "GlesProgram.h"
-#include "EglPlatform.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/material/blocks/VariableBlocks.h>
@@ -43,7 +42,7 @@ GLuint CompileShader(GLenum kind, const std::string& source, uint32_t materialId
 } // namespace
 
 std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const UniformBudget& budget,
-                                                uint32_t materialId, StateCache& state)
+                                                uint32_t materialId, GlContext& context)
 {
     GLint units = 0, attributes = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
@@ -70,7 +69,7 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
 
     std::unique_ptr<GlesProgram> built(new GlesProgram);
     built->m_name = glCreateProgram();
-    built->m_context = GetCurrentContext();
+    built->m_context = context.Share();
     glAttachShader(built->m_name, vertex);
     glAttachShader(built->m_name, fragment);
     built->m_attributeSlots.fill(-1);
@@ -99,20 +98,15 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Un
         return nullptr;
     }
 
-    state.UseProgram(built->m_name);
+    context.GetState().UseProgram(built->m_name);
     built->Locate(program, sources);
     return built;
 }
 
 GlesProgram::~GlesProgram()
 {
-    // The name means nothing, or another program, in a later context.
-    if (!m_name || m_context != GetCurrentContext())
-        return;
-    // Draws that wait to be joined may use this program.
-    if (StateCache* state = StateCache::GetCurrent())
-        state->FlushWaiting();
-    glDeleteProgram(m_name);
+    if (m_context)
+        m_context->Delete(GlObject::Program, m_name);
 }
 
 void GlesProgram::Locate(const Program& program, const ShaderSources& sources)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StateCache.h"
+#include "GlContext.h"
 
 #include "Program.h"
 
@@ -75,7 +75,7 @@ class GlesProgram {
 public:
     /// Null when it cannot be built; the log is traced with the material's ID.
     static std::unique_ptr<GlesProgram> Build(const Program& program, const UniformBudget& budget, uint32_t materialId,
-                                              StateCache& state);
+                                              GlContext& context);
 
     GlesProgram(const GlesProgram&) = delete;
     GlesProgram& operator=(const GlesProgram&) = delete;
@@ -119,7 +119,7 @@ private:
     size_t GatherArray(const UniformSlot& slot, const unsigned char* values);
 
     GLuint m_name = 0;
-    unsigned m_context = 0;
+    std::shared_ptr<GlContext> m_context;
     std::array<int, Attribute::Count> m_attributeSlots = {};
     unsigned m_attributeCount = 0;
     const MaterialBlock* m_transform = nullptr;
@@ -145,17 +145,17 @@ ShaderSources WriteShaders(const Program& program, const UniformBudget& budget, 
 class GlesConfig final : public CompiledConfig {
 public:
     /// Builds on the first call. Null when the graph cannot be drawn.
-    GlesProgram* GetGlesProgram(const Material& material, const UniformBudget& budget, StateCache& state,
-                                unsigned context)
+    GlesProgram* GetGlesProgram(const Material& material, const UniformBudget& budget, GlContext& context)
     {
         // A program belongs to the context that built it.
-        if (std::exchange(m_context, context) != context) {
+        if (m_context.get() != &context) {
             m_gles.reset();
             m_built = false;
+            m_context = context.Share();
         }
         if (!std::exchange(m_built, true)) {
             if (const Program* program = GetProgram(material))
-                m_gles = GlesProgram::Build(*program, budget, material.GetID(), state);
+                m_gles = GlesProgram::Build(*program, budget, material.GetID(), context);
         }
         return m_gles.get();
     }
@@ -164,7 +164,7 @@ public:
 
 private:
     bool m_built = false;
-    unsigned m_context = 0;
+    std::shared_ptr<GlContext> m_context;
     std::unique_ptr<GlesProgram> m_gles;
 };
 

@@ -102,11 +102,12 @@ GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentTe
     return program;
 }
 
-bool GlesRenderer::Create(StateCache& state, unsigned context, const UniformBudget& budget)
+bool GlesRenderer::Create(GlContext& context, const UniformBudget& budget)
 {
-    m_state = &state;
-    m_context = context;
-    state.SetFlush([](void* renderer) { static_cast<GlesRenderer*>(renderer)->Flush(); }, this);
+    m_context = &context;
+    m_state = &context.GetState();
+    StateCache& state = *m_state;
+    context.SetRenderer(this);
     m_budget = budget;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
@@ -142,19 +143,15 @@ void GlesRenderer::Release()
     if (!m_state)
         return;
     m_batch = {};
-    m_state->SetFlush(nullptr, nullptr);
+    m_context->SetRenderer(nullptr);
     for (const std::unique_ptr<Retained>& retained : m_retained) {
-        for (GLuint buffer : {retained->vertexBuffer, retained->indexBuffer}) {
-            m_state->ForgetBuffer(buffer);
-            glDeleteBuffers(1, &buffer);
-        }
+        m_context->Delete(GlObject::Buffer, retained->vertexBuffer);
+        m_context->Delete(GlObject::Buffer, retained->indexBuffer);
     }
     m_retained.clear();
     m_retainedUsed = 0;
-    for (GLuint buffer : {m_vertexBuffer, m_indexBuffer})
-        m_state->ForgetBuffer(buffer);
-    glDeleteBuffers(1, &m_vertexBuffer);
-    glDeleteBuffers(1, &m_indexBuffer);
+    m_context->Delete(GlObject::Buffer, m_vertexBuffer);
+    m_context->Delete(GlObject::Buffer, m_indexBuffer);
     glDeleteProgram(m_plainProgram);
     glDeleteProgram(m_overlayProgram);
     glDeleteProgram(m_cacheProgram);
@@ -166,6 +163,7 @@ void GlesRenderer::Release()
     m_white.Release();
     m_distribution.Release();
     m_state = nullptr;
+    m_context = nullptr;
 }
 
 bool GlesRenderer::FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
@@ -208,7 +206,7 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
         return DrawOverlaid(geometry, material, placement, toClip, state, control);
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
-    GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_state, m_context) : nullptr;
+    GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_context) : nullptr;
     if (!program)
         return;
     // An element beyond the room would read as zero: a bone would pull its vertices to the origin.
@@ -343,7 +341,7 @@ bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char*
     for (size_t unit = 0; unit < samplers.size(); ++unit) {
         GlesTexture* gles = nullptr;
         units[unit] = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
-        isCurrent = isCurrent && (!gles || gles->IsCurrent(m_context));
+        isCurrent = isCurrent && (!gles || gles->IsCurrent(*m_context));
     }
     return isCurrent;
 }
@@ -358,7 +356,7 @@ bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char*
         const UnitUse use = ResolveUnit(samplers[unit], values, gles, premultiplied[unit]);
         if (!gles)
             m_state->BindTexture(static_cast<int>(unit), static_cast<const BuiltInTexture*>(use.texture)->GetName());
-        else if (!gles->Bind(*m_state, static_cast<int>(unit), use.sampling, m_context))
+        else if (!gles->Bind(*m_context, static_cast<int>(unit), use.sampling))
             return false;
     }
     return true;

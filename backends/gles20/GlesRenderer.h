@@ -28,7 +28,8 @@ struct Placement {
 /// grows, and a steady frame makes no GL object and allocates nothing. Render thread only.
 class GlesRenderer {
 public:
-    bool Create(StateCache& state, unsigned context, const UniformBudget& budget);
+    /// Draws in that context, which is current, until `Release`.
+    bool Create(GlContext& context, const UniformBudget& budget);
     void Release();
 
     /// The instance holds its configuration. The draw may wait to join the next ones, until `Flush`.
@@ -178,8 +179,8 @@ private:
     /// Copies the framebuffer's pixels in `bounds`, rows from the bottom, to the start of the copy's texture at `unit`.
     void CopyPixels(const RectangleT<int>& bounds, PixelCopy& copy, int unit);
 
+    GlContext* m_context = nullptr;
     StateCache* m_state = nullptr;
-    unsigned m_context = 0;
     UniformBudget m_budget;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;

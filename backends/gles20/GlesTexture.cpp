@@ -1,5 +1,4 @@
 #include "GlesTexture.h"
-#include "EglPlatform.h"
 #include "Texels.h"
 
 #include <lumora/foundation/core/Align.h>
@@ -88,12 +87,9 @@ bool IsWholeChain(const List<MipLevel>& levels)
 void GlesTexture::ReleaseDeviceResources()
 {
     // An adopted name belongs to the target that drew into it.
-    if (m_name && !m_adopted && m_context == GetCurrentContext()) {
-        // The draws that wait for it are issued before it goes.
-        if (StateCache* state = StateCache::GetCurrent())
-            state->ForgetTexture(m_name);
-        glDeleteTextures(1, &m_name);
-    }
+    if (m_name && !m_adopted && m_context)
+        m_context->Delete(GlObject::Texture, m_name);
+    m_context.reset();
     m_name = 0;
     m_adopted = false;
     m_changed = true;
@@ -127,11 +123,11 @@ GlesTexture::Source GlesTexture::GetSource() const
             static_cast<int>(Levels.GetValue().GetCount())};
 }
 
-void GlesTexture::Adopt(GLuint name, unsigned context)
+void GlesTexture::Adopt(GLuint name, GlContext& context)
 {
     ReleaseDeviceResources();
     m_name = name;
-    m_context = context;
+    m_context = context.Share();
     m_adopted = true;
     m_changed = false;
     m_source = GetSource();
@@ -139,14 +135,13 @@ void GlesTexture::Adopt(GLuint name, unsigned context)
     SetFlipped(true);
 }
 
-bool GlesTexture::Bind(StateCache& state, int unit, const SamplingState& sampling, unsigned context)
+bool GlesTexture::Bind(GlContext& context, int unit, const SamplingState& sampling)
 {
-    if (m_context != context) {
-        m_name = 0;
-        m_adopted = false;
-        m_changed = true;
-        m_context = context;
+    if (m_context.get() != &context) {
+        ReleaseDeviceResources();
+        m_context = context.Share();
     }
+    StateCache& state = context.GetState();
     if (!m_adopted && (m_changed || !(GetSource() == m_source)) && !Upload(state, unit))
         return false;
     if (!m_name)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StateCache.h"
+#include "GlContext.h"
 
 #include <lumora/render/textures/Texture.h>
 
@@ -18,7 +18,8 @@ struct SamplingState {
 };
 
 /// A texture with a copy on the GPU. The copy is made when the texture is first drawn, and again only after its pixels,
-/// size or format change or the context is new; it is freed with the texture. Render thread only.
+/// size or format change or it is drawn in another context; it is freed with the texture, on any thread: the name goes
+/// back to its context (`GlContext::Delete`). Render thread only, but for its release.
 ///
 /// Formats that ES 2 lacks, or lays out otherwise, go up as 8-bit RGBA; compacted pixels are unpacked first. A
 /// minified texture samples a smaller level: the texture's own where its `Levels` halve down to 1 × 1, else one that GL
@@ -34,16 +35,16 @@ public:
 
     /// Binds the copy to `unit`, making it first where needed. False, with nothing bound, when the pixels cannot be
     /// drawn.
-    bool Bind(StateCache& state, int unit, const SamplingState& sampling, unsigned context);
+    bool Bind(GlContext& context, int unit, const SamplingState& sampling);
 
     /// Whether `Bind` would find the copy as it is, without making it again.
-    bool IsCurrent(unsigned context) const
+    bool IsCurrent(const GlContext& context) const
     {
-        return m_context == context && m_name && (m_adopted || (!m_changed && GetSource() == m_source));
+        return m_context.get() == &context && m_name && (m_adopted || (!m_changed && GetSource() == m_source));
     }
 
     /// Shows a GL texture that the device draws into, whose rows lie bottom-up. Its owner frees it.
-    void Adopt(GLuint name, unsigned context);
+    void Adopt(GLuint name, GlContext& context);
 
 private:
     /// What changes when the pixels do, as far as this class can see without reading them.
@@ -59,7 +60,7 @@ private:
     void ApplySampling(const SamplingState& sampling);
 
     GLuint m_name = 0;
-    unsigned m_context = 0;
+    std::shared_ptr<GlContext> m_context;
     bool m_changed = true;
     bool m_adopted = false;
     Source m_source;

@@ -1,5 +1,4 @@
 #include "OffscreenTarget.h"
-#include "EglPlatform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,9 +11,9 @@ constexpr GLenum DepthStencil = 0x88F0;
 
 } // namespace
 
-OffscreenTarget::OffscreenTarget(StateCache& state, const SizeT<int>& size, bool lowColor)
-    : m_context(GetCurrentContext())
+OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor) : m_context(context.Share())
 {
+    StateCache& state = context.GetState();
     const SizeT<int> stored(std::max(size.width, 1), std::max(size.height, 1));
     glGenTextures(1, &m_color);
     state.BindTexture(0, m_color);
@@ -39,17 +38,10 @@ OffscreenTarget::OffscreenTarget(StateCache& state, const SizeT<int>& size, bool
 
 OffscreenTarget::~OffscreenTarget()
 {
-    StateCache* state = StateCache::GetCurrent();
-    if (m_context != GetCurrentContext() || !state)
-        return;
-
-    // Deleting the bound framebuffer binds the window's.
-    if (state->GetFramebuffer() == m_framebuffer)
-        state->BindFramebuffer(0);
-    glDeleteFramebuffers(1, &m_framebuffer);
-    glDeleteRenderbuffers(2, m_buffers);
-    state->ForgetTexture(m_color);
-    glDeleteTextures(1, &m_color);
+    m_context->Delete(GlObject::Framebuffer, m_framebuffer);
+    for (const GLuint buffer : m_buffers)
+        m_context->Delete(GlObject::Renderbuffer, buffer);
+    m_context->Delete(GlObject::Texture, m_color);
 }
 
 bool OffscreenTarget::AttachPacked(const SizeT<int>& size)

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "StateCache.h"
+#include "GlContext.h"
 
 #include <lumora/foundation/math/Size.h>
 
 namespace lumora::zandel::gles20 {
 
 /// A framebuffer object with a colour texture and a depth and stencil buffer: what a device without a window draws
-/// into, a snapshot and a frozen timeline's picture. It leaves itself bound. It may outlive its device: then it frees
-/// nothing, since its names belong to a context that is gone.
+/// into, a snapshot and a frozen timeline's picture. It leaves itself bound. Its names go back to its context when it
+/// goes, on any thread and after its device too.
 class OffscreenTarget {
 public:
     /// 5-6-5 colour without alpha when `lowColor`, else 8-bit RGBA.
-    OffscreenTarget(StateCache& state, const SizeT<int>& size, bool lowColor);
+    OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor);
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
     ~OffscreenTarget();
@@ -20,13 +20,15 @@ public:
     bool IsComplete() const { return m_complete; }
     GLuint GetFramebuffer() const { return m_framebuffer; }
     GLuint GetColor() const { return m_color; }
-    unsigned GetContext() const { return m_context; }
+    GlContext& GetContext() const { return *m_context; }
+    /// Whether its context is the one current on this thread, so that its names mean what they did.
+    bool IsCurrent() const { return m_context->IsCurrent(); }
 
 private:
     bool AttachPacked(const SizeT<int>& size);
     void AttachOne(GLuint buffer, GLenum format, GLenum attachment, const SizeT<int>& size);
 
-    unsigned m_context = 0;
+    std::shared_ptr<GlContext> m_context;
     GLuint m_color = 0;
     GLuint m_framebuffer = 0;
     GLuint m_buffers[2] = {};

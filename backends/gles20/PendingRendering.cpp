@@ -11,6 +11,7 @@ namespace lumora::zandel::gles20 {
 
 void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 {
+    UseContext();
     m_renderer.Flush();
     for (const Ref<Timeline>& timeline : *Timeline::GetPendingFrozenTimelines()) {
         if (!timeline)
@@ -28,7 +29,7 @@ void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 
 void GlesDevice::DrawFrozen(Timeline& timeline, GlesFramebuffer& framebuffer)
 {
-    const OffscreenTarget* target = framebuffer.PrepareTarget(m_state);
+    const OffscreenTarget* target = framebuffer.PrepareTarget(*m_context);
     const SizeT<int> size(static_cast<int>(framebuffer.GetWidth()), static_cast<int>(framebuffer.GetHeight()));
     const Vector3 layout = timeline.GetEffectiveLayoutSize();
     const RectangleT<int> area(0, 0, static_cast<int>(std::lround(layout.x)), static_cast<int>(std::lround(layout.y)));
@@ -50,7 +51,7 @@ bool GlesDevice::DrawInto(const Target& target, Timeline& timeline, const Rectan
         return false;
 
     UseTarget(target);
-    m_state.SetClearColor({});
+    GetState().SetClearColor({});
     ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     View view;
     view.SetWorldToPixels(worldToPixels);
@@ -70,7 +71,7 @@ Ref<Texture> GlesDevice::TakeSnapshot(Timeline& timeline, const RectangleT<int>&
     const uint8_t outerMasks = m_maskLevel;
     Texture* texture = nullptr;
     {
-        const OffscreenTarget offscreen(m_state, size, false);
+        const OffscreenTarget offscreen(*m_context, size, false);
         if (offscreen.IsComplete() && DrawInto({offscreen.GetFramebuffer(), size}, timeline, area, scale))
             ReadPixels({0, 0, size.width, size.height}, &texture, ReadPixelsMode::Default);
     }

@@ -1,5 +1,4 @@
 #include "Shadows.h"
-#include "EglPlatform.h"
 #include "GlesTexture.h"
 
 #include <lumora/render/device/GraphicsDevice.h>
@@ -98,7 +97,7 @@ Matrix4 GlesParallelLight::GetViewFromLight() const
     return view;
 }
 
-const OffscreenTarget* GlesParallelLight::PrepareMap(StateCache& state)
+const OffscreenTarget* GlesParallelLight::PrepareMap(GlContext& context)
 {
     if (HasMap())
         return m_target.get();
@@ -106,8 +105,9 @@ const OffscreenTarget* GlesParallelLight::PrepareMap(StateCache& state)
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     const int side = std::min(MapSide, static_cast<int>(largest));
+    StateCache& state = context.GetState();
     const GLuint outer = state.GetFramebuffer();
-    auto target = std::make_unique<OffscreenTarget>(state, SizeT<int>(side, side), false);
+    auto target = std::make_unique<OffscreenTarget>(context, SizeT<int>(side, side), false);
     state.BindFramebuffer(outer);
     m_target.reset();
     m_shadowMap = Texture::CreateTexture(side, side, TextureFormat::Rgba8888, nullptr, 0);
@@ -124,7 +124,7 @@ const OffscreenTarget* GlesParallelLight::PrepareMap(StateCache& state)
 
 bool GlesParallelLight::HasMap() const
 {
-    return m_target && m_shadowMap && m_target->GetContext() == GetCurrentContext();
+    return m_target && m_shadowMap && m_target->IsCurrent();
 }
 
 void ShadowFit::Include(const AABounds& bounds)

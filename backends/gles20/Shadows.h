@@ -30,7 +30,7 @@ public:
     /// From the world into the light's own space, unscaled.
     Matrix4 GetViewFromLight() const;
     /// The map's target in the current context, made where it is missing; null when it cannot be had.
-    const OffscreenTarget* PrepareMap(StateCache& state);
+    const OffscreenTarget* PrepareMap(GlContext& context);
     /// What the pass took the world by into the map's clip space.
     void SetPassMatrix(const Matrix4& worldToMap) { m_passMatrix = worldToMap; }
     /// The texels on each side of the map that `PrepareMap` made.

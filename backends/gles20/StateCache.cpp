@@ -149,12 +149,21 @@ void StateCache::SelectTexture(int unit, GLuint texture)
 
 void StateCache::ForgetTexture(GLuint texture)
 {
-    if (m_flush && std::find(m_textures.begin(), m_textures.end(), texture) != m_textures.end())
-        m_flush(m_flushOwner);
-    for (GLuint& bound : m_textures) {
-        if (bound == texture)
-            bound = 0;
-    }
+    std::replace(m_textures.begin(), m_textures.end(), texture, GLuint{0});
+}
+
+void StateCache::ForgetFramebuffer(GLuint framebuffer)
+{
+    // Deleting the bound framebuffer binds the window's.
+    if (m_framebuffer == framebuffer)
+        m_framebuffer = 0;
+}
+
+void StateCache::ForgetProgram(GLuint program)
+{
+    // A program in use stays so until another is, so the next one is put in use whatever its name.
+    if (m_program == program)
+        m_program = 0;
 }
 
 void StateCache::BindArrayBuffer(GLuint buffer)

@@ -38,15 +38,12 @@ struct DrawState {
 };
 
 /// The GL state that this back-end changes, as it last set it: a call is made only when a value changes. Everything
-/// that changes this state goes through here, so the cache stays true. Render thread only.
+/// that changes this state goes through here, so the cache stays true. One belongs to each context (`GlContext`).
+/// Render thread only.
 class StateCache {
 public:
     static constexpr int TextureUnits = 8;
     static constexpr int AttributeSlots = 16;
-
-    /// The cache of the device that draws, if any.
-    static StateCache* GetCurrent() { return s_current; }
-    static void SetCurrent(StateCache* cache) { s_current = cache; }
 
     /// Sets every state to what the cache assumes, after the context was made or another user may have changed it.
     void Reset();
@@ -56,21 +53,12 @@ public:
     void BindTexture(int unit, GLuint texture);
     /// Binds and makes the unit active, for a call that acts on the active unit's texture.
     void SelectTexture(int unit, GLuint texture);
-    /// Forgets a texture that is about to be deleted, so that a new one with its name is bound again. Draws that wait
-    /// for it are issued first.
+    /// These forget an object that is being deleted, as GL does, so that a new one with its name is bound again; a
+    /// buffer also with the arrays that point into it.
     void ForgetTexture(GLuint texture);
-    /// What issues the draws that wait; called before a texture that they may sample goes.
-    void SetFlush(void (*flush)(void*), void* owner)
-    {
-        m_flush = flush;
-        m_flushOwner = owner;
-    }
-    /// Issues the draws that wait, before something that they use goes.
-    void FlushWaiting()
-    {
-        if (m_flush)
-            m_flush(m_flushOwner);
-    }
+    void ForgetBuffer(GLuint buffer);
+    void ForgetFramebuffer(GLuint framebuffer);
+    void ForgetProgram(GLuint program);
     void BindArrayBuffer(GLuint buffer);
     void BindElementBuffer(GLuint buffer);
     void BindFramebuffer(GLuint framebuffer);
@@ -81,9 +69,6 @@ public:
     void EnableAttributes(uint32_t mask);
     /// Points a slot's array into the bound array buffer, `offset` bytes on; unless it already points there alike.
     void PointAttribute(GLuint slot, GLint size, GLenum type, GLsizei stride, uintptr_t offset);
-    /// Forgets a buffer that is about to be deleted, and the arrays that point into it, so that a new buffer with its
-    /// name is bound and pointed into again.
-    void ForgetBuffer(GLuint buffer);
     void SetColorWrite(bool enabled);
     void SetClearColor(const std::array<float, 4>& color);
 
@@ -111,8 +96,6 @@ private:
 
     DrawState m_draw;
     int m_stencil = 0;
-    void (*m_flush)(void*) = nullptr;
-    void* m_flushOwner = nullptr;
     GLuint m_program = 0;
     int m_activeUnit = 0;
     std::array<GLuint, TextureUnits> m_textures = {};
@@ -126,8 +109,6 @@ private:
     std::array<AttributePointer, AttributeSlots> m_pointers = {};
     bool m_colorWrite = true;
     std::array<float, 4> m_clearColor = {};
-
-    static inline StateCache* s_current = nullptr;
 };
 
 } // namespace lumora::zandel::gles20

@@ -3,6 +3,7 @@
 
 #include "GlCalls.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <dlfcn.h>
@@ -23,6 +24,17 @@ Function Forward(const char* name)
     return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
 }
 
+/// Whether the calling thread has a context that a GL call would reach.
+bool HasCurrentContext()
+{
+    static const auto current = [] {
+        void* library = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        return reinterpret_cast<decltype(&eglGetCurrentContext)>(library ? dlsym(library, "eglGetCurrentContext")
+                                                                         : nullptr);
+    }();
+    return current && current() != EGL_NO_CONTEXT;
+}
+
 } // namespace
 
 GlCalls GetGlCalls()
@@ -33,6 +45,7 @@ GlCalls GetGlCalls()
 } // namespace lumora::test
 
 using lumora::test::Forward;
+using lumora::test::HasCurrentContext;
 using lumora::test::s_calls;
 
 extern "C" {
@@ -98,7 +111,28 @@ __attribute__((visibility("default"))) void GL_APIENTRY glUniform1f(GLint locati
         next(count, names);                                                                                            \
     }
 
-ZANDEL_COUNT_GEN(glGenTextures)
+__attribute__((visibility("default"))) void GL_APIENTRY glGenTextures(GLsizei count, GLuint* names)
+{
+    static const auto next = Forward<decltype(&glGenTextures)>("glGenTextures");
+    s_calls.objectsMade += count > 0 ? count : 0;
+    s_calls.texturesMade += count > 0 ? count : 0;
+    next(count, names);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glDeleteTextures(GLsizei count, const GLuint* names)
+{
+    static const auto next = Forward<decltype(&glDeleteTextures)>("glDeleteTextures");
+    for (GLsizei i = 0; i < count && HasCurrentContext(); ++i)
+        s_calls.texturesDeleted += names[i] != 0 ? 1 : 0;
+    next(count, names);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glFlush()
+{
+    static const auto next = Forward<decltype(&glFlush)>("glFlush");
+    ++s_calls.flushes;
+    next();
+}
 ZANDEL_COUNT_GEN(glGenBuffers)
 ZANDEL_COUNT_GEN(glGenFramebuffers)
 ZANDEL_COUNT_GEN(glGenRenderbuffers)

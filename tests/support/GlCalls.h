@@ -16,6 +16,10 @@ struct GlCalls {
     uint64_t shaderCompiles = 0;
     /// Texels handed to a texture, whole or in part.
     uint64_t textureUploads = 0;
+    /// Textures made, and deleted where a context was current: a delete with none current deletes nothing.
+    uint64_t texturesMade = 0;
+    uint64_t texturesDeleted = 0;
+    uint64_t flushes = 0;
     /// Bytes handed to buffers: vertices and indices.
     uint64_t bufferBytes = 0;
     uint64_t attributePointers = 0;
@@ -33,6 +37,9 @@ struct GlCalls {
                 objectsMade - o.objectsMade,
                 shaderCompiles - o.shaderCompiles,
                 textureUploads - o.textureUploads,
+                texturesMade - o.texturesMade,
+                texturesDeleted - o.texturesDeleted,
+                flushes - o.flushes,
                 bufferBytes - o.bufferBytes,
                 attributePointers - o.attributePointers,
                 repeatedAttributePointers - o.repeatedAttributePointers,
