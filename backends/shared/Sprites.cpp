@@ -5,7 +5,10 @@
 #include <lumora/render/sprites/ShaderPolicy.h>
 #include <lumora/render/sprites/Sprite.h>
 
+#include <cstddef>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace lumora::zandel::backend {
 namespace {
@@ -33,31 +36,41 @@ bool DrawRenderCache(RenderableNode& node, GraphicsDevice& device, DrawPass::Enu
 }
 
 /// A copy of the vertices that a sprite drew last. `Vertices` is its user's to change in place, and nothing tells of
-/// that: a sprite's few dozen numbers are compared with the copy, and a new version is taken when they differ.
+/// that: a sprite's few dozen numbers are compared with the copy, which lies in one block, and a new version is taken
+/// when they differ.
 class DrawnVertices {
 public:
-    uint64_t GetVersion(const SpriteVertexList& vertices, const SizeT<int>& size, uint64_t part = 0)
+    uint64_t GetVersion(const SpriteVertexList& vertices, const SizeT<int>& size)
     {
-        if (!IsSame(m_vertices.Positions, vertices.Positions) || !IsSame(m_vertices.UVs, vertices.UVs) ||
-            !IsSame(m_vertices.Normals, vertices.Normals) || size != m_size) {
-            m_vertices.Positions = vertices.Positions;
-            m_vertices.UVs = vertices.UVs;
-            m_vertices.Normals = vertices.Normals;
+        const std::span<const std::byte> lists[] = {std::as_bytes(GetSpan(vertices.Positions)),
+                                                    std::as_bytes(GetSpan(vertices.UVs)),
+                                                    std::as_bytes(GetSpan(vertices.Normals))};
+        const size_t bytes = lists[0].size() + lists[1].size() + lists[2].size();
+        bool isSame = size == m_size && bytes == m_bytes.size() && lists[0].size() == m_positionBytes;
+        for (size_t offset = 0; const std::span<const std::byte> list : lists) {
+            isSame = isSame && std::memcmp(m_bytes.data() + offset, list.data(), list.size()) == 0;
+            offset += list.size();
+        }
+        if (!isSame) {
+            m_bytes.clear();
+            for (const std::span<const std::byte> list : lists)
+                m_bytes.insert(m_bytes.end(), list.begin(), list.end());
+            m_positionBytes = lists[0].size();
             m_size = size;
             m_version.Change();
         }
-        return m_version.Get(part);
+        return m_version.Get();
     }
 
 private:
-    /// Byte for byte, as they are sent.
     template <class T>
-    static bool IsSame(const List<T>& a, const List<T>& b)
+    static std::span<const T> GetSpan(const List<T>& list)
     {
-        return a.GetCount() == b.GetCount() && std::memcmp(a.begin(), b.begin(), a.GetCount() * sizeof(T)) == 0;
+        return {list.begin(), list.GetCount()};
     }
 
-    SpriteVertexList m_vertices;
+    std::vector<std::byte> m_bytes;
+    size_t m_positionBytes = 0;
     SizeT<int> m_size;
     GeometryVersion m_version;
 };
