@@ -30,6 +30,7 @@ std::string GetGlobalName(const MaterialBlock& block);
 std::string GetArrayName(const MaterialBlock& block);
 std::string GetCountName(const MaterialBlock& block);
 std::string GetSamplerName(size_t unit);
+/// The float that gives the unit's `TexelReading`.
 std::string GetPremultipliedName(size_t unit);
 std::string GetAttributeName(unsigned attribute);
 /// A column of the transform that comes with each vertex.

@@ -234,7 +234,7 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     next.state = state;
     const bool isResolved = ResolveUnits(*program, values, next.units, m_premultiplied);
     const bool hasPremultiplied =
-        std::find(m_premultiplied.begin(), m_premultiplied.end(), 1.0f) != m_premultiplied.end();
+        std::find(m_premultiplied.begin(), m_premultiplied.end(), TexelReading::Premultiplied) != m_premultiplied.end();
     control.brightest = hasPremultiplied ? FLT_MAX : 1.0f;
     next.control = control;
     if (!FitPlacement(placement, next.fit, next.bounds))
@@ -320,14 +320,14 @@ GlesRenderer::UnitUse GlesRenderer::ResolveUnit(const SamplerUse& sampler, const
     const auto* block = static_cast<const MaterialBlock_TextureVariable*>(sampler.variable);
     Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
     gles = dynamic_cast<GlesTexture*>(texture);
-    premultiplied = 0.0f;
+    premultiplied = TexelReading::Straight;
     if (!gles) {
         const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
         return {isRamp ? &m_distribution : &m_white, {}};
     }
     const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
     const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-    premultiplied = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
+    premultiplied = gles->GetTexelReading();
     return {gles, {ToGlWrap(u), ToGlWrap(v)}};
 }
 

@@ -210,6 +210,7 @@ private:
     FlatShape m_flatShape;
     std::vector<float> m_vertices;
     std::vector<unsigned short> m_indices;
+    /// Each unit's `TexelReading`.
     std::vector<float> m_premultiplied;
     Batch m_batch;
     /// In the order in which the frame's batches come; a frame takes the first `m_retainedUsed`.

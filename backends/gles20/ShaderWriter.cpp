@@ -248,7 +248,8 @@ private:
         return name + "." + Components[index % VectorWidth];
     }
 
-    /// The colours come out not multiplied by their alpha, however the texture holds them.
+    /// The colours come out not multiplied by their alpha, however the texture holds them, and white for a texture of
+    /// alpha alone (the unit's `TexelReading`).
     void EmitSample(const Instruction& in)
     {
         const std::string texel = "t" + std::to_string(in.target);
@@ -259,8 +260,10 @@ private:
                   (m_isVertex ? "texture2DLod(" + GetSamplerName(in.index) + ", " + coordinates + ", 0.0)"
                               : "texture2D(" + GetSamplerName(in.index) + ", " + coordinates + ")") +
                   ";\n";
-        m_body += "    if (" + GetPremultipliedName(in.index) + " > 0.5) {\n        " + texel + ".a = max(" + texel +
-                  ".a, " + LeastAlpha + ");\n        " + texel + ".rgb /= " + texel + ".a;\n    }\n";
+        m_body += "    if (" + GetPremultipliedName(in.index) + " > 1.5) {\n        " + texel +
+                  ".rgb = vec3(1.0);\n    } else if (" + GetPremultipliedName(in.index) + " > 0.5) {\n        " +
+                  texel + ".a = max(" + texel + ".a, " + LeastAlpha + ");\n        " + texel + ".rgb /= " + texel +
+                  ".a;\n    }\n";
         for (unsigned c = 0; c < VectorWidth; ++c)
             Assign(in.target + c, texel + "." + Components[c]);
     }

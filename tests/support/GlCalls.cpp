@@ -16,12 +16,39 @@ namespace {
 
 GlCalls s_calls;
 
-/// The driver's entry point of that name, from the GL library that the back-end loaded.
+/// The entry point of that name that comes after this program's: a preloaded GL's where a test run has one, else the
+/// driver's, from the GL library that the back-end loaded.
 template <class Function>
 Function Forward(const char* name)
 {
+    if (void* next = dlsym(RTLD_NEXT, name))
+        return reinterpret_cast<Function>(next);
     void* library = dlopen("libGLESv2.so.2", RTLD_LAZY | RTLD_NOLOAD);
     return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
+}
+
+/// The bytes of one texel of that format and type, as ES 2 defines them.
+uint64_t GetTexelBytes(GLenum format, GLenum type)
+{
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
+        return 2;
+    switch (format) {
+    case GL_RGBA:
+        return 4;
+    case GL_RGB:
+        return 3;
+    case GL_LUMINANCE_ALPHA:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void CountUpload(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels)
+{
+    ++s_calls.textureUploads;
+    if (pixels && width > 0 && height > 0)
+        s_calls.textureBytes += uint64_t(width) * uint64_t(height) * GetTexelBytes(format, type);
 }
 
 /// Whether the calling thread has a context that a GL call would reach.
@@ -42,8 +69,18 @@ GlCalls GetGlCalls()
     return s_calls;
 }
 
+int GetGlInteger(unsigned name)
+{
+    static const auto get = Forward<decltype(&glGetIntegerv)>("glGetIntegerv");
+    GLint value = 0;
+    if (get)
+        get(name, &value);
+    return value;
+}
+
 } // namespace lumora::test
 
+using lumora::test::CountUpload;
 using lumora::test::Forward;
 using lumora::test::HasCurrentContext;
 using lumora::test::s_calls;
@@ -163,7 +200,7 @@ __attribute__((visibility("default"))) void GL_APIENTRY glTexImage2D(GLenum targ
                                                                      GLenum format, GLenum type, const void* pixels)
 {
     static const auto next = Forward<decltype(&glTexImage2D)>("glTexImage2D");
-    ++s_calls.textureUploads;
+    CountUpload(width, height, format, type, pixels);
     next(target, level, internalformat, width, height, border, format, type, pixels);
 }
 
@@ -172,7 +209,7 @@ __attribute__((visibility("default"))) void GL_APIENTRY glTexSubImage2D(GLenum t
                                                                         GLenum format, GLenum type, const void* pixels)
 {
     static const auto next = Forward<decltype(&glTexSubImage2D)>("glTexSubImage2D");
-    ++s_calls.textureUploads;
+    CountUpload(width, height, format, type, pixels);
     next(target, level, xoffset, yoffset, width, height, format, type, pixels);
 }
 

@@ -16,6 +16,8 @@ struct GlCalls {
     uint64_t shaderCompiles = 0;
     /// Texels handed to a texture, whole or in part.
     uint64_t textureUploads = 0;
+    /// The bytes of those texels, as their format and type lay them out, without the padding of rows.
+    uint64_t textureBytes = 0;
     /// Textures made, and deleted where a context was current: a delete with none current deletes nothing.
     uint64_t texturesMade = 0;
     uint64_t texturesDeleted = 0;
@@ -37,6 +39,7 @@ struct GlCalls {
                 objectsMade - o.objectsMade,
                 shaderCompiles - o.shaderCompiles,
                 textureUploads - o.textureUploads,
+                textureBytes - o.textureBytes,
                 texturesMade - o.texturesMade,
                 texturesDeleted - o.texturesDeleted,
                 flushes - o.flushes,
@@ -48,5 +51,8 @@ struct GlCalls {
 };
 
 GlCalls GetGlCalls();
+
+/// What the driver answers to `glGetIntegerv` for `name` in the current context.
+int GetGlInteger(unsigned name);
 
 } // namespace lumora::test

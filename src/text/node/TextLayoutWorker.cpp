@@ -1,5 +1,6 @@
 #include <lumora/text/node/TextLayoutWorker.h>
 
+#include "scene/content/DeferredHostCalls.h"
 #include "text/node/SoftShadow.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>
@@ -106,7 +107,9 @@ int TextLayoutWorker::ThreadFunction()
     TraceEnteringAndExiting("TextLayoutWorker::ThreadFunction()");
     const EventGroup stopOrWork({&m_stop, &m_requests.GetNonEmptyEvent()});
     while (!(stopOrWork.Wait() & StopBit)) {
-        // Layouts read the fonts of the libraries, so the host may not clear them in the middle of a batch.
+        // Layouts read the fonts of the libraries, so the host may not clear them in the middle of a batch; and the
+        // host, which may hold a lock of its own while it clears them, is not called while the batch holds them.
+        const DeferredHostCalls hostCalls;
         const ScopedLock librariesStay(LibraryManager::GetLifetimeMutex());
         m_requests.ExecuteEnqueuedOperations();
         GlyphCache::ProcessAll_LayoutThread();

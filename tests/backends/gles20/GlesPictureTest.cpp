@@ -1,5 +1,6 @@
 // What only the GL back-end draws. The expected colours are worked out by hand from the formulas in the comments.
 
+#include "support/AllocationCounter.h"
 #include "support/GlCalls.h"
 #include "support/PictureTest.h"
 #include "support/SceneBuilder.h"
@@ -10,6 +11,7 @@
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
+#include <lumora/render/textures/TextureMemStats.h>
 #include <lumora/scene/nodes/Light.h>
 #include <lumora/scene/settings/PropertyManager.h>
 #include <lumora/text/fonts/FontLibrary.h>
@@ -17,7 +19,10 @@
 #include <lumora/text/node/Text.h>
 #include <lumora/text/node/TextLayoutWorker.h>
 
+#include <GLES2/gl2.h>
+
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -42,6 +47,35 @@ protected:
         EXPECT_EQ(steady.objectsMade, 0u);
         EXPECT_EQ(steady.shaderCompiles, 0u);
         EXPECT_EQ(steady.textureUploads, 0u);
+    }
+
+    /// A frame after a shadow-map pass over the same scene.
+    void RunShadowedFrame()
+    {
+        BeginFrame(*device);
+        scene->Update(*device, 0.0f);
+        device->SetShadowMapMode();
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        device->SetRenderMode();
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        EndFrame(*device, 0);
+    }
+
+    /// A light that turns an eighth about y, so that its +z axis runs along (sin 45°, 0, cos 45°), as 90° about x takes
+    /// y to z, and casts shadows of darkness 0.5.
+    ParallelLight& AddSlantedLight()
+    {
+        auto& light = Create<ParallelLight>(*scene);
+        light.CastsShadows = true;
+        light.ShadowDarkness = 0.5f;
+        const float half = std::sin(std::numbers::pi_v<float> / 8.0f);
+        light.Rotation = Quaternion(0.0f, half, 0.0f, std::cos(std::numbers::pi_v<float> / 8.0f));
+        light.Position = Vector3(0.0f, 0.0f, -50.0f);
+        return light;
     }
 };
 
@@ -299,12 +333,109 @@ TEST_F(GlesPictureTest, AMinifiedTextureSamplesItsStoredLevel)
     ExpectPixel(0, 0, {0.0f, 0.0f, 0.0f, 1.0f});
 }
 
+TEST_F(GlesPictureTest, EachTexelFormatGoesUpInItsOwnSize)
+{
+    // ES 2's bytes of a texel: 2 for a packed short, 3 for RGB bytes, 4 for RGBA and 1 for alpha; ES 2 has no RGBX,
+    // which goes up as RGBA. A 4 × 2 texture hands over its 8 texels, and GL makes the levels of 2 × 1 and 1 × 1 from
+    // them: 11 texels in all.
+    const struct {
+        TextureFormat::Enum format;
+        uint32_t texelBytes;
+    } cases[] = {{TextureFormat::Rgb565, 2},   {TextureFormat::Rgba4444, 2}, {TextureFormat::Rgb888, 3},
+                 {TextureFormat::Rgbx8888, 4}, {TextureFormat::Rgba8888, 4}, {TextureFormat::Alpha8, 1}};
+    const uint8_t texels[2][16] = {};
+    Sprite& sprite = AddImage({0, 0, 4, 2}, nullptr);
+    device->ResetSize({4, 2});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const Ref<Texture> texture = Texture::CreateTexture(4, 2, c.format, texels, sizeof(texels[0]));
+        sprite.SetTexture(texture);
+        const GlCalls before = GetGlCalls();
+        RunFrame();
+        const GlCalls upload = GetGlCalls() - before;
+        EXPECT_EQ(upload.textureUploads, 1u);
+        EXPECT_EQ(upload.textureBytes, 8u * c.texelBytes);
+        EXPECT_EQ(texture->GetAllocatedSize(), 11u * c.texelBytes);
+
+        const unsigned total = TextureMemStats::Instance()->GetTotalLoadedTextureMem();
+        texture->ReleaseDeviceResources();
+        EXPECT_EQ(total - TextureMemStats::Instance()->GetTotalLoadedTextureMem(), 11u * c.texelBytes);
+    }
+}
+
+/// A texture of `width` × `height` texels whose pixels are all there but short of `missing` bytes at the end.
+Ref<Texture> MakeTexture(const char16_t* name, TextureFormat::Enum format, int width, int height, int missing = 0)
+{
+    const Ref<Texture> texture = Texture::CreateTexture(width, height, format, nullptr, 0);
+    const int size = std::max(texture->GetStride() * height - missing, 0);
+    Binary pixels;
+    EXPECT_TRUE(pixels.Resize(static_cast<unsigned>(size)));
+    if (size > 0)
+        std::memset(pixels.GetWritableData(), 0, size);
+    texture->Pixels = pixels;
+    texture->Levels = List<MipLevel>{{width, height, 0, size}};
+    texture->Name = name;
+    return texture;
+}
+
+TEST_F(GlesPictureTest, ATextureThatIsNotDrawnIsTracedOnceWithItsNameAndWhy)
+{
+    const int largest = GetGlInteger(GL_MAX_TEXTURE_SIZE);
+    const struct {
+        Ref<Texture> texture;
+        std::string trace;
+    } cases[] = {
+        {MakeTexture(u"Depth", TextureFormat::Enum{10}, 1, 1), "\"Depth\" is not drawn: its format 10 is not one"},
+        {MakeTexture(u"Empty", TextureFormat::Rgba8888, 0, 0), "\"Empty\" is not drawn: its level of 0 x 0 at byte 0"},
+        {MakeTexture(u"Short", TextureFormat::Rgba8888, 2, 2, 1), "\"Short\" is not drawn: its pixels end before"},
+        {MakeTexture(u"Wide", TextureFormat::Alpha8, largest + 1, 1),
+         "\"Wide\" is not drawn: " + std::to_string(largest + 1) + " x 1 is larger than the " +
+             std::to_string(largest) + " texels on a side that the device takes"},
+    };
+    device->SetClearColor(Blue);
+    Sprite& sprite = AddImage({0, 0, 2, 2}, nullptr);
+    device->ResetSize({2, 2});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trace);
+        sprite.SetTexture(c.texture);
+        const TraceCapture traces;
+        const GlCalls before = GetGlCalls();
+        for (int frame = 0; frame < 3; ++frame)
+            RunFrame();
+        EXPECT_EQ((GetGlCalls() - before).textureUploads, 0u);
+        EXPECT_EQ(Describe(*ReadBack()), "BB BB");
+        EXPECT_TRUE(traces.Contains(TraceLevel::Error, "Texture 0 " + c.trace)) << traces.GetText();
+        EXPECT_EQ(traces.Count("is not drawn"), 1) << traces.GetText();
+    }
+}
+
+TEST_F(GlesPictureTest, ATextureWhoseCopyWouldPassTheBoundIsRefusedBeforeAnythingLargeIsAllocated)
+{
+    // Compacted alpha of 8,193 × 8,192 texels, in rows of 8,196 bytes: unpacked, 67,141,632 bytes, more than the bound
+    // of 64 MB (67,108,864).
+    const Ref<Texture> texture = MakeTexture(u"Vast", TextureFormat::Alpha8, 8193, 8192);
+    ASSERT_TRUE(texture->CompressPixel() && texture->IsCompacted());
+    const int largest = GetGlInteger(GL_MAX_TEXTURE_SIZE);
+    const std::string why = largest > 8192 ? "its copy for GL would take 67141632 bytes on the way, more than the "
+                                             "67108864 allowed"
+                                           : "8193 x 8192 is larger than the";
+    AddImage({0, 0, 2, 2}, texture);
+    device->ResetSize({2, 2});
+    const TraceCapture traces;
+    const GlCalls before = GetGlCalls();
+    const AllocationCounter allocations;
+    RunFrame();
+    EXPECT_LT(allocations.GetLargest(), size_t{1} << 20);
+    EXPECT_EQ((GetGlCalls() - before).textureUploads, 0u);
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "Texture 0 \"Vast\" is not drawn: " + why)) << traces.GetText();
+}
+
 TEST_F(GlesPictureTest, AShadowFallsWhereTheLightPutsIt)
 {
-    // The plane at z = 0 takes shadows, and the occluder 4 units before it casts them. The light turns an eighth about
-    // y, so that its +z axis runs along (sin 45°, 0, cos 45°), as 90° about x takes y to z: the shadow of the occluder
-    // over x 2 to 6 and y 1 to 4 falls 4 to the right, over x 6 to 10. There the plane keeps 1 − darkness 0.5 of its
-    // colour. A second occluder, over x 0 to 1 and y 6 to 8, makes the map taller than the first one's shadow.
+    // The plane at z = 0 takes shadows, and the occluder 4 units before it casts them. Under the slanted light the
+    // shadow of the occluder over x 2 to 6 and y 1 to 4 falls 4 to the right, over x 6 to 10. There the plane keeps
+    // 1 − darkness 0.5 of its colour. A second occluder, over x 0 to 1 and y 6 to 8, makes the map taller than the
+    // first one's shadow.
     Sprite& occluder = AddSolid({2, 1, 6, 4}, Red);
     occluder.Position = Vector3(2.0f, 1.0f, -4.0f);
     occluder.CastsShadows = true;
@@ -314,28 +445,9 @@ TEST_F(GlesPictureTest, AShadowFallsWhereTheLightPutsIt)
     Sprite& plane = AddSolid({0, 0, 16, 8}, Sea);
     plane.AcceptsShadows = true;
     plane.AcceptsLights = false;
-    auto& light = Create<ParallelLight>(*scene);
-    light.CastsShadows = true;
-    light.ShadowDarkness = 0.5f;
-    const float half = std::sin(std::numbers::pi_v<float> / 8.0f);
-    light.Rotation = Quaternion(0.0f, half, 0.0f, std::cos(std::numbers::pi_v<float> / 8.0f));
-    light.Position = Vector3(0.0f, 0.0f, -50.0f);
+    ParallelLight& light = AddSlantedLight();
     device->ResetSize({16, 8});
-
-    const auto runShadowedFrame = [&] {
-        BeginFrame(*device);
-        scene->Update(*device, 0.0f);
-        device->SetShadowMapMode();
-        device->BeginScene();
-        device->DrawSetup(scene.Get());
-        device->EndScene(false);
-        device->SetRenderMode();
-        device->BeginScene();
-        device->DrawSetup(scene.Get());
-        device->EndScene(false);
-        EndFrame(*device, 0);
-    };
-    runShadowedFrame();
+    RunShadowedFrame();
     const Color shaded(0.1f, 0.2f, 0.3f, 1.0f);
     ExpectPixel(4, 2, Red);
     ExpectPixel(7, 1, shaded);
@@ -350,12 +462,36 @@ TEST_F(GlesPictureTest, AShadowFallsWhereTheLightPutsIt)
 
     // A light that casts nothing, or a darkness of 0, leaves the plane as it is.
     light.ShadowDarkness = 0.0f;
-    runShadowedFrame();
+    RunShadowedFrame();
     ExpectPixel(8, 2, Sea);
     light.ShadowDarkness = 0.5f;
     light.CastsShadows = false;
-    runShadowedFrame();
+    RunShadowedFrame();
     ExpectPixel(8, 2, Sea);
+}
+
+TEST_F(GlesPictureTest, AShadowFallsInADepthSortedTimeline)
+{
+    // As above: the sort keeps only what lies before the eye, and the casters lie before the light.
+    Timeline& sorted = Create<Timeline>(*scene);
+    sorted.DepthSort = true;
+    sorted.DepthSortLevel = 1;
+    Sprite& occluder = AddSolid({2, 1, 6, 4}, Red, &sorted);
+    occluder.Position = Vector3(2.0f, 1.0f, -4.0f);
+    occluder.CastsShadows = true;
+    Sprite& plane = AddSolid({0, 0, 16, 8}, Sea, &sorted);
+    plane.AcceptsShadows = true;
+    plane.AcceptsLights = false;
+    AddSlantedLight();
+    device->ResetSize({16, 8});
+    const TraceCapture traces;
+    RunShadowedFrame();
+    const Color shaded(0.1f, 0.2f, 0.3f, 1.0f);
+    ExpectPixel(7, 1, shaded);
+    ExpectPixel(9, 3, shaded);
+    ExpectPixel(12, 2, Sea);
+    ExpectPixel(8, 5, Sea);
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
 
 TEST_F(GlesPictureTest, ACulledFaceIsNotDrawn)

@@ -27,14 +27,33 @@ Quaternion Turn(const Vector3& axis, float degrees)
     return AboutAxis(axis, degrees * std::numbers::pi_v<float> / 180.0f);
 }
 
+/// Whether the picture is `pattern` where that names a letter; at a '?' it is either blank or `drawn`.
+bool Matches(const std::string& picture, std::string_view pattern, char drawn)
+{
+    if (picture.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        if (pattern[i] == '?' ? picture[i] != '.' && picture[i] != drawn : picture[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
 TEST_F(SpritePictureTest, APixelBelongsToWhatCoversItsCentreAndBlendsOnce)
 {
     Sprite& sprite = AddSolid({1, 0, 4, 3}, HalfRed);
     EXPECT_EQ(Draw(5, 3), ".rrr. .rrr. .rrr.");
 
+    // Every pixel centre that this one covers lies on its edges. The CPU takes the top and left edges and leaves the
+    // others; GL leaves it to the driver which edges are taken, and fixes only that the two triangles of the sprite,
+    // which meet on two of those centres, draw each pixel once.
     sprite.Size = SizeT<int>(2, 1);
     sprite.Position = Vector3(0.5f, 0.5f, 0.0f);
-    EXPECT_EQ(Draw(5, 3), "rr... ..... .....");
+    const std::string onEdges = Draw(5, 3);
+    if (DrawsWithGl())
+        EXPECT_TRUE(Matches(onEdges, "???.. ???.. .....", 'r')) << onEdges;
+    else
+        EXPECT_EQ(onEdges, "rr... ..... .....");
     sprite.Position = Vector3(2.6f, 1.6f, 0.0f);
     EXPECT_EQ(Draw(5, 3), "..... ..... ...rr");
 

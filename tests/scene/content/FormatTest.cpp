@@ -1,6 +1,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ContentBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/SyncRecorder.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 
@@ -11,6 +12,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <future>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +25,7 @@ namespace {
 using namespace test;
 using namespace test::content;
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const unsigned char* Data(const Bytes& bytes)
@@ -63,6 +68,49 @@ void SaveAndDie(const std::string& path, int number)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
+/// A process that has made the file `path`, given it to `owner` and holds it under `flock`, as a save that hangs would,
+/// until it is killed with the object.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, uid_t owner)
+    {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        m_child = fork();
+        if (m_child == 0) {
+            const int file = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+            const bool held = file >= 0 && fchown(file, owner, owner) == 0 && flock(file, LOCK_EX) == 0;
+            if (write(ready[1], &held, 1) == 1)
+                pause();
+            _exit(1);
+        }
+        close(ready[1]);
+        bool held = false;
+        EXPECT_EQ(read(ready[0], &held, 1), 1);
+        EXPECT_TRUE(held) << path;
+        close(ready[0]);
+    }
+
+    ~HeldFile()
+    {
+        kill(m_child, SIGKILL);
+        waitpid(m_child, nullptr, 0);
+    }
+
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    pid_t m_child;
+};
+
+struct stat GetStatus(const std::string& path)
+{
+    struct stat status = {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
 }
 
 TEST(Serializer, WritesTheFileByteForByte)
@@ -230,6 +278,79 @@ TEST(Serializer, ANewFileThatWasReplacedByALinkIsNotWrittenThrough)
     EXPECT_EQ(traces.Count(": Too many levels of symbolic links\n"), 1) << traces.GetText();
     EXPECT_EQ(folder.Read("a"), NumberFile(1));
     EXPECT_EQ(folder.Read("b"), "other");
+}
+
+TEST(Serializer, ASaveGivesUpOnANewFileThatAnotherProcessHoldsAndRefusesAStrangersAtOnce)
+{
+    constexpr uid_t Stranger = 12345;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+
+    const struct {
+        uid_t owner;
+        std::string error;
+        bool traced;
+    } cases[] = {{0, "Resource temporarily unavailable", true}, {Stranger, "Operation not permitted", false}};
+    for (const auto& item : cases) {
+        const TempFolder folder;
+        const std::string path = folder.Write("a", NumberFile(1));
+        const std::string temporary = folder.GetPath(".a.zandel-new");
+        // Saved on another thread, so that a save that hangs fails the test instead of stopping it: the holder goes
+        // first, and lets it end.
+        std::future<bool> save;
+        const HeldFile held(temporary, item.owner);
+        const TraceCapture traces(false);
+
+        save = std::async(std::launch::async, [&] { return SaveNumber(path, 2); });
+        ASSERT_EQ(save.wait_for(30s), std::future_status::ready) << "the save still waits for " << temporary;
+        EXPECT_FALSE(save.get());
+        EXPECT_EQ(traces.Contains(TraceLevel::Error, "[ReplaceFile] " + temporary + " has been held by another save"),
+                  item.traced)
+            << traces.GetText();
+        EXPECT_TRUE(
+            traces.Contains(TraceLevel::Error, "[Serializer] Save, unable to write " + path + ": " + item.error + "\n"))
+            << traces.GetText();
+        EXPECT_EQ(folder.Read("a"), NumberFile(1));
+        EXPECT_EQ(GetStatus(temporary).st_uid, item.owner);
+    }
+}
+
+TEST(Serializer, ASaveByRootKeepsTheOwnerOfAnotherUsersFile)
+{
+    constexpr uid_t Owner = 12345;
+    constexpr gid_t Group = 12346;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    ASSERT_EQ(chown(path.c_str(), Owner, Group), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    // A save that is killed half-way leaves a new file that is already theirs; the next save takes it over.
+    SaveAndDie(path, 2);
+    ASSERT_TRUE(SaveNumber(path, 3));
+
+    EXPECT_EQ(folder.Read("a"), NumberFile(3));
+    const struct stat saved = GetStatus(path);
+    EXPECT_EQ(saved.st_uid, Owner);
+    EXPECT_EQ(saved.st_gid, Group);
+    EXPECT_EQ(saved.st_mode & ACCESSPERMS, 0640u);
+    EXPECT_EQ(CountFiles(folder), 1);
+}
+
+TEST(Serializer, TheFolderIsSyncedOnceItHoldsTheNewName)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    Bytes named;
+    const SyncRecorder syncs([&](const std::string& synced) {
+        if (synced == folder.GetPath())
+            named = folder.Read("a");
+    });
+
+    ASSERT_TRUE(SaveNumber(path, 2));
+    EXPECT_EQ(syncs.GetPaths(), (std::vector<std::string>{folder.GetPath(".a.zandel-new"), folder.GetPath()}));
+    EXPECT_EQ(named, NumberFile(2));
 }
 
 TEST(Serializer, SavesOfOneFileFromTwoThreadsTakeTurns)
