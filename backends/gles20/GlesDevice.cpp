@@ -145,6 +145,9 @@ void GlesDevice::Present()
         Trace(TraceLevel::Error, "OpenGL ES error 0x%x in a frame.\n", error);
     GraphicsDevice::Present();
     m_platform.Swap();
+    // A swap sends the frame's work on; without a window, nothing would, and the driver's queue would only grow.
+    if (!m_platform.HasWindow())
+        glFlush();
     m_renderer.EndFrame();
 }
 
