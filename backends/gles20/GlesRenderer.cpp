@@ -223,9 +223,10 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
     Geometry completed = geometry;
     m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
                        placement.surfaceHeight);
-    // What a flat shape adds follows its place on the screen, which no version names.
-    for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
-        if (completed.streams[attribute].data != geometry.streams[attribute].data)
+    // A flat shape's edges follow its place on the screen, which no version names; its wipe coordinates follow its
+    // vertices and frame, which the version does.
+    for (unsigned edge = Attribute::Edge0; edge <= Attribute::Edge3; ++edge) {
+        if (completed.streams[edge].data != geometry.streams[edge].data)
             completed.version = GeometryVersion::Unknown;
     }
     const unsigned char* values = std::as_const(material).GetInstanceData();
