@@ -111,9 +111,8 @@ void GlesRenderer::DrawCache(const CachedShape& shape, const Placement& placemen
     m_state->SetDrawState(state);
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
     m_state->EnableAttributes((1u << PositionSlot) | (1u << UVSlot));
-    glVertexAttribPointer(PositionSlot, PositionWidth, GL_FLOAT, GL_FALSE, CacheVertexBytes, nullptr);
-    glVertexAttribPointer(UVSlot, UVWidth, GL_FLOAT, GL_FALSE, CacheVertexBytes,
-                          reinterpret_cast<const void*>(PositionWidth * sizeof(float)));
+    m_state->PointAttribute(PositionSlot, PositionWidth, GL_FLOAT, CacheVertexBytes, 0);
+    m_state->PointAttribute(UVSlot, UVWidth, GL_FLOAT, CacheVertexBytes, PositionWidth * sizeof(float));
     if (isFan)
         glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
     else

@@ -108,6 +108,7 @@ void GlesDevice::UseTarget(const Target& target)
     m_renderer.Flush();
     m_target = target;
     GetState().BindFramebuffer(target.framebuffer);
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::ClearTarget(GLbitfield buffers)
@@ -118,6 +119,8 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
     GetState().SetDrawState({.depthWrite = true});
     glClearStencil(0);
     glClear(buffers);
+    constexpr GLbitfield DepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    m_isDepthStencilClear = (buffers & DepthStencil) == DepthStencil;
 }
 
 void GlesDevice::Clear()
@@ -161,6 +164,7 @@ void GlesDevice::Present()
         m_renderer.Flush();
         glFlush();
     }
+    m_renderer.EndFrame();
 }
 
 bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum)
@@ -200,10 +204,14 @@ void GlesDevice::NoticeNewScene()
 {
     if (GetSceneCounter() == 0) {
         UseContext();
-        ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Unless nothing was drawn since the frame's clear.
+        if (!m_isDepthStencilClear)
+            ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         m_maskLevel = 0;
         SetSceneCounter(1);
     }
+    // What comes next draws.
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type)

@@ -135,6 +135,8 @@ private:
     bool m_lowColor = false;
     Target m_target;
     uint8_t m_maskLevel = 0;
+    /// Nothing was drawn into the target's depth and stencil since they were cleared.
+    bool m_isDepthStencilClear = false;
 
     /// The shadow-map pass: its light, which is null when the pass has none; whether its map is bound; what the light's
     /// view of the world is taken to clip space by; what is drawn into after it.

@@ -28,7 +28,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <numbers>
+#include <string_view>
 
 namespace lumora::test {
 namespace {
@@ -160,6 +162,87 @@ TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
     RunFrame();
     EXPECT_EQ((GetGlCalls() - before).draws, 3u);
     EXPECT_EQ(Describe(*ReadBack()), "RGRR");
+}
+
+TEST_F(GlesPictureTest, StillGeometryIsSentOnceAndWhatChangesIsSentAgain)
+{
+    const Ref<Texture> red = Paint("R"), green = Paint("G");
+    Sprite* sprites[3] = {};
+    for (int i = 0; i < 3; ++i)
+        sprites[i] = &AddImage({i * 2, 0, i * 2 + 1, 1}, red);
+    device->ResetSize({6, 1});
+    const GlCalls start = GetGlCalls();
+    RunFrame();
+    const uint64_t firstBytes = (GetGlCalls() - start).bufferBytes;
+    EXPECT_GT(firstBytes, 0u);
+
+    // Each step changes the scene, then a frame sends what changed, and the one after it nothing.
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        const char* picture;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, "R.R.R."},
+        {"a size", [&] { sprites[1]->Size = SizeT<int>(2, 1); }, "R.RRR."},
+        {"a place", [&] { sprites[2]->Position = Vector3(5.0f, 0.0f, 0.0f); }, "R.RR.R"},
+        {"a texture", [&] { sprites[0]->SetTexture(green); }, "G.RR.R"},
+        // The last one made is drawn first.
+        {"the draws before", [&] { scene->Detach(sprites[2]); }, "G.RR.."},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        GlCalls before = GetGlCalls();
+        RunFrame();
+        const GlCalls changed = GetGlCalls() - before;
+        EXPECT_EQ(Describe(*ReadBack()), step.picture);
+        if (std::string_view(step.change) != "nothing") {
+            EXPECT_GT(changed.bufferBytes, 0u);
+            EXPECT_LT(changed.bufferBytes, firstBytes);
+        }
+
+        before = GetGlCalls();
+        RunFrame();
+        const GlCalls still = GetGlCalls() - before;
+        EXPECT_EQ(still.bufferBytes, 0u);
+        EXPECT_EQ(still.repeatedAttributePointers, 0u);
+        EXPECT_EQ(still.depthStencilClears, 1u);
+        EXPECT_EQ(Describe(*ReadBack()), step.picture);
+    }
+}
+
+TEST_F(GlesPictureTest, AMeshThatOnlyMovesKeepsItsVerticesOnTheGpu)
+{
+    auto& instance = Create<StaticMeshInstance>(*scene);
+    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
+    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
+    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
+    // A square of 2 × 1 pixels, as two triangles.
+    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    mesh->Indices = {0, 1, 2, 0, 2, 3};
+    instance.SetMesh(mesh);
+    device->ResetSize({5, 1});
+    RunFrame();
+    EXPECT_EQ(Describe(*ReadBack()), "RR...");
+
+    for (const float x : {1.0f, 3.0f}) {
+        instance.Position = Vector3(x, 0.0f, 0.0f);
+        const GlCalls before = GetGlCalls();
+        RunFrame();
+        const GlCalls moved = GetGlCalls() - before;
+        EXPECT_EQ(moved.bufferBytes, 0u) << x;
+        EXPECT_EQ(moved.repeatedAttributePointers, 0u) << x;
+    }
+    EXPECT_EQ(Describe(*ReadBack()), "...RR");
+
+    // A new list in the mesh's place is sent again.
+    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {}};
+    const GlCalls before = GetGlCalls();
+    RunFrame();
+    EXPECT_GT((GetGlCalls() - before).bufferBytes, 0u);
+    EXPECT_EQ(Describe(*ReadBack()), "...R.");
 }
 
 TEST_F(GlesPictureTest, ASteadyFrameMakesNoGlObjectCompilesNoShaderAndUploadsNoTexture)
