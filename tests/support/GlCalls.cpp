@@ -13,10 +13,13 @@ namespace {
 
 GlCalls s_calls;
 
-/// The driver's entry point of that name, from the GL library that the back-end loaded.
+/// The entry point of that name that comes after this program's: a preloaded GL's where a test run has one, else the
+/// driver's, from the GL library that the back-end loaded.
 template <class Function>
 Function Forward(const char* name)
 {
+    if (void* next = dlsym(RTLD_NEXT, name))
+        return reinterpret_cast<Function>(next);
     void* library = dlopen("libGLESv2.so.2", RTLD_LAZY | RTLD_NOLOAD);
     return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "scene/nodes/Lookahead.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/math/Saturate.h>
 #include <lumora/render/device/GraphicsDevice.h>
@@ -42,6 +43,8 @@ Node::Node(const Node& other) : Referenced(other), m_userData(other.m_userData)
 
 Node::~Node()
 {
+    ZANDEL_ASSERT(!GraphicsDevice::IsQueuedInOpenScene(this),
+                  "a node that the open scene has queued was destroyed: nothing may leave a scene before EndScene");
     Lookahead::CountNodes(-1);
     ReleaseChildren();
 }

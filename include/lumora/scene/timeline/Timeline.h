@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/render/device/DeviceTypes.h>
 #include <lumora/scene/animation/Easing.h>
 #include <lumora/scene/nodes/TransformNode.h>
@@ -150,7 +151,11 @@ public:
     virtual void PopEffects(GraphicsDevice& device);
 
     /// Any number of attaches and detaches between these two cost one `BuildUpdateTree`. They do not nest.
-    void BeginNodeUpdate() { m_batching = true; }
+    void BeginNodeUpdate()
+    {
+        ZANDEL_ASSERT(!m_batching, "BeginNodeUpdate came twice without EndNodeUpdate: batches do not nest");
+        m_batching = true;
+    }
     void EndNodeUpdate();
     /// Whether attaching and detaching are deferred at this moment.
     bool IsInPass() const { return m_inUpdatePass || m_inRenderPass; }
@@ -330,6 +335,7 @@ private:
     void InterleaveLeaves(GraphicsDevice& device);
 
     class LinkTargets;
+    class NodeUpdateBatch;
 
     template <class Function>
     bool LoadChildren(Deserializer& reader, Function adopt);
