@@ -22,6 +22,19 @@ GlesDevice::~GlesDevice()
     CloseContext();
 }
 
+bool GlesDevice::CanStart()
+{
+    EglPlatform platform;
+    if (!platform.Open(false) || !platform.AttachSurface(nullptr, 1, 1))
+        return false;
+    const std::shared_ptr<GlContext> context = GlContext::Create(platform.GetContext());
+    GlesRenderer renderer;
+    const bool started = renderer.Create(*context, {}) && OffscreenTarget(*context, {1, 1}, false).IsComplete();
+    renderer.Release();
+    context->Close();
+    return started;
+}
+
 void GlesDevice::CloseContext()
 {
     UseContext();
@@ -141,7 +154,14 @@ void GlesDevice::Present()
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         Trace(TraceLevel::Error, "OpenGL ES error 0x%x in a frame.\n", error);
     GraphicsDevice::Present();
-    m_platform.Swap();
+    if (m_platform.HasWindow()) {
+        m_platform.Swap();
+    } else {
+        // Nothing swaps a framebuffer object: without a flush the driver would keep every frame's commands, and what
+        // they hold, until a read.
+        m_renderer.Flush();
+        glFlush();
+    }
 }
 
 bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum)

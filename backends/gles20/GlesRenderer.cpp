@@ -105,23 +105,25 @@ bool GlesRenderer::Create(GlContext& context, const UniformBudget& budget)
     m_context = &context;
     m_state = &context.GetState();
     StateCache& state = *m_state;
+    // The context is new: GL's state is made what the cache assumes.
+    state.Reset();
     context.SetRenderer(this);
     m_budget = budget;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
-    m_white.Create(WhiteTexel, GL_NEAREST);
-    m_distribution.Create(EdgeDistribution, GL_LINEAR);
+    m_white.Create(state, WhiteTexel, GL_NEAREST);
+    m_distribution.Create(state, EdgeDistribution, GL_LINEAR);
     m_plainProgram = BuildProgram(PlainVertexShader, PlainFragmentShader);
     m_overlayProgram = BuildProgram(OverlayVertexShader, OverlayFragmentShader);
     if (m_overlayProgram) {
-        glUseProgram(m_overlayProgram);
+        state.UseProgram(m_overlayProgram);
         glUniform1i(glGetUniformLocation(m_overlayProgram, "below"), 0);
         glUniform1i(glGetUniformLocation(m_overlayProgram, "layer"), 1);
         m_overlayScale = glGetUniformLocation(m_overlayProgram, "scale");
     }
     for (PixelCopy* copy : {&m_below, &m_layer}) {
         glGenTextures(1, &copy->texture);
-        glBindTexture(GL_TEXTURE_2D, copy->texture);
+        state.SelectTexture(0, copy->texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -131,8 +133,6 @@ bool GlesRenderer::Create(GlContext& context, const UniformBudget& budget)
     m_plainFit = m_plainProgram ? glGetUniformLocation(m_plainProgram, PlaceName) : -1;
     m_plainColor = m_plainProgram ? glGetUniformLocation(m_plainProgram, "color") : -1;
     const bool hasCacheProgram = CreateCacheProgram();
-    // What was bound while the built-in textures were made.
-    state.Reset();
     return m_plainProgram != 0 && m_overlayProgram != 0 && hasCacheProgram;
 }
 
@@ -142,18 +142,19 @@ void GlesRenderer::Release()
         return;
     m_batch = {};
     m_context->SetRenderer(nullptr);
-    glDeleteBuffers(1, &m_vertexBuffer);
-    glDeleteBuffers(1, &m_indexBuffer);
-    glDeleteProgram(m_plainProgram);
-    glDeleteProgram(m_overlayProgram);
-    glDeleteProgram(m_cacheProgram);
-    m_cacheProgram = 0;
+    for (const GLuint buffer : {m_vertexBuffer, m_indexBuffer})
+        m_context->Delete(GlObject::Buffer, buffer);
+    m_vertexBuffer = m_indexBuffer = 0;
+    m_vertexCapacity = m_indexCapacity = 0;
+    for (const GLuint program : {m_plainProgram, m_overlayProgram, m_cacheProgram})
+        m_context->Delete(GlObject::Program, program);
+    m_plainProgram = m_overlayProgram = m_cacheProgram = 0;
     for (PixelCopy* copy : {&m_below, &m_layer}) {
-        glDeleteTextures(1, &copy->texture);
+        m_context->Delete(GlObject::Texture, copy->texture);
         *copy = {};
     }
-    m_white.Release();
-    m_distribution.Release();
+    m_white.Release(*m_context);
+    m_distribution.Release(*m_context);
     m_state = nullptr;
     m_context = nullptr;
 }
@@ -196,6 +197,19 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
 {
     if (state.blend == LayerBlend::Overlay)
         return DrawOverlaid(geometry, material, placement, toClip, state, control);
+    if (state.blend == LayerBlend::Multiply) {
+        // No one blend adds the upper colour where the lower one is transparent to the product: a second draw does.
+        DrawState uncovered = state;
+        uncovered.blend = LayerBlend::MultiplyUncovered;
+        DrawOnce(geometry, material, placement, toClip, state, control);
+        return DrawOnce(geometry, material, placement, toClip, uncovered, control);
+    }
+    DrawOnce(geometry, material, placement, toClip, state, control);
+}
+
+void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+                            const Matrix4& toClip, const DrawState& state, FragmentControl control)
+{
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
     GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_context) : nullptr;

@@ -173,7 +173,7 @@ bool GlesTexture::Bind(GlContext& context, int unit, const SamplingState& sampli
         return false;
 
     state.BindTexture(unit, m_name);
-    ApplySampling(sampling);
+    ApplySampling(state, unit, sampling);
     return true;
 }
 
@@ -248,7 +248,7 @@ bool GlesTexture::Upload(StateCache& state, int unit)
 
     if (!m_name)
         glGenTextures(1, &m_name);
-    state.BindTexture(unit, m_name);
+    state.SelectTexture(unit, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, TextureRowAlignment);
     glTexImage2D(GL_TEXTURE_2D, 0, layout.format, level.width, level.height, 0, layout.format, layout.type, texels);
     uint64_t allocated = uint64_t(level.width) * level.height * layout.bytes;
@@ -282,7 +282,7 @@ bool GlesTexture::Upload(StateCache& state, int unit)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     CountDeviceMemory(allocated);
     m_sampling = {GL_REPEAT, GL_REPEAT};
-    ApplySampling({});
+    ApplySampling(state, unit, {});
     return true;
 }
 
@@ -313,10 +313,12 @@ float GlesTexture::GetTexelReading() const
     return Premultiply ? TexelReading::Premultiplied : TexelReading::Straight;
 }
 
-void GlesTexture::ApplySampling(const SamplingState& sampling)
+void GlesTexture::ApplySampling(StateCache& state, int unit, const SamplingState& sampling)
 {
     if (sampling == m_sampling)
         return;
+    // The parameters go to the active unit's texture, which is this one only once it is selected.
+    state.SelectTexture(unit, m_name);
     // Without full support a texture whose sides are not powers of two only clamps.
     const bool canRepeat = CanMipmap(m_uploadedSize.width, m_uploadedSize.height);
     const auto wrap = [&](GLenum mode) { return canRepeat ? mode : GL_CLAMP_TO_EDGE; };
@@ -325,10 +327,10 @@ void GlesTexture::ApplySampling(const SamplingState& sampling)
     m_sampling = sampling;
 }
 
-void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
+void BuiltInTexture::Create(StateCache& state, std::span<const uint8_t> texels, GLenum filter)
 {
     glGenTextures(1, &m_name);
-    glBindTexture(GL_TEXTURE_2D, m_name);
+    state.SelectTexture(0, m_name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(texels.size() / RgbaBytes), 1, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -337,10 +339,9 @@ void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void BuiltInTexture::Release()
+void BuiltInTexture::Release(GlContext& context)
 {
-    if (m_name)
-        glDeleteTextures(1, &m_name);
+    context.Delete(GlObject::Texture, m_name);
     m_name = 0;
 }
 

@@ -76,7 +76,8 @@ private:
     /// Leaves the texture without a copy until its pixels change, and traces why. False.
     bool Refuse(const Utf8String& reason);
     void CountDeviceMemory(uint64_t bytes);
-    void ApplySampling(const SamplingState& sampling);
+    /// Sets the wrap modes where they change, on the texture bound to `unit`.
+    void ApplySampling(StateCache& state, int unit, const SamplingState& sampling);
 
     GLuint m_name = 0;
     std::shared_ptr<GlContext> m_context;
@@ -92,8 +93,8 @@ private:
 /// the coverage ramp of edge softening.
 class BuiltInTexture {
 public:
-    void Create(std::span<const uint8_t> texels, GLenum filter);
-    void Release();
+    void Create(StateCache& state, std::span<const uint8_t> texels, GLenum filter);
+    void Release(GlContext& context);
     GLuint GetName() const { return m_name; }
 
 private:

@@ -1,5 +1,7 @@
 #include "StateCache.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
+
 #include <algorithm>
 
 namespace lumora::zandel::gles20 {
@@ -48,6 +50,9 @@ void StateCache::Reset()
 
 void StateCache::SetDrawState(const DrawState& state)
 {
+    // Before each draw: whatever changed GL's state since went around the cache.
+    ZANDEL_ASSERT(MatchesGl(), "GL state was changed without the state cache");
+    ZANDEL_ASSERT(!m_writingStencil, "a draw state is set only outside a stencil write");
     if (state == m_draw && m_stencil == state.stencilLevel)
         return;
 
@@ -77,7 +82,9 @@ void StateCache::ApplyBlend(LayerBlend::Enum blend)
     case LayerBlend::Add:
         return glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     case LayerBlend::Multiply:
-        return glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        return glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    case LayerBlend::MultiplyUncovered:
+        return glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_ONE, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
     case LayerBlend::Screen:
         return glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     case LayerBlend::Overlay:
@@ -101,6 +108,7 @@ void StateCache::ApplyStencil(uint8_t level)
 
 void StateCache::BeginStencilWrite(uint8_t level, GLenum operation)
 {
+    ZANDEL_ASSERT(!m_writingStencil, "stencil writes do not nest");
     SetDrawState({.stencilLevel = m_draw.stencilLevel});
     if (m_stencil == 0)
         glEnable(GL_STENCIL_TEST);
@@ -108,12 +116,15 @@ void StateCache::BeginStencilWrite(uint8_t level, GLenum operation)
     glStencilOp(GL_KEEP, GL_KEEP, operation);
     SetColorWrite(false);
     m_stencil = UnknownStencil;
+    m_writingStencil = true;
 }
 
 void StateCache::EndStencilWrite()
 {
+    ZANDEL_ASSERT(m_writingStencil, "a stencil write ends only after it began");
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     SetColorWrite(true);
+    m_writingStencil = false;
 }
 
 void StateCache::UseProgram(GLuint program)
@@ -126,6 +137,7 @@ void StateCache::UseProgram(GLuint program)
 
 void StateCache::BindTexture(int unit, GLuint texture)
 {
+    ZANDEL_ASSERT(unit >= 0 && unit < TextureUnits, "a texture unit is one that the cache holds");
     if (m_textures[unit] == texture)
         return;
     if (unit != m_activeUnit) {
@@ -216,6 +228,7 @@ void StateCache::SetScissor(GLint x, GLint y, GLsizei width, GLsizei height)
 
 void StateCache::EnableAttributes(uint32_t mask)
 {
+    ZANDEL_ASSERT(mask >> AttributeSlots == 0, "an attribute slot is one that the cache holds");
     for (uint32_t changed = mask ^ m_attributes; changed != 0; changed &= changed - 1) {
         const int slot = __builtin_ctz(changed);
         (mask >> slot & 1) ? glEnableVertexAttribArray(slot) : glDisableVertexAttribArray(slot);
@@ -238,6 +251,40 @@ void StateCache::SetClearColor(const std::array<float, 4>& color)
         m_clearColor = color;
         glClearColor(color[0], color[1], color[2], color[3]);
     }
+}
+
+bool StateCache::MatchesGl() const
+{
+    const auto integer = [](GLenum name) {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return value;
+    };
+    const auto boolean = [](GLenum name) {
+        GLboolean values[4] = {};
+        glGetBooleanv(name, values);
+        return values[0] == GL_TRUE;
+    };
+    const auto rectangle = [](GLenum name) {
+        std::array<GLint, 4> values = {};
+        glGetIntegerv(name, values.data());
+        return values;
+    };
+    const auto isEnabled = [](GLenum capability) { return glIsEnabled(capability) == GL_TRUE; };
+    // A program that was deleted while in use stays so: the cache knows none then.
+    const bool isProgramTrue = m_program == 0 || static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)) == m_program;
+    const bool isStencilTrue = m_stencil == UnknownStencil || isEnabled(GL_STENCIL_TEST) == (m_stencil != 0);
+    const bool isViewportTrue = m_viewport[0] < 0 || rectangle(GL_VIEWPORT) == m_viewport;
+    const bool isScissorTrue = m_scissor[0] < 0 || rectangle(GL_SCISSOR_BOX) == m_scissor;
+    return integer(GL_ACTIVE_TEXTURE) == static_cast<GLint>(GL_TEXTURE0 + m_activeUnit) &&
+           static_cast<GLuint>(integer(GL_TEXTURE_BINDING_2D)) == m_textures[m_activeUnit] && isProgramTrue &&
+           static_cast<GLuint>(integer(GL_ARRAY_BUFFER_BINDING)) == m_arrayBuffer &&
+           static_cast<GLuint>(integer(GL_ELEMENT_ARRAY_BUFFER_BINDING)) == m_elementBuffer &&
+           static_cast<GLuint>(integer(GL_FRAMEBUFFER_BINDING)) == m_framebuffer &&
+           isEnabled(GL_DEPTH_TEST) == (m_draw.depthTest != DrawState::NoDepthTest) &&
+           boolean(GL_DEPTH_WRITEMASK) == m_draw.depthWrite &&
+           isEnabled(GL_CULL_FACE) == (m_draw.cullFace != GL_NONE) && isStencilTrue &&
+           boolean(GL_COLOR_WRITEMASK) == m_colorWrite && isViewportTrue && isScissorTrue;
 }
 
 } // namespace lumora::zandel::gles20

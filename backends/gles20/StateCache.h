@@ -13,13 +13,18 @@ namespace lumora::zandel::gles20 {
 struct LayerBlend {
     enum Enum : uint32_t {
         Normal = 2,
-        Add = 4,      ///< The sum.
-        Multiply = 5, ///< The product, and the lower colour where the upper one is transparent.
-        Screen = 6,   ///< One less the product of the complements.
+        Add = 4, ///< The sum.
+        /// The product, the lower colour where the upper one is transparent and the upper one where the lower is.
+        /// GL blends the first two and keeps the alpha; `MultiplyUncovered`, drawn next, adds the third.
+        Multiply = 5,
+        Screen = 6, ///< One less the product of the complements.
         /// Multiply where the lower colour is dark and screen where it is light, each doubled. ES 2 blends cannot read
         /// the lower colour, so the renderer composes it in a shader from copies of both, and that result replaces
         /// what is there.
         Overlay = 25,
+        /// The upper colour where the lower one is transparent, and the alpha as `Normal` joins it: the second draw of
+        /// `Multiply`. The back-end's own; no content records it.
+        MultiplyUncovered = 0x100,
     };
 };
 
@@ -74,6 +79,10 @@ public:
     void BeginStencilWrite(uint8_t level, GLenum operation);
     void EndStencilWrite();
 
+    /// Whether GL holds what the cache says, as far as it can be asked without changing it: the active unit and its
+    /// texture, the program, buffers, framebuffer, switches, masks, viewport and scissor. Slow; for debug checks.
+    bool MatchesGl() const;
+
 private:
     /// Stands for a stencil test that the cache has to set again.
     static constexpr int UnknownStencil = -1;
@@ -93,6 +102,7 @@ private:
     std::array<GLint, 4> m_scissor = {};
     uint32_t m_attributes = 0;
     bool m_colorWrite = true;
+    bool m_writingStencil = false;
     std::array<float, 4> m_clearColor = {};
 };
 

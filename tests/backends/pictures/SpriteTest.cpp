@@ -222,6 +222,24 @@ TEST_F(SpritePictureTest, WipesUncoverFromEachSideAlsoUnderALayerBlend)
     }
 }
 
+TEST_F(SpritePictureTest, ATextureThatComesToTileAfterAWipedSpriteDrewItTilesEverywhere)
+{
+    // A wiped sprite samples its texture beside the wipe's ramp, clamped; then a tiled sprite makes the same texture
+    // repeat, for both.
+    const Ref<Texture> texture = Paint("RG");
+    Sprite& wiped = AddImage({0, 0, 2, 1}, texture);
+    LinearWipeEffect wipe;
+    wiped.AddEffect(&wipe);
+    zandel_cast<WipeEffect>(wiped.GetEffects()[0])->Initialize();
+    EXPECT_EQ(Draw(6, 1), "RG....");
+
+    Sprite& tiled = AddImage({2, 0, 4, 1}, nullptr);
+    tiled.SetScaleType(ScaleType::Repeat, false);
+    tiled.Scale = Vector3(2.0f, 1.0f, 1.0f);
+    tiled.SetTexture(texture);
+    EXPECT_EQ(Draw(6, 1), "RGRGRG");
+}
+
 TEST_F(SpritePictureTest, LightsColourBlendsAndHighlightsReachTheirNodes)
 {
     Timeline& lit = Create<Timeline>(*scene);
