@@ -29,7 +29,8 @@ constexpr const char* CacheVertexShader = "attribute vec4 position;\n"
                                           "    gl_Position = vec4(p.xy * z_place.xy + z_place.zw * p.w, p.zw);\n"
                                           "}\n";
 // As the materials do: colours leave multiplied by their alpha, which is 1 where the draw does not blend. A
-// premultiplied texture's colours already are, by its own alpha.
+// premultiplied texture's colours already are, by its own alpha; a texture of alpha alone is white. The second control
+// is the texture's `TexelReading`.
 constexpr const char* CacheFragmentShader =
     "precision mediump float;\n"
     "uniform sampler2D map;\n"
@@ -38,9 +39,15 @@ constexpr const char* CacheFragmentShader =
     "varying vec2 v_uv;\n"
     "void main()\n"
     "{\n"
-    "    vec4 c = texture2D(map, v_uv) * color;\n"
+    "    vec2 uv = mix(v_uv, fract(v_uv), vec2(mod(floor(control.y / 4.0), 2.0), floor(control.y / 8.0)));\n"
+    "    float reading = mod(control.y, 4.0);\n"
+    "    vec4 t = texture2D(map, uv);\n"
+    "    if (reading > 1.5)\n"
+    "        t.rgb = vec3(1.0);\n"
+    "    vec4 c = t * color;\n"
     "    float a = control.x > 0.5 ? clamp(c.a, 0.0, 1.0) : 1.0;\n"
-    "    vec3 rgb = clamp(c.rgb, 0.0, 1.0) * (control.y > 0.5 ? clamp(color.a, 0.0, 1.0) : a);\n"
+    "    bool premultiplied = reading > 0.5 && reading < 1.5;\n"
+    "    vec3 rgb = clamp(c.rgb, 0.0, 1.0) * (premultiplied ? clamp(color.a, 0.0, 1.0) : a);\n"
     "    gl_FragColor = vec4(rgb, a);\n"
     "}\n";
 
@@ -78,12 +85,12 @@ void GlesRenderer::DrawCache(const CachedShape& shape, const Placement& placemen
     if (!Place(placement, fit))
         return;
 
-    float premultiplied = 0.0f;
+    float reading = TexelReading::Straight;
     if (GlesTexture* texture = shape.texture) {
         const GLenum wrap = texture->GetWrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        reading = texture->GetTexelReading({wrap, wrap});
         if (!texture->Bind(*m_context, 0, {wrap, wrap}))
             return;
-        premultiplied = texture->Premultiply && texture->GetFormat() != TextureFormat::Alpha8 ? 1.0f : 0.0f;
     } else {
         m_state->BindTexture(0, m_white.GetName());
     }
@@ -100,13 +107,12 @@ void GlesRenderer::DrawCache(const CachedShape& shape, const Placement& placemen
     glUniformMatrix4fv(m_cacheMatrix, 1, GL_FALSE, columns);
     glUniform4fv(m_cacheFit, 1, fit.data());
     glUniform4f(m_cacheColor, shape.color.red, shape.color.green, shape.color.blue, shape.color.alpha);
-    glUniform2f(m_cacheControl, blend ? 1.0f : 0.0f, premultiplied);
+    glUniform2f(m_cacheControl, blend ? 1.0f : 0.0f, reading);
     m_state->SetDrawState(state);
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
     m_state->EnableAttributes((1u << PositionSlot) | (1u << UVSlot));
-    glVertexAttribPointer(PositionSlot, PositionWidth, GL_FLOAT, GL_FALSE, CacheVertexBytes, nullptr);
-    glVertexAttribPointer(UVSlot, UVWidth, GL_FLOAT, GL_FALSE, CacheVertexBytes,
-                          reinterpret_cast<const void*>(PositionWidth * sizeof(float)));
+    m_state->PointAttribute(PositionSlot, PositionWidth, GL_FLOAT, CacheVertexBytes, 0);
+    m_state->PointAttribute(UVSlot, UVWidth, GL_FLOAT, CacheVertexBytes, PositionWidth * sizeof(float));
     if (isFan)
         glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
     else

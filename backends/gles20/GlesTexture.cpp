@@ -3,6 +3,7 @@
 
 #include <lumora/foundation/core/Align.h>
 #include <lumora/foundation/diagnostics/Trace.h>
+#include <lumora/render/textures/TextureMemStats.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,41 +16,62 @@ using namespace backend;
 
 constexpr int RgbaBytes = 4;
 
-/// The 8-bit RGBA of the texel at `x` of a row, as the software back-end reads it.
-void ExpandTexel(TextureFormat::Enum format, const unsigned char* row, size_t x, uint8_t* rgba)
+/// The most memory that making one texture's GL copy may take on the way: its compacted pixels unpacked and its rows
+/// rearranged as GL takes them. A texture that needs more is not drawn.
+constexpr uint64_t MaxTextureExpansion = uint64_t{64} << 20;
+
+// A packed texel is stored with its low byte first, and GL reads it in the machine's order. The stored layouts put red
+// in the highest bits and alpha in the lowest, as GL's UNSIGNED_SHORT_5_6_5 and UNSIGNED_SHORT_4_4_4_4 do.
+static_assert(std::endian::native == std::endian::little);
+static_assert(Rgb565Layout::RedShift == 11 && Rgb565Layout::GreenShift == 5 && Rgb565Layout::BlueShift == 0);
+static_assert(Rgba4444Layout::RedShift == 12 && Rgba4444Layout::GreenShift == 8 && Rgba4444Layout::BlueShift == 4 &&
+              Rgba4444Layout::AlphaShift == 0);
+
+/// How the texels of a format go up: GL's format and type, and the bytes of a texel, the same as stored.
+struct GlLayout {
+    GLenum format = GL_NONE;
+    GLenum type = GL_NONE;
+    int bytes = 0;
+    /// ES 2 has no format whose fourth byte is ignored: this one's is made opaque.
+    bool opaqueFourth = false;
+};
+
+GlLayout GetGlLayout(TextureFormat::Enum format)
 {
     switch (format) {
+    case TextureFormat::Rgb565:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2};
+    case TextureFormat::Rgba4444:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2};
+    case TextureFormat::Rgb888:
+        return {GL_RGB, GL_UNSIGNED_BYTE, 3};
+    case TextureFormat::Rgbx8888:
+        return {GL_RGBA, GL_UNSIGNED_BYTE, 4, true};
+    case TextureFormat::Rgba8888:
+        return {GL_RGBA, GL_UNSIGNED_BYTE, 4};
     case TextureFormat::Alpha8:
-        rgba[0] = rgba[1] = rgba[2] = UINT8_MAX;
-        rgba[3] = row[x];
-        return;
-    case TextureFormat::Rgb565: {
-        using Layout = Rgb565Layout;
-        const unsigned pixel = row[2 * x] | row[2 * x + 1] << 8;
-        rgba[0] = Widen(pixel, Layout::RedShift, Layout::RedBits);
-        rgba[1] = Widen(pixel, Layout::GreenShift, Layout::GreenBits);
-        rgba[2] = Widen(pixel, Layout::BlueShift, Layout::BlueBits);
-        rgba[3] = OpaqueAlpha;
-        return;
+        return {GL_ALPHA, GL_UNSIGNED_BYTE, 1};
+    default:
+        return {};
     }
-    case TextureFormat::Rgba4444: {
-        using Layout = Rgba4444Layout;
-        const unsigned pixel = row[2 * x] | row[2 * x + 1] << 8;
-        rgba[0] = Widen(pixel, Layout::RedShift, Layout::ChannelBits);
-        rgba[1] = Widen(pixel, Layout::GreenShift, Layout::ChannelBits);
-        rgba[2] = Widen(pixel, Layout::BlueShift, Layout::ChannelBits);
-        rgba[3] = Widen(pixel, Layout::AlphaShift, Layout::ChannelBits);
-        return;
+}
+
+/// The bytes of the levels that GL makes below a first level of that size.
+uint64_t GetSmallerLevelsBytes(int width, int height, const GlLayout& layout)
+{
+    uint64_t bytes = 0;
+    while (width > 1 || height > 1) {
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+        bytes += uint64_t(width) * height * layout.bytes;
     }
-    default: {
-        const unsigned char* pixel = row + x * (format == TextureFormat::Rgb888 ? 3 : 4);
-        rgba[0] = pixel[0];
-        rgba[1] = pixel[1];
-        rgba[2] = pixel[2];
-        rgba[3] = format == TextureFormat::Rgba8888 ? pixel[3] : OpaqueAlpha;
-        return;
-    }
-    }
+    return bytes;
+}
+
+/// The bytes from one row of a level to the next, as GL reads them.
+uint64_t GetGlStride(int width, const GlLayout& layout)
+{
+    return AlignUp<uint64_t>(uint64_t(width) * layout.bytes, TextureRowAlignment);
 }
 
 bool IsPowerOfTwo(int length)
@@ -89,6 +111,8 @@ void GlesTexture::ReleaseDeviceResources()
     // An adopted name belongs to the target that drew into it.
     if (m_name && !m_adopted && m_context)
         m_context->Delete(GlObject::Texture, m_name);
+    if (!m_adopted)
+        CountDeviceMemory(0);
     m_context.reset();
     m_name = 0;
     m_adopted = false;
@@ -148,7 +172,7 @@ bool GlesTexture::Bind(GlContext& context, int unit, const SamplingState& sampli
         return false;
 
     state.BindTexture(unit, m_name);
-    ApplySampling(sampling);
+    ApplySampling(state, unit, sampling);
     return true;
 }
 
@@ -157,48 +181,76 @@ bool GlesTexture::Upload(StateCache& state, int unit)
     m_changed = false;
     m_source = GetSource();
     const TextureFormat::Enum format = GetFormat();
+    const GlLayout layout = GetGlLayout(format);
     const List<MipLevel>& levels = Levels;
     const MipLevel level = levels.IsEmpty() ? MipLevel{Width, Height, 0, 0} : levels[0];
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!IsDrawableFormat(format) || level.width <= 0 || level.height <= 0 || level.offset < 0 ||
-        level.width > maxSize || level.height > maxSize)
-        return false;
+    if (!IsDrawableFormat(format) || !layout.bytes)
+        return Refuse(Utf8String::Format("its format %d is not one that is drawn", int(format)));
+    if (level.width <= 0 || level.height <= 0 || level.offset < 0)
+        return Refuse(Utf8String::Format("its level of %d x %d at byte %d holds no pixels", level.width, level.height,
+                                         level.offset));
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (level.width > largest || level.height > largest)
+        return Refuse(Utf8String::Format("%d x %d is larger than the %d texels on a side that the device takes",
+                                         level.width, level.height, int(largest)));
+
+    // A padded level can be wider than the texture says that it is; the smaller levels are packed to the row alignment.
+    const uint64_t firstStride = std::max<uint64_t>(GetStride(), GetGlStride(level.width, layout));
+    const uint64_t available =
+        IsCompacted() ? uint64_t(GetDataDecompressedSize()) : static_cast<uint64_t>(Pixels.GetValue().GetSize());
+    // Whether GL can read a level's rows where they lie: not RGBX's, nor padded ones, nor a last row that ends within
+    // its padding, since GL may read a whole stride of it too.
+    const auto liesAsGlReads = [&](const MipLevel& stored, uint64_t stride) {
+        const uint64_t glStride = GetGlStride(stored.width, layout);
+        return !layout.opaqueFourth && stride == glStride && stored.offset + stored.height * glStride <= available;
+    };
+    const uint64_t expansion =
+        (IsCompacted() ? available : 0) +
+        (liesAsGlReads(level, firstStride) ? 0 : GetGlStride(level.width, layout) * level.height);
+    if (expansion > MaxTextureExpansion)
+        return Refuse(Utf8String::Format("its copy for GL would take %llu bytes on the way, more than the %llu allowed",
+                                         static_cast<unsigned long long>(expansion),
+                                         static_cast<unsigned long long>(MaxTextureExpansion)));
 
     ScopedPointer<unsigned char[]> unpacked;
     const unsigned char* pixels = Pixels.GetValue().GetData();
-    uint64_t available = static_cast<uint64_t>(Pixels.GetValue().GetSize());
     if (IsCompacted()) {
         if (!DecompressPixel(unpacked) || !unpacked.Get())
-            return false;
+            return Refuse("its compacted pixels cannot be unpacked");
         pixels = unpacked.Get();
-        available = static_cast<uint64_t>(GetDataDecompressedSize());
     }
 
-    // A padded level can be wider than the texture says that it is; the smaller levels are packed to the row alignment.
-    const uint64_t firstStride = std::max<uint64_t>(
-        GetStride(), AlignUp<uint64_t>(uint64_t(level.width) * GetBytesPerPixel(format), TextureRowAlignment));
-    std::vector<uint8_t> rgba;
-    const auto expand = [&](const MipLevel& stored, uint64_t stride) {
-        const uint64_t rowSize = uint64_t(stored.width) * GetBytesPerPixel(format);
+    // The rows of a stored level as GL takes them: where they lie, when GL can read them there, else copied into
+    // `rows`. Null when the pixels end before the level does.
+    std::vector<uint8_t> rows;
+    const auto arrange = [&](const MipLevel& stored, uint64_t stride) -> const uint8_t* {
+        const uint64_t rowSize = uint64_t(stored.width) * layout.bytes, glStride = GetGlStride(stored.width, layout);
         if (!pixels || stored.offset < 0 ||
             stored.offset + (stored.height - uint64_t{1}) * stride + rowSize > available)
-            return false;
-        rgba.resize(size_t(stored.width) * stored.height * RgbaBytes);
+            return nullptr;
+        const uint8_t* first = pixels + stored.offset;
+        if (liesAsGlReads(stored, stride))
+            return first;
+        rows.assign(glStride * stored.height, 0);
         for (int y = 0; y < stored.height; ++y) {
-            const unsigned char* row = pixels + stored.offset + y * stride;
-            for (int x = 0; x < stored.width; ++x)
-                ExpandTexel(format, row, x, &rgba[(size_t(y) * stored.width + x) * RgbaBytes]);
+            uint8_t* row = rows.data() + y * glStride;
+            std::memcpy(row, first + y * stride, rowSize);
+            for (int x = 0; layout.opaqueFourth && x < stored.width; ++x)
+                row[x * RgbaBytes + 3] = OpaqueAlpha;
         }
-        return true;
+        return rows.data();
     };
-    if (!expand(level, firstStride))
-        return false;
+    const uint8_t* texels = arrange(level, firstStride);
+    if (!texels)
+        return Refuse(Utf8String::Format("its pixels end before its level of %d x %d does", level.width, level.height));
 
     if (!m_name)
         glGenTextures(1, &m_name);
-    state.BindTexture(unit, m_name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    state.SelectTexture(unit, m_name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, TextureRowAlignment);
+    glTexImage2D(GL_TEXTURE_2D, 0, layout.format, level.width, level.height, 0, layout.format, layout.type, texels);
+    uint64_t allocated = uint64_t(level.width) * level.height * layout.bytes;
     // Texels show as blocks where the texture is enlarged, as on the software back-end.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     if (!CanMipmap(level.width, level.height)) {
@@ -207,39 +259,88 @@ bool GlesTexture::Upload(StateCache& state, int unit)
         // The levels that the texture brings go up as they are; GL makes them only where there are none, or where
         // they do not form a whole chain within the pixels.
         bool stored = IsWholeChain(levels);
+        uint64_t smallerBytes = 0;
         for (unsigned i = 1; stored && i < levels.GetCount(); ++i) {
             const MipLevel& smaller = levels[i];
-            stored = expand(smaller,
-                            AlignUp<uint64_t>(uint64_t(smaller.width) * GetBytesPerPixel(format), TextureRowAlignment));
-            if (stored)
-                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA, smaller.width, smaller.height, 0, GL_RGBA,
-                             GL_UNSIGNED_BYTE, rgba.data());
+            const uint8_t* smallerTexels = arrange(smaller, GetGlStride(smaller.width, layout));
+            stored = smallerTexels != nullptr;
+            if (stored) {
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), layout.format, smaller.width, smaller.height, 0,
+                             layout.format, layout.type, smallerTexels);
+                smallerBytes += uint64_t(smaller.width) * smaller.height * layout.bytes;
+            }
         }
-        if (!stored)
+        if (!stored) {
             glGenerateMipmap(GL_TEXTURE_2D);
+            smallerBytes = GetSmallerLevelsBytes(level.width, level.height, layout);
+        }
+        allocated += smallerBytes;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    CountDeviceMemory(allocated);
     m_sampling = {GL_REPEAT, GL_REPEAT};
-    ApplySampling({});
+    ApplySampling(state, unit, {});
     return true;
 }
 
-void GlesTexture::ApplySampling(const SamplingState& sampling)
+bool GlesTexture::Refuse(const Utf8String& reason)
+{
+    // A copy of earlier pixels is not to stand in for these.
+    if (m_name && m_context)
+        m_context->Delete(GlObject::Texture, m_name);
+    m_name = 0;
+    CountDeviceMemory(0);
+    Trace(TraceLevel::Error, "Texture %u \"%s\" is not drawn: %s.\n", GetID(), Name.GetValue(), reason);
+    return false;
+}
+
+void GlesTexture::CountDeviceMemory(uint64_t bytes)
+{
+    const auto stored = static_cast<uint32_t>(std::min<uint64_t>(bytes, UINT32_MAX));
+    TextureMemStats::Instance()->DecrementTotalLoadedTextureMem(GetAllocatedSize());
+    TextureMemStats::Instance()->IncrementTotalLoadedTextureMem(stored);
+    SetAllocatedSize(stored);
+}
+
+SizeT<int> GlesTexture::GetFirstLevelSize() const
+{
+    const List<MipLevel>& levels = Levels;
+    return levels.IsEmpty() ? SizeT<int>(Width, Height) : SizeT<int>(levels[0].width, levels[0].height);
+}
+
+float GlesTexture::GetTexelReading(const SamplingState& sampling) const
+{
+    float wraps = 0.0f;
+    if (const SizeT<int> size = GetFirstLevelSize(); !CanMipmap(size.width, size.height)) {
+        wraps += sampling.wrapS == GL_REPEAT ? TexelReading::RepeatS : 0.0f;
+        wraps += sampling.wrapT == GL_REPEAT ? TexelReading::RepeatT : 0.0f;
+    }
+    // GL samples an alpha texture as black.
+    if (GetFormat() == TextureFormat::Alpha8 && !m_adopted)
+        return TexelReading::AlphaOnly + wraps;
+    return (Premultiply ? TexelReading::Premultiplied : TexelReading::Straight) + wraps;
+}
+
+void GlesTexture::ApplySampling(StateCache& state, int unit, const SamplingState& sampling)
 {
     if (sampling == m_sampling)
         return;
-    // Without full support a texture whose sides are not powers of two only clamps.
-    const bool canRepeat = CanMipmap(Width, Height);
+    // The parameters go to the active unit's texture, which is this one only once it is selected.
+    state.SelectTexture(unit, m_name);
+    // Without full support a texture whose sides are not powers of two only clamps; the shader repeats it.
+    const SizeT<int> size = GetFirstLevelSize();
+    const bool canRepeat = CanMipmap(size.width, size.height);
     const auto wrap = [&](GLenum mode) { return canRepeat ? mode : GL_CLAMP_TO_EDGE; };
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(sampling.wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(sampling.wrapT));
     m_sampling = sampling;
 }
 
-void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
+void BuiltInTexture::Create(StateCache& state, std::span<const uint8_t> texels, GLenum filter)
 {
     glGenTextures(1, &m_name);
-    glBindTexture(GL_TEXTURE_2D, m_name);
+    state.SelectTexture(0, m_name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(texels.size() / RgbaBytes), 1, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -248,10 +349,9 @@ void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void BuiltInTexture::Release()
+void BuiltInTexture::Release(GlContext& context)
 {
-    if (m_name)
-        glDeleteTextures(1, &m_name);
+    context.Delete(GlObject::Texture, m_name);
     m_name = 0;
 }
 

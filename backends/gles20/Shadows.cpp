@@ -93,8 +93,10 @@ Matrix4 GlesParallelLight::GetViewFromLight() const
     light.SetTranslation(origin);
     Matrix4 view;
     if (!light.GetInverse(view))
-        return Matrix4::FromTranslation(-origin);
-    return view;
+        view = Matrix4::FromTranslation(-origin);
+    // The light shines along its +z axis, and its view looks along -z as a camera's does: what lies before it has a
+    // negative depth, which is what a depth-sorted timeline keeps.
+    return Matrix4Multiply(view, Matrix4::FromScale({1.0f, 1.0f, -1.0f}));
 }
 
 const OffscreenTarget* GlesParallelLight::PrepareMap(GlContext& context)
@@ -102,9 +104,7 @@ const OffscreenTarget* GlesParallelLight::PrepareMap(GlContext& context)
     if (HasMap())
         return m_target.get();
 
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    const int side = std::min(MapSide, static_cast<int>(largest));
+    const int side = std::min(MapSide, OffscreenTarget::GetLargestSide());
     StateCache& state = context.GetState();
     const GLuint outer = state.GetFramebuffer();
     auto target = std::make_unique<OffscreenTarget>(context, SizeT<int>(side, side), false);
@@ -149,10 +149,10 @@ Matrix4 ShadowFit::GetProjection() const
     };
     const auto [scaleX, offsetX] = fit(m_box.minimum.x, m_box.maximum.x);
     const auto [scaleY, offsetY] = fit(m_box.minimum.y, m_box.maximum.y);
-    // The light looks along its +z axis: the least z is nearest to it and becomes the least depth.
+    // The view looks along -z: the greatest z is nearest to the light and becomes the least depth.
     const auto [scaleZ, offsetZ] = fit(m_box.minimum.z, m_box.maximum.z);
-    Matrix4 projection = Matrix4::FromScale({scaleX, scaleY, scaleZ});
-    projection.SetTranslation({offsetX, offsetY, offsetZ});
+    Matrix4 projection = Matrix4::FromScale({scaleX, scaleY, -scaleZ});
+    projection.SetTranslation({offsetX, offsetY, -offsetZ});
     return projection;
 }
 

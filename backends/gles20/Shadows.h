@@ -11,9 +11,9 @@
 namespace lumora::zandel::gles20 {
 
 /// A parallel light whose shadow map is the picture of a shadow-map pass: what casts shadows, drawn from the light
-/// with its depth as grey into a framebuffer object of `MapSide` texels square, or as large as GL allows. The pass
-/// looks along the light's +z axis without perspective and fits the box of all that it draws; its matrix serves the
-/// lookups until the next pass.
+/// with its depth as grey into a framebuffer object of `MapSide` texels square, or as large as GL allows. The light
+/// shines along its +z axis; the pass sees that way without perspective, through a view that looks along -z as a
+/// camera's does, and fits the box of all that it draws; its matrix serves the lookups until the next pass.
 class GlesParallelLight final : public ParallelLight {
 public:
     static constexpr int MapSide = 1024;
@@ -27,7 +27,8 @@ public:
     /// the light matrix taking the device's clip space of the moment into the map's; empty before the first pass.
     Ref<Texture> GetShadowMap(GraphicsDevice& device) override;
 
-    /// From the world into the light's own space, unscaled.
+    /// From the world into the light's view: its own space, unscaled, with z turned round so that what it shines on
+    /// lies at negative depth.
     Matrix4 GetViewFromLight() const;
     /// The map's target in the current context, made where it is missing; null when it cannot be had.
     const OffscreenTarget* PrepareMap(GlContext& context);

@@ -1,6 +1,7 @@
 #include "support/AllocationCounter.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -15,6 +16,8 @@ namespace {
 
 [[gnu::tls_model("initial-exec")]] constinit thread_local size_t t_allocations = 0;
 [[gnu::tls_model("initial-exec")]] constinit thread_local bool t_refusing = false;
+/// The largest allocation since the last counter was made.
+[[gnu::tls_model("initial-exec")]] constinit thread_local size_t t_largest = 0;
 
 } // namespace
 
@@ -26,9 +29,10 @@ size_t __sanitizer_get_current_allocated_bytes();
 
 // The run-time calls this while it is still setting a thread up.
 __attribute__((no_sanitize("address", "thread", "undefined"))) void __sanitizer_malloc_hook(const volatile void*,
-                                                                                            size_t)
+                                                                                            size_t size)
 {
     ++t_allocations;
+    t_largest = size > t_largest ? size : t_largest;
 }
 
 #else
@@ -39,9 +43,10 @@ void* __libc_realloc(void* memory, size_t size);
 void* __libc_memalign(size_t alignment, size_t size);
 
 /// Counts an allocation; false when it is to fail as if the memory had run out.
-static bool Admit()
+static bool Admit(size_t size)
 {
     ++t_allocations;
+    t_largest = size > t_largest ? size : t_largest;
     if (t_refusing)
         errno = ENOMEM;
     return !t_refusing;
@@ -49,22 +54,23 @@ static bool Admit()
 
 void* malloc(size_t size) noexcept
 {
-    return Admit() ? __libc_malloc(size) : nullptr;
+    return Admit(size) ? __libc_malloc(size) : nullptr;
 }
 
 void* calloc(size_t count, size_t size) noexcept
 {
-    return Admit() ? __libc_calloc(count, size) : nullptr;
+    size_t bytes = 0;
+    return Admit(__builtin_mul_overflow(count, size, &bytes) ? SIZE_MAX : bytes) ? __libc_calloc(count, size) : nullptr;
 }
 
 void* realloc(void* memory, size_t size) noexcept
 {
-    return Admit() ? __libc_realloc(memory, size) : nullptr;
+    return Admit(size) ? __libc_realloc(memory, size) : nullptr;
 }
 
 void* aligned_alloc(size_t alignment, size_t size) noexcept
 {
-    return Admit() ? __libc_memalign(alignment, size) : nullptr;
+    return Admit(size) ? __libc_memalign(alignment, size) : nullptr;
 }
 
 #endif
@@ -73,11 +79,19 @@ void* aligned_alloc(size_t alignment, size_t size) noexcept
 
 namespace lumora::test {
 
-AllocationCounter::AllocationCounter() : m_start(t_allocations) {}
+AllocationCounter::AllocationCounter() : m_start(t_allocations)
+{
+    t_largest = 0;
+}
 
 size_t AllocationCounter::GetCount() const
 {
     return t_allocations - m_start;
+}
+
+size_t AllocationCounter::GetLargest() const
+{
+    return t_largest;
 }
 
 size_t GetHeapBytesInUse()

@@ -10,6 +10,8 @@ public:
     AllocationCounter();
 
     size_t GetCount() const;
+    /// The bytes of the largest of them.
+    size_t GetLargest() const;
 
 private:
     size_t m_start;

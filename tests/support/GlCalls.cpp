@@ -8,17 +8,47 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace lumora::test {
 namespace {
 
 GlCalls s_calls;
 
-/// The driver's entry point of that name, from the GL library that the back-end loaded.
+/// The entry point of that name that comes after this program's: a preloaded GL's where a test run has one, else the
+/// driver's, from the GL library that the back-end loaded.
 template <class Function>
 Function Forward(const char* name)
 {
+    if (void* next = dlsym(RTLD_NEXT, name))
+        return reinterpret_cast<Function>(next);
     void* library = dlopen("libGLESv2.so.2", RTLD_LAZY | RTLD_NOLOAD);
     return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
+}
+
+/// The bytes of one texel of that format and type, as ES 2 defines them.
+uint64_t GetTexelBytes(GLenum format, GLenum type)
+{
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
+        return 2;
+    switch (format) {
+    case GL_RGBA:
+        return 4;
+    case GL_RGB:
+        return 3;
+    case GL_LUMINANCE_ALPHA:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+void CountUpload(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels)
+{
+    ++s_calls.textureUploads;
+    if (pixels && width > 0 && height > 0)
+        s_calls.textureBytes += uint64_t(width) * uint64_t(height) * GetTexelBytes(format, type);
 }
 
 /// Whether the calling thread has a context that a GL call would reach.
@@ -39,8 +69,18 @@ GlCalls GetGlCalls()
     return s_calls;
 }
 
+int GetGlInteger(unsigned name)
+{
+    static const auto get = Forward<decltype(&glGetIntegerv)>("glGetIntegerv");
+    GLint value = 0;
+    if (get)
+        get(name, &value);
+    return value;
+}
+
 } // namespace lumora::test
 
+using lumora::test::CountUpload;
 using lumora::test::Forward;
 using lumora::test::HasCurrentContext;
 using lumora::test::s_calls;
@@ -160,7 +200,7 @@ __attribute__((visibility("default"))) void GL_APIENTRY glTexImage2D(GLenum targ
                                                                      GLenum format, GLenum type, const void* pixels)
 {
     static const auto next = Forward<decltype(&glTexImage2D)>("glTexImage2D");
-    ++s_calls.textureUploads;
+    CountUpload(width, height, format, type, pixels);
     next(target, level, internalformat, width, height, border, format, type, pixels);
 }
 
@@ -169,7 +209,55 @@ __attribute__((visibility("default"))) void GL_APIENTRY glTexSubImage2D(GLenum t
                                                                         GLenum format, GLenum type, const void* pixels)
 {
     static const auto next = Forward<decltype(&glTexSubImage2D)>("glTexSubImage2D");
-    ++s_calls.textureUploads;
+    CountUpload(width, height, format, type, pixels);
     next(target, level, xoffset, yoffset, width, height, format, type, pixels);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data,
+                                                                     GLenum usage)
+{
+    static const auto next = Forward<decltype(&glBufferData)>("glBufferData");
+    // Room alone sends nothing.
+    s_calls.bufferBytes += data && size > 0 ? uint64_t(size) : 0;
+    next(target, size, data, usage);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
+                                                                        const void* data)
+{
+    static const auto next = Forward<decltype(&glBufferSubData)>("glBufferSubData");
+    s_calls.bufferBytes += size > 0 ? uint64_t(size) : 0;
+    next(target, offset, size, data);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type,
+                                                                              GLboolean normalized, GLsizei stride,
+                                                                              const void* pointer)
+{
+    static const auto next = Forward<decltype(&glVertexAttribPointer)>("glVertexAttribPointer");
+    static const auto getInteger = Forward<decltype(&glGetIntegerv)>("glGetIntegerv");
+    static const auto getAttribute = Forward<decltype(&glGetVertexAttribiv)>("glGetVertexAttribiv");
+    static const auto getPointer = Forward<decltype(&glGetVertexAttribPointerv)>("glGetVertexAttribPointerv");
+    ++s_calls.attributePointers;
+    // What GL holds for the slot, against what the call asks.
+    GLint buffer = 0, was[5] = {};
+    void* wasPointer = nullptr;
+    getInteger(GL_ARRAY_BUFFER_BINDING, &buffer);
+    const GLenum names[] = {GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, GL_VERTEX_ATTRIB_ARRAY_SIZE,
+                            GL_VERTEX_ATTRIB_ARRAY_TYPE, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED,
+                            GL_VERTEX_ATTRIB_ARRAY_STRIDE};
+    for (int i = 0; i < 5; ++i)
+        getAttribute(index, names[i], &was[i]);
+    getPointer(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &wasPointer);
+    const GLint asked[5] = {buffer, size, GLint(type), GLint(normalized), stride};
+    s_calls.repeatedAttributePointers += std::equal(std::begin(asked), std::end(asked), was) && wasPointer == pointer;
+    next(index, size, type, normalized, stride, pointer);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glClear(GLbitfield mask)
+{
+    static const auto next = Forward<decltype(&glClear)>("glClear");
+    s_calls.depthStencilClears += (mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) != 0 ? 1 : 0;
+    next(mask);
 }
 }

@@ -16,10 +16,19 @@ struct GlCalls {
     uint64_t shaderCompiles = 0;
     /// Texels handed to a texture, whole or in part.
     uint64_t textureUploads = 0;
+    /// The bytes of those texels, as their format and type lay them out, without the padding of rows.
+    uint64_t textureBytes = 0;
     /// Textures made, and deleted where a context was current: a delete with none current deletes nothing.
     uint64_t texturesMade = 0;
     uint64_t texturesDeleted = 0;
     uint64_t flushes = 0;
+    /// Bytes handed to buffers: vertices and indices.
+    uint64_t bufferBytes = 0;
+    uint64_t attributePointers = 0;
+    /// Those that point a slot where it already pointed.
+    uint64_t repeatedAttributePointers = 0;
+    /// Clears that take in the depth or the stencil.
+    uint64_t depthStencilClears = 0;
 
     GlCalls operator-(const GlCalls& o) const
     {
@@ -30,12 +39,20 @@ struct GlCalls {
                 objectsMade - o.objectsMade,
                 shaderCompiles - o.shaderCompiles,
                 textureUploads - o.textureUploads,
+                textureBytes - o.textureBytes,
                 texturesMade - o.texturesMade,
                 texturesDeleted - o.texturesDeleted,
-                flushes - o.flushes};
+                flushes - o.flushes,
+                bufferBytes - o.bufferBytes,
+                attributePointers - o.attributePointers,
+                repeatedAttributePointers - o.repeatedAttributePointers,
+                depthStencilClears - o.depthStencilClears};
     }
 };
 
 GlCalls GetGlCalls();
+
+/// What the driver answers to `glGetIntegerv` for `name` in the current context.
+int GetGlInteger(unsigned name);
 
 } // namespace lumora::test

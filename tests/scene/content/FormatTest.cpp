@@ -1,6 +1,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ContentBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/SyncRecorder.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
 
@@ -11,6 +12,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +26,7 @@ namespace {
 using namespace test;
 using namespace test::content;
 using namespace std::string_literals;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const unsigned char* Data(const Bytes& bytes)
@@ -63,6 +69,49 @@ void SaveAndDie(const std::string& path, int number)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+}
+
+/// A process that has made the file `path`, given it to `owner` and holds it under `flock`, as a save that hangs would,
+/// until it is killed with the object.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, uid_t owner)
+    {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        m_child = fork();
+        if (m_child == 0) {
+            const int file = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+            const bool held = file >= 0 && fchown(file, owner, owner) == 0 && flock(file, LOCK_EX) == 0;
+            if (write(ready[1], &held, 1) == 1)
+                pause();
+            _exit(1);
+        }
+        close(ready[1]);
+        bool held = false;
+        EXPECT_EQ(read(ready[0], &held, 1), 1);
+        EXPECT_TRUE(held) << path;
+        close(ready[0]);
+    }
+
+    ~HeldFile()
+    {
+        kill(m_child, SIGKILL);
+        waitpid(m_child, nullptr, 0);
+    }
+
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    pid_t m_child;
+};
+
+struct stat GetStatus(const std::string& path)
+{
+    struct stat status = {};
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return status;
 }
 
 TEST(Serializer, WritesTheFileByteForByte)
@@ -232,6 +281,79 @@ TEST(Serializer, ANewFileThatWasReplacedByALinkIsNotWrittenThrough)
     EXPECT_EQ(folder.Read("b"), "other");
 }
 
+TEST(Serializer, ASaveGivesUpOnANewFileThatAnotherProcessHoldsAndRefusesAStrangersAtOnce)
+{
+    constexpr uid_t Stranger = 12345;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+
+    const struct {
+        uid_t owner;
+        std::string error;
+        bool traced;
+    } cases[] = {{0, "Resource temporarily unavailable", true}, {Stranger, "Operation not permitted", false}};
+    for (const auto& item : cases) {
+        const TempFolder folder;
+        const std::string path = folder.Write("a", NumberFile(1));
+        const std::string temporary = folder.GetPath(".a.zandel-new");
+        // Saved on another thread, so that a save that hangs fails the test instead of stopping it: the holder goes
+        // first, and lets it end.
+        std::future<bool> save;
+        const HeldFile held(temporary, item.owner);
+        const TraceCapture traces(false);
+
+        save = std::async(std::launch::async, [&] { return SaveNumber(path, 2); });
+        ASSERT_EQ(save.wait_for(30s), std::future_status::ready) << "the save still waits for " << temporary;
+        EXPECT_FALSE(save.get());
+        EXPECT_EQ(traces.Contains(TraceLevel::Error, "[ReplaceFile] " + temporary + " has been held by another save"),
+                  item.traced)
+            << traces.GetText();
+        EXPECT_TRUE(
+            traces.Contains(TraceLevel::Error, "[Serializer] Save, unable to write " + path + ": " + item.error + "\n"))
+            << traces.GetText();
+        EXPECT_EQ(folder.Read("a"), NumberFile(1));
+        EXPECT_EQ(GetStatus(temporary).st_uid, item.owner);
+    }
+}
+
+TEST(Serializer, ASaveByRootKeepsTheOwnerOfAnotherUsersFile)
+{
+    constexpr uid_t Owner = 12345;
+    constexpr gid_t Group = 12346;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    ASSERT_EQ(chown(path.c_str(), Owner, Group), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    // A save that is killed half-way leaves a new file that is already theirs; the next save takes it over.
+    SaveAndDie(path, 2);
+    ASSERT_TRUE(SaveNumber(path, 3));
+
+    EXPECT_EQ(folder.Read("a"), NumberFile(3));
+    const struct stat saved = GetStatus(path);
+    EXPECT_EQ(saved.st_uid, Owner);
+    EXPECT_EQ(saved.st_gid, Group);
+    EXPECT_EQ(saved.st_mode & ACCESSPERMS, 0640u);
+    EXPECT_EQ(CountFiles(folder), 1);
+}
+
+TEST(Serializer, TheFolderIsSyncedOnceItHoldsTheNewName)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    Bytes named;
+    const SyncRecorder syncs([&](const std::string& synced) {
+        if (synced == folder.GetPath())
+            named = folder.Read("a");
+    });
+
+    ASSERT_TRUE(SaveNumber(path, 2));
+    EXPECT_EQ(syncs.GetPaths(), (std::vector<std::string>{folder.GetPath(".a.zandel-new"), folder.GetPath()}));
+    EXPECT_EQ(named, NumberFile(2));
+}
+
 TEST(Serializer, SavesOfOneFileFromTwoThreadsTakeTurns)
 {
     const TempFolder folder;
@@ -307,6 +429,123 @@ TEST(Deserializer, SaysWhyItRefuses)
     EXPECT_EQ(traces.Count("Invalid zandelNode (Type:1, Size:12, Tag:" + std::to_string(Hash("Root")) + '\n'),
               cutPayloads);
     EXPECT_EQ(traces.Count(), cutPayloads);
+}
+
+TEST(Deserializer, NamesTheReasonForEachRefusal)
+{
+    const TraceCapture traces(false);
+    const auto load = [](Deserializer& reader, const Bytes& bytes) {
+        return reader.Load(Data(bytes), static_cast<unsigned>(bytes.size()));
+    };
+    const auto header = [](uint32_t stamp) { return Raw(ContentMagic, stamp); };
+    const Bytes number = Tag("Root", Attribute("Number", Raw(7)));
+    const Bytes file = NumberFile(1);
+    Bytes nest;
+    for (uint32_t i = 0; i < MaxContentDepth + 1; ++i)
+        nest = Tag("Node", nest);
+
+    const struct {
+        const char* what;
+        std::function<bool(Deserializer&)> refuse;
+        ReadFailure::Enum failure;
+    } cases[] = {
+        {"null data", [](Deserializer& r) { return r.Load(nullptr, 100); }, ReadFailure::NoData},
+        {"seven bytes", [&](Deserializer& r) { return load(r, "1234567"); }, ReadFailure::NoHeader},
+        {"stamp 19", [&](Deserializer& r) { return load(r, NumberFile(1, 19)); }, ReadFailure::UnsupportedStamp},
+        {"no revision", [&](Deserializer& r) { return load(r, header(4)); }, ReadFailure::NoRevision},
+        {"nothing behind the revision", [&](Deserializer& r) { return load(r, header(18) + Raw(1)); },
+         ReadFailure::NoRoot},
+        {"nothing behind an old header", [&](Deserializer& r) { return load(r, header(3)); }, ReadFailure::NoRoot},
+        {"a root cut short", [&](Deserializer& r) { return load(r, file.substr(0, file.size() - 1)); },
+         ReadFailure::RootOutsideData},
+        {"null asset", [](Deserializer& r) { return r.Load(static_cast<AAsset*>(nullptr)); }, ReadFailure::NoAsset},
+        {"empty path", [](Deserializer& r) { return r.Load(String()); }, ReadFailure::EmptyPath},
+        {"missing file", [](Deserializer& r) { return r.Load(u"/no/such/file"); }, ReadFailure::FileNotOpened},
+        {"a walk before any load", [](Deserializer& r) { return r.PushNode("Node"_id); }, ReadFailure::NotLoaded},
+        {"a jump before any load", [](Deserializer& r) { return r.JumpToNode(nullptr); }, ReadFailure::NotLoaded},
+        {"a read before any load",
+         [](Deserializer& r) {
+             int value;
+             return r.ReadAttribute("Number"_id, value);
+         },
+         ReadFailure::NotLoaded},
+        {"a missing tag", [&](Deserializer& r) { return load(r, number) && r.PushNode("Node"_id); },
+         ReadFailure::NoSuchTag},
+        {"one tag too deep",
+         [&](Deserializer& r) {
+             for (bool loaded = load(r, nest); loaded && r.GetDepth() < MaxContentDepth;)
+                 r.PushNode("Node"_id);
+             zandelNode* node = nullptr;
+             return r.AdvanceNode(node);
+         },
+         ReadFailure::TooDeep},
+        {"a jump to an attribute",
+         [&](Deserializer& r) {
+             auto* attribute = reinterpret_cast<zandelNode*>(const_cast<char*>(number.data()) + 8);
+             return load(r, number) && r.JumpToNode(attribute);
+         },
+         ReadFailure::NotATag},
+        {"a missing attribute",
+         [&](Deserializer& r) {
+             int value;
+             return load(r, number) && r.ReadAttribute("Other"_id, value);
+         },
+         ReadFailure::NoSuchAttribute},
+        {"an attribute shorter than its value",
+         [&](Deserializer& r) {
+             Vector2 vector;
+             return load(r, number) && r.ReadAttribute("Number"_id, vector);
+         },
+         ReadFailure::AttributeTooShort},
+    };
+
+    for (const auto& item : cases) {
+        const auto reader = MakeRef<Deserializer>();
+        EXPECT_EQ(reader->GetFailure(), ReadFailure::None);
+        EXPECT_FALSE(item.refuse(*reader)) << item.what;
+        EXPECT_EQ(reader->GetFailure(), item.failure) << item.what;
+    }
+
+    const auto reader = MakeRef<Deserializer>();
+    EXPECT_FALSE(load(*reader, NumberFile(1, 19)));
+    EXPECT_TRUE(load(*reader, file));
+    EXPECT_EQ(reader->GetFailure(), ReadFailure::None) << "a load starts anew";
+}
+
+TEST(Deserializer, AssertsThatItsWalkStaysInsideItsTag)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    Bytes root = Tag("Root", Attribute("A", Raw(1)) + Attribute("B", Raw(2)));
+    const auto reader = MakeRef<Deserializer>();
+    int number = 0;
+    ASSERT_TRUE(reader->Load(Data(root), static_cast<unsigned>(root.size())) && reader->ReadAttribute("B"_id, number));
+
+    // Bytes that change while they are read: the root now claims only its first attribute.
+    root.replace(0, 4, Raw(uint32_t{12 << 4 | 1}));
+    EXPECT_DEATH(reader->ReadAttribute("A"_id, number), "a tag's walk went past its end");
+}
+
+TEST(Deserializer, AssertsThatAScopeLeavesOnlyTheTagsThatItEntered)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    const auto reader = OpenRecords(Tag("Outer", Tag("Inner")));
+    const ScopedNode outer(*reader, "Outer"_id);
+    EXPECT_DEATH(
+        {
+            const ScopedNode inner(*reader, "Inner"_id);
+            reader->PopToDepth(1);
+        },
+        "a tag entered outside this scope was left inside it");
+    EXPECT_DEATH(
+        {
+            for (ChildNodes children(*reader); children.Next();)
+                reader->PopToDepth(1);
+        },
+        "a tag entered outside this walk was left inside it");
 }
 
 TEST(Deserializer, WalksChildrenInOrderWithoutAllocating)

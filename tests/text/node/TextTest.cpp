@@ -18,6 +18,8 @@
 #include <lumora/text/styles/StyleSheet.h>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace lumora::zandel {
 namespace {
@@ -541,6 +543,58 @@ TEST_F(TextTest, TheLibrariesMayBeClearedAndTheEngineStoppedUnderARunningLayout)
     onLayout = {};
     Show(u"after");
     EXPECT_EQ(text->GetGlyphInstances().GetCount(), 5u);
+}
+
+/// A host whose render thread holds a lock of its own while it clears the libraries, and that takes the same lock
+/// whenever the engine calls it from another thread. It gives up after a while, so that a deadlock fails the test
+/// instead of stopping it.
+class LockingHost final : public IHostInterface {
+public:
+    bool Query(int) override
+    {
+        Wait();
+        return false;
+    }
+
+    void RequestRedraw() override { Wait(); }
+
+    std::recursive_timed_mutex lock;
+    const std::thread::id renderThread = std::this_thread::get_id();
+    /// How many threads wait for the lock now.
+    std::atomic<int> waiting = 0;
+    std::atomic<int> gaveUp = 0;
+
+private:
+    void Wait()
+    {
+        // Once it has given up, it lets the test end.
+        if (std::this_thread::get_id() == renderThread || gaveUp > 0)
+            return;
+        ++waiting;
+        std::unique_lock held(lock, std::defer_lock);
+        if (!held.try_lock_for(std::chrono::seconds(3)))
+            ++gaveUp;
+        --waiting;
+    }
+};
+
+TEST_F(TextTest, TheHostMayHoldItsLockWhileItClearsTheLibrariesUnderALayout)
+{
+    LockingHost locking;
+    Shutdown();
+    Initialize(&locking);
+    for (int round = 0; round < 5 && locking.gaveUp == 0; ++round) {
+        const std::scoped_lock rendering(locking.lock);
+        text->String = String::Format(u"round %d", round);
+        for (int wait = 0; wait < 1000 && locking.waiting == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_GT(locking.waiting, 0) << "the layout thread did not call the host";
+        ClearLibraries();
+    }
+    worker.WaitForPendingLayouts();
+    Shutdown();
+    Initialize(&host);
+    EXPECT_EQ(locking.gaveUp, 0) << "the host was called with the libraries held";
 }
 
 TEST_F(TextTest, TheWorkerSurvivesARestartOfTheEngine)

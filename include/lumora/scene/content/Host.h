@@ -18,7 +18,9 @@ struct HostQuery {
 };
 
 /// What the engine needs of the application that drives it. The host implements and owns it.
-/// Both operations may be called from the text-layout thread as well as from the render thread.
+/// Both operations may be called from the text-layout thread as well as from the render thread. The text-layout thread
+/// calls them holding no lock of the engine's, so they may wait for a lock that the render thread holds while it calls
+/// the engine, even `ClearLibraries`.
 class ZANDEL_API IHostInterface {
 public:
     /// The first three slots are the host's own; the engine never calls them.

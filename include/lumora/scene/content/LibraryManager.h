@@ -36,9 +36,10 @@ private:
 
 /// Owns the resource libraries: two sets of nine, so that a host can keep two contexts apart.
 ///
-/// Each `GetCurrent...` asks the host anew which set it means (`HostQuery::SecondContext`); without a host it is the
-/// first. The libraries lock themselves. A thread other than the host's holds `GetLifetimeMutex` while it works with
-/// the manager, so that the host may delete it at any time.
+/// Each `GetCurrent...` asks the host which set it means (`HostQuery::SecondContext`): anew on every call on the host's
+/// thread, once for each batch of work on the text-layout thread; without a host it is the first. The libraries lock
+/// themselves. A thread other than the host's holds `GetLifetimeMutex` while it works with the manager, so that the
+/// host may delete it at any time, and does not call the host meanwhile.
 class ZANDEL_API LibraryManager {
 public:
     /// Makes the manager when there is none.

@@ -1,6 +1,9 @@
 #include <lumora/scene/content/Host.h>
 
-#include "zandel/Engine.h"
+#include "scene/content/DeferredHostCalls.h"
+#include "scene/content/HostSetting.h"
+
+#include <lumora/foundation/diagnostics/Assert.h>
 
 namespace lumora::zandel {
 
@@ -22,6 +25,11 @@ void SetHostInterface(IHostInterface* host)
 
 bool QueryHost(HostQuery::Enum query)
 {
+    if (const DeferredHostCalls* deferred = DeferredHostCalls::GetCurrent()) {
+        ZANDEL_ASSERT(query == HostQuery::SecondContext, "a question asked while the host may not be called");
+        if (query == HostQuery::SecondContext)
+            return deferred->IsSecondContext();
+    }
     IHostInterface* host = GetHostInterface();
     return host && host->Query(query);
 }
@@ -34,7 +42,9 @@ void Dirty::SetDirty()
     if (!m_lDirty.compare_exchange_strong(clear, 1))
         return;
 
-    if (IHostInterface* host = GetHostInterface())
+    if (DeferredHostCalls* deferred = DeferredHostCalls::GetCurrent())
+        deferred->RequestRedraw();
+    else if (IHostInterface* host = GetHostInterface())
         host->RequestRedraw();
 }
 
