@@ -13,10 +13,10 @@
 using namespace lumora::zandel::gles20;
 using namespace lumora::zandel::backend;
 
-/// Registers nothing unless an OpenGL ES 2.0 context can be had, so that the engine can go on to the next back-end.
+/// Registers nothing unless a device can start on OpenGL ES 2.0, so that the engine can go on to the next back-end.
 int Initialize(lumora::ClassFactory* factory)
 {
-    if (!EglPlatform::IsAvailable())
+    if (!GlesDevice::CanStart())
         return 0;
 
     AddClass<GlesConfig>(*factory, u"MaterialConfig");

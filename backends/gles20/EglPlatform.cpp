@@ -106,12 +106,6 @@ DisplayUsers& GetDisplayUsers()
 
 } // namespace
 
-bool EglPlatform::IsAvailable()
-{
-    EglPlatform probe;
-    return probe.Open(false) && probe.AttachSurface(nullptr, 1, 1);
-}
-
 bool EglPlatform::Open(bool lowColor)
 {
     Close();

@@ -17,9 +17,6 @@ public:
     EglPlatform& operator=(const EglPlatform&) = delete;
     ~EglPlatform() { Close(); }
 
-    /// Whether an ES 2 context can be had at all, asked without keeping anything.
-    static bool IsAvailable();
-
     /// Opens the display and makes a context for 8-bit colour, or for 5-6-5 when `lowColor`, with depth and stencil.
     bool Open(bool lowColor);
     void Close();

@@ -22,6 +22,19 @@ GlesDevice::~GlesDevice()
     CloseContext();
 }
 
+bool GlesDevice::CanStart()
+{
+    EglPlatform platform;
+    if (!platform.Open(false) || !platform.AttachSurface(nullptr, 1, 1))
+        return false;
+    const std::shared_ptr<GlContext> context = GlContext::Create(platform.GetContext());
+    GlesRenderer renderer;
+    const bool started = renderer.Create(*context, {}) && OffscreenTarget(*context, {1, 1}, false).IsComplete();
+    renderer.Release();
+    context->Close();
+    return started;
+}
+
 void GlesDevice::CloseContext()
 {
     UseContext();
@@ -42,14 +55,13 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
         return false;
 
     m_context = GlContext::Create(m_platform.GetContext());
-    GLint vectors = 0;
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
-    m_budget.vertexVectors = static_cast<unsigned>(std::max(vectors, 0));
+    m_limits = GlLimits::Read();
     // What the particle batches are sized by leaves room for the other uniforms of their material.
-    m_maxUniformVectors =
-        m_budget.vertexVectors > ReservedUniformVectors ? m_budget.vertexVectors - ReservedUniformVectors : 0;
+    m_maxUniformVectors = m_limits.vertexUniformVectors > ReservedUniformVectors
+                              ? m_limits.vertexUniformVectors - ReservedUniformVectors
+                              : 0;
     m_target = {};
-    return m_renderer.Create(*m_context, m_budget) && ResetSize(size) &&
+    return m_renderer.Create(*m_context, m_limits) && ResetSize(size) &&
            GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);
 }
 
@@ -96,6 +108,7 @@ void GlesDevice::UseTarget(const Target& target)
     m_renderer.Flush();
     m_target = target;
     GetState().BindFramebuffer(target.framebuffer);
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::ClearTarget(GLbitfield buffers)
@@ -106,6 +119,8 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
     GetState().SetDrawState({.depthWrite = true});
     glClearStencil(0);
     glClear(buffers);
+    constexpr GLbitfield DepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    m_isDepthStencilClear = (buffers & DepthStencil) == DepthStencil;
 }
 
 void GlesDevice::Clear()
@@ -141,7 +156,15 @@ void GlesDevice::Present()
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         Trace(TraceLevel::Error, "OpenGL ES error 0x%x in a frame.\n", error);
     GraphicsDevice::Present();
-    m_platform.Swap();
+    if (m_platform.HasWindow()) {
+        m_platform.Swap();
+    } else {
+        // Nothing swaps a framebuffer object: without a flush the driver would keep every frame's commands, and what
+        // they hold, until a read.
+        m_renderer.Flush();
+        glFlush();
+    }
+    m_renderer.EndFrame();
 }
 
 bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum)
@@ -181,10 +204,14 @@ void GlesDevice::NoticeNewScene()
 {
     if (GetSceneCounter() == 0) {
         UseContext();
-        ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Unless nothing was drawn since the frame's clear.
+        if (!m_isDepthStencilClear)
+            ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         m_maskLevel = 0;
         SetSceneCounter(1);
     }
+    // What comes next draws.
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type)

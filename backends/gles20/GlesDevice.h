@@ -29,6 +29,10 @@ class GlesDevice final : public GraphicsDevice {
 public:
     ~GlesDevice() override;
 
+    /// Whether a device could start here, asked without keeping anything: an ES 2 context, its built-in programs and a
+    /// framebuffer object that the driver takes.
+    static bool CanStart();
+
     bool Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                     const String& cachePath) override;
     bool ResetWindow(void* window) override;
@@ -51,7 +55,8 @@ public:
     void PushCamera(Camera* camera) override { m_view.PushCamera(camera); }
     void PopCamera() override { m_view.PopCamera(); }
 
-    /// Carries out the pending freezes and snapshots, and shows the frame in the window.
+    /// Carries out the pending freezes and snapshots, and shows the frame in the window, or without one hands it to
+    /// the GPU.
     void Present() override;
     void Finish() override
     {
@@ -78,6 +83,8 @@ public:
     /// a corner behind the camera keeps the shape.
     bool IsViewportCulling(const Matrix4& world, const List<Vector3>& corners) override;
 
+    /// Draws a frozen timeline's picture, where it has a framebuffer of this back-end's, and marks it drawn.
+    void DrawPicture(Timeline& timeline);
     /// What `Submit` does on this device.
     void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
     /// Draws a node's render cache in its world transform, through the camera and into the viewport that are set.
@@ -106,9 +113,9 @@ private:
     Placement GetPlacement(const RectangleT<int>& viewport) const;
     Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
     void DrawFrozen(Timeline& timeline, GlesFramebuffer& framebuffer);
-    /// Draws the timeline's area at that scale over the whole target, which stays bound. False when the timeline is
-    /// scaled to nothing.
-    bool DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, float scale);
+    /// Draws the timeline's area at that scale on each axis over the whole target, which stays bound. False when the
+    /// timeline is scaled to nothing.
+    bool DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, const Vector2& scale);
 
     /// The light that a shadow-map pass draws for, when the node being set up is under it.
     GlesParallelLight* GetShadowLight();
@@ -121,13 +128,15 @@ private:
     std::shared_ptr<GlContext> m_context = GlContext::Create(EGL_NO_CONTEXT);
     GlesRenderer m_renderer;
     View m_view;
-    UniformBudget m_budget;
+    GlLimits m_limits;
     unsigned m_maxUniformVectors = 0;
     /// What is drawn into without a window.
     std::unique_ptr<OffscreenTarget> m_offscreen;
     bool m_lowColor = false;
     Target m_target;
     uint8_t m_maskLevel = 0;
+    /// Nothing was drawn into the target's depth and stencil since they were cleared.
+    bool m_isDepthStencilClear = false;
 
     /// The shadow-map pass: its light, which is null when the pass has none; whether its map is bound; what the light's
     /// view of the world is taken to clip space by; what is drawn into after it.

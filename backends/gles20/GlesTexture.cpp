@@ -156,7 +156,6 @@ void GlesTexture::Adopt(GLuint name, GlContext& context)
     m_changed = false;
     m_source = GetSource();
     m_sampling = {};
-    m_uploadedSize = {Width, Height};
     SetFlipped(true);
 }
 
@@ -173,7 +172,7 @@ bool GlesTexture::Bind(GlContext& context, int unit, const SamplingState& sampli
         return false;
 
     state.BindTexture(unit, m_name);
-    ApplySampling(sampling);
+    ApplySampling(state, unit, sampling);
     return true;
 }
 
@@ -248,11 +247,10 @@ bool GlesTexture::Upload(StateCache& state, int unit)
 
     if (!m_name)
         glGenTextures(1, &m_name);
-    state.BindTexture(unit, m_name);
+    state.SelectTexture(unit, m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, TextureRowAlignment);
     glTexImage2D(GL_TEXTURE_2D, 0, layout.format, level.width, level.height, 0, layout.format, layout.type, texels);
     uint64_t allocated = uint64_t(level.width) * level.height * layout.bytes;
-    m_uploadedSize = {level.width, level.height};
     // Texels show as blocks where the texture is enlarged, as on the software back-end.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     if (!CanMipmap(level.width, level.height)) {
@@ -282,7 +280,7 @@ bool GlesTexture::Upload(StateCache& state, int unit)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     CountDeviceMemory(allocated);
     m_sampling = {GL_REPEAT, GL_REPEAT};
-    ApplySampling({});
+    ApplySampling(state, unit, {});
     return true;
 }
 
@@ -305,30 +303,44 @@ void GlesTexture::CountDeviceMemory(uint64_t bytes)
     SetAllocatedSize(stored);
 }
 
-float GlesTexture::GetTexelReading() const
+SizeT<int> GlesTexture::GetFirstLevelSize() const
 {
-    // GL samples an alpha texture as black.
-    if (GetFormat() == TextureFormat::Alpha8 && !m_adopted)
-        return TexelReading::AlphaOnly;
-    return Premultiply ? TexelReading::Premultiplied : TexelReading::Straight;
+    const List<MipLevel>& levels = Levels;
+    return levels.IsEmpty() ? SizeT<int>(Width, Height) : SizeT<int>(levels[0].width, levels[0].height);
 }
 
-void GlesTexture::ApplySampling(const SamplingState& sampling)
+float GlesTexture::GetTexelReading(const SamplingState& sampling) const
+{
+    float wraps = 0.0f;
+    if (const SizeT<int> size = GetFirstLevelSize(); !CanMipmap(size.width, size.height)) {
+        wraps += sampling.wrapS == GL_REPEAT ? TexelReading::RepeatS : 0.0f;
+        wraps += sampling.wrapT == GL_REPEAT ? TexelReading::RepeatT : 0.0f;
+    }
+    // GL samples an alpha texture as black.
+    if (GetFormat() == TextureFormat::Alpha8 && !m_adopted)
+        return TexelReading::AlphaOnly + wraps;
+    return (Premultiply ? TexelReading::Premultiplied : TexelReading::Straight) + wraps;
+}
+
+void GlesTexture::ApplySampling(StateCache& state, int unit, const SamplingState& sampling)
 {
     if (sampling == m_sampling)
         return;
-    // Without full support a texture whose sides are not powers of two only clamps.
-    const bool canRepeat = CanMipmap(m_uploadedSize.width, m_uploadedSize.height);
+    // The parameters go to the active unit's texture, which is this one only once it is selected.
+    state.SelectTexture(unit, m_name);
+    // Without full support a texture whose sides are not powers of two only clamps; the shader repeats it.
+    const SizeT<int> size = GetFirstLevelSize();
+    const bool canRepeat = CanMipmap(size.width, size.height);
     const auto wrap = [&](GLenum mode) { return canRepeat ? mode : GL_CLAMP_TO_EDGE; };
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(sampling.wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(sampling.wrapT));
     m_sampling = sampling;
 }
 
-void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
+void BuiltInTexture::Create(StateCache& state, std::span<const uint8_t> texels, GLenum filter)
 {
     glGenTextures(1, &m_name);
-    glBindTexture(GL_TEXTURE_2D, m_name);
+    state.SelectTexture(0, m_name);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(texels.size() / RgbaBytes), 1, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -337,10 +349,9 @@ void BuiltInTexture::Create(std::span<const uint8_t> texels, GLenum filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void BuiltInTexture::Release()
+void BuiltInTexture::Release(GlContext& context)
 {
-    if (m_name)
-        glDeleteTextures(1, &m_name);
+    context.Delete(GlObject::Texture, m_name);
     m_name = 0;
 }
 

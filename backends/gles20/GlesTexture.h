@@ -5,6 +5,7 @@
 #include <lumora/foundation/strings/String.h>
 #include <lumora/render/textures/Texture.h>
 
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,12 @@ struct TexelReading {
     static constexpr float Premultiplied = 1.0f;
     /// Only alpha is stored, and the colour is white.
     static constexpr float AlphaOnly = 2.0f;
+    /// Added to one of those where GL cannot repeat the texture on that axis, so that the shader wraps the coordinate.
+    static constexpr float RepeatS = 4.0f;
+    static constexpr float RepeatT = 8.0f;
+
+    /// Which of the first three a reading holds.
+    static float GetKind(float reading) { return std::fmod(reading, RepeatS); }
 };
 
 /// A texture with a copy on the GPU. The copy is made when the texture is first drawn, and again only after its pixels,
@@ -59,8 +66,8 @@ public:
     /// Shows a GL texture that the device draws into, whose rows lie bottom-up. Its owner frees it.
     void Adopt(GLuint name, GlContext& context);
 
-    /// One of the `TexelReading` values, for the shader that samples the copy.
-    float GetTexelReading() const;
+    /// The `TexelReading` for the shader that samples the copy so: the repeat that GL cannot do is the shader's.
+    float GetTexelReading(const SamplingState& sampling) const;
 
 private:
     /// What changes when the pixels do, as far as this class can see without reading them.
@@ -76,7 +83,10 @@ private:
     /// Leaves the texture without a copy until its pixels change, and traces why. False.
     bool Refuse(const Utf8String& reason);
     void CountDeviceMemory(uint64_t bytes);
-    void ApplySampling(const SamplingState& sampling);
+    /// Sets the wrap modes where they change, on the texture bound to `unit`.
+    void ApplySampling(StateCache& state, int unit, const SamplingState& sampling);
+    /// The size that the copy has in GL.
+    SizeT<int> GetFirstLevelSize() const;
 
     GLuint m_name = 0;
     std::shared_ptr<GlContext> m_context;
@@ -84,16 +94,14 @@ private:
     bool m_adopted = false;
     Source m_source;
     SamplingState m_sampling;
-    /// The first level's size in GL.
-    SizeT<int> m_uploadedSize;
 };
 
 /// An RGBA texture of one row that the device makes itself: the white of a texture variable without a texture, and
 /// the coverage ramp of edge softening.
 class BuiltInTexture {
 public:
-    void Create(std::span<const uint8_t> texels, GLenum filter);
-    void Release();
+    void Create(StateCache& state, std::span<const uint8_t> texels, GLenum filter);
+    void Release(GlContext& context);
     GLuint GetName() const { return m_name; }
 
 private:

@@ -1,6 +1,9 @@
 #include "OffscreenTarget.h"
 
+#include <lumora/foundation/diagnostics/Trace.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace lumora::zandel::gles20 {
@@ -9,14 +12,40 @@ namespace {
 /// From OES_packed_depth_stencil: one buffer for both, which is what most GPUs have.
 constexpr GLenum DepthStencil = 0x88F0;
 
+bool HasPackedDepthStencil()
+{
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil");
+}
+
+/// Once for the process, since every target after the first finds the same.
+void TraceLost(OffscreenTarget::Buffers::Enum buffers)
+{
+    static std::atomic<bool> s_reported[OffscreenTarget::Buffers::None + 1] = {};
+    if (s_reported[buffers].exchange(true))
+        return;
+    if (buffers == OffscreenTarget::Buffers::DepthOnly)
+        Trace(TraceLevel::Warning, "The driver takes no framebuffer object with a stencil buffer: masks are lost, and "
+                                   "what they would clip is drawn whole.\n");
+    else if (buffers == OffscreenTarget::Buffers::None)
+        Trace(TraceLevel::Warning, "The driver takes no framebuffer object with a depth or stencil buffer: masks and "
+                                   "depth tests are lost.\n");
+}
+
 } // namespace
 
 OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor) : m_context(context.Share())
 {
     StateCache& state = context.GetState();
     const SizeT<int> stored(std::max(size.width, 1), std::max(size.height, 1));
+    if (const int largest = GetLargestSide(); stored.width > largest || stored.height > largest) {
+        Trace(TraceLevel::Warning,
+              "An off-screen target of %d x %d is larger than the %d pixels on a side that the device takes.\n",
+              stored.width, stored.height, largest);
+        return;
+    }
     glGenTextures(1, &m_color);
-    state.BindTexture(0, m_color);
+    state.SelectTexture(0, m_color);
     const GLenum format = lowColor ? GL_RGB : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, format, stored.width, stored.height, 0, format,
                  lowColor ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE, nullptr);
@@ -29,11 +58,25 @@ OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, boo
     state.BindFramebuffer(m_framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
     glGenRenderbuffers(2, m_buffers);
-    if (!AttachPacked(stored)) {
-        AttachOne(m_buffers[0], GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT, stored);
-        AttachOne(m_buffers[1], GL_STENCIL_INDEX8, GL_STENCIL_ATTACHMENT, stored);
+    // A driver may refuse any combination of attachments, the separate depth and stencil buffers too (ES 2.0 §4.4.5).
+    for (const Buffers::Enum buffers : {Buffers::Packed, Buffers::Separate, Buffers::DepthOnly, Buffers::None}) {
+        if (buffers == Buffers::Packed && !HasPackedDepthStencil())
+            continue;
+        Attach(buffers, stored);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            m_complete = true;
+            TraceLost(buffers);
+            return;
+        }
     }
-    m_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+int OffscreenTarget::GetLargestSide()
+{
+    GLint texture = 0, renderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    return std::min(texture, renderbuffer);
 }
 
 OffscreenTarget::~OffscreenTarget()
@@ -44,16 +87,26 @@ OffscreenTarget::~OffscreenTarget()
     m_context->Delete(GlObject::Texture, m_color);
 }
 
-bool OffscreenTarget::AttachPacked(const SizeT<int>& size)
+void OffscreenTarget::Attach(Buffers::Enum buffers, const SizeT<int>& size)
 {
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!extensions || !std::strstr(extensions, "GL_OES_packed_depth_stencil"))
-        return false;
-    glBindRenderbuffer(GL_RENDERBUFFER, m_buffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, DepthStencil, size.width, size.height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_buffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_buffers[0]);
-    return true;
+    // What an earlier try attached goes first.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    switch (buffers) {
+    case Buffers::Packed:
+        AttachOne(m_buffers[0], DepthStencil, GL_DEPTH_ATTACHMENT, size);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_buffers[0]);
+        return;
+    case Buffers::Separate:
+        AttachOne(m_buffers[0], GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT, size);
+        AttachOne(m_buffers[1], GL_STENCIL_INDEX8, GL_STENCIL_ATTACHMENT, size);
+        return;
+    case Buffers::DepthOnly:
+        AttachOne(m_buffers[0], GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT, size);
+        return;
+    case Buffers::None:
+        return;
+    }
 }
 
 void OffscreenTarget::AttachOne(GLuint buffer, GLenum format, GLenum attachment, const SizeT<int>& size)

@@ -11,11 +11,22 @@ namespace lumora::zandel::gles20 {
 /// goes, on any thread and after its device too.
 class OffscreenTarget {
 public:
-    /// 5-6-5 colour without alpha when `lowColor`, else 8-bit RGBA.
+    /// What is kept beside the colour, from the best on. A driver that takes no stencil buffer beside a depth buffer
+    /// gets the depth alone, and one that takes neither gets none: what needs them is traced as lost, once.
+    struct Buffers {
+        enum Enum { Packed, Separate, DepthOnly, None };
+    };
+
+    /// 5-6-5 colour without alpha when `lowColor`, else 8-bit RGBA. One with a side beyond `GetLargestSide` is not
+    /// complete, with a Warning, and makes nothing in GL.
     OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor);
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
     ~OffscreenTarget();
+
+    /// The longest side that a target may have in the current context: the least of GL's largest texture and
+    /// renderbuffer sides.
+    static int GetLargestSide();
 
     bool IsComplete() const { return m_complete; }
     GLuint GetFramebuffer() const { return m_framebuffer; }
@@ -25,7 +36,8 @@ public:
     bool IsCurrent() const { return m_context->IsCurrent(); }
 
 private:
-    bool AttachPacked(const SizeT<int>& size);
+    /// Attaches those buffers in place of any before.
+    void Attach(Buffers::Enum buffers, const SizeT<int>& size);
     void AttachOne(GLuint buffer, GLenum format, GLenum attachment, const SizeT<int>& size);
 
     std::shared_ptr<GlContext> m_context;

@@ -2,12 +2,32 @@
 
 #include "support/GlCalls.h"
 #include "support/PictureTest.h"
+#include "support/SceneBuilder.h"
 #include "support/TraceCapture.h"
 
+#include <lumora/text/fonts/FontLibrary.h>
+#include <lumora/text/glyphs/GlyphCache.h>
+#include <lumora/text/node/Text.h>
+#include <lumora/text/node/TextLayoutWorker.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace lumora::test {
 namespace {
+
+/// Sets an environment variable that this program's interposed GL reads, for as long as it lives.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) { setenv(name, value, 1); }
+    ~ScopedVariable() { unsetenv(m_name); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+};
 
 class GlesContextTest : public PictureTest {
 protected:
@@ -39,6 +59,58 @@ TEST_F(GlesContextTest, ATextureReleasedOnAnotherThreadIsDeletedAtTheNextFrameWh
     EXPECT_EQ((GetGlCalls() - drawn).texturesDeleted, 1u);
 }
 
+TEST_F(GlesContextTest, EachFrameDrawnWithoutAWindowIsFlushedOnce)
+{
+    AddImage({0, 0, 2, 1}, Paint("RG"));
+    device->ResetSize({2, 1});
+    RunFrame();
+    const GlCalls before = GetGlCalls();
+    constexpr uint64_t Frames = 5;
+    for (uint64_t frame = 0; frame < Frames; ++frame)
+        RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).flushes, Frames);
+}
+
+/// Made, less deleted where a context was current.
+uint64_t CountLiveTextures()
+{
+    const GlCalls calls = GetGlCalls();
+    return calls.texturesMade - calls.texturesDeleted;
+}
+
+TEST_F(GlesContextTest, TextLoadedDrawnAndDroppedRoundAfterRoundLeavesNoGlTextureBehind)
+{
+    constexpr int Rounds = 50;
+    std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));
+    device->ResetSize({80, 32});
+    const auto round = [&] {
+        Text& text = Create<Text>(*scene);
+        text.InitializeMaterials();
+        text.Position = Vector3(8.0f, 24.0f, 0.0f);
+        text.Color = Color::White;
+        text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
+        text.String = u"Rounds";
+        for (int frame = 0; frame < 2; ++frame) {
+            TextLayoutWorker::Instance().WaitForPendingLayouts();
+            TextLayoutWorker::Instance().Process_RenderThread();
+            GlyphCache::ProcessAll_RenderThread();
+            RunFrame();
+        }
+        EXPECT_FALSE(text.GetGlyphInstances().IsEmpty());
+        // The last text gone, the layout thread drops the glyph atlases.
+        scene->DetachAll();
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+    };
+    round();
+    RunFrame();
+    const uint64_t afterOne = CountLiveTextures();
+    for (int i = 1; i < Rounds; ++i)
+        round();
+    RunFrame();
+    EXPECT_EQ(CountLiveTextures(), afterOne);
+    ShutdownThreads();
+}
+
 TEST_F(GlesContextTest, TwoDevicesDrawTheirOwnPicturesInTurnAndOneGoesOnAfterTheOtherIsGone)
 {
     const TraceCapture traces;
@@ -60,6 +132,39 @@ TEST_F(GlesContextTest, TwoDevicesDrawTheirOwnPicturesInTurnAndOneGoesOnAfterThe
     EXPECT_EQ(DrawOn(*device, *scene), ".YC");
     device.reset();
     EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
+}
+
+TEST_F(GlesContextTest, WithoutPackedDepthAndStencilADeviceStartsOnTheBuffersThatTheDriverTakes)
+{
+    const ScopedVariable hidden("ZANDEL_TEST_GL_HIDDEN_EXTENSIONS", "GL_OES_packed_depth_stencil");
+    const struct {
+        const char* refused;
+        const char* lost;
+    } cases[] = {{"stencil", "masks are lost"}, {"depth stencil", "masks and depth tests are lost"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        const ScopedVariable refused("ZANDEL_TEST_GL_REFUSED_ATTACHMENTS", c.refused);
+        const TraceCapture traces;
+        std::unique_ptr<GraphicsDevice> poorer(Graphics::CreateDevice());
+        ASSERT_TRUE(poorer && poorer->Initialize(nullptr, DeviceFormat::Rgba8888, {3, 1}, 0, {}));
+        // The mask would leave only the first pixel: without a stencil what it covers is drawn whole.
+        const Ref<Timeline> masked = new Timeline;
+        AddSolid({0, 0, 3, 1}, Red, masked.Get()).AddMask(MakeSquareMask(0.0f, 1.0f));
+        EXPECT_EQ(DrawOn(*poorer, *masked), "RRR");
+        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.lost)) << traces.GetText();
+    }
+}
+
+TEST(GlesStartTest, AGlDeviceThatCannotStartLeavesTheEngineOnTheCpuBackEnd)
+{
+    const ScopedVariable refused("ZANDEL_TEST_GL_REFUSED_ATTACHMENTS", "color");
+    const DeviceRoot root;
+    TestHost host;
+    const RunningEngine engine(&host);
+    ASSERT_TRUE(Graphics::Initialize(false));
+    const std::unique_ptr<GraphicsDevice> device(Graphics::CreateDevice());
+    ASSERT_TRUE(device && device->Initialize(nullptr, DeviceFormat::Rgba8888, {2, 1}, 0, {}));
+    EXPECT_NE(GetLibraryOf(*device).find("zandelGraphics"), std::string::npos) << GetLibraryOf(*device);
 }
 
 } // namespace

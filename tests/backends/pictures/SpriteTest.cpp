@@ -109,6 +109,20 @@ TEST_F(SpritePictureTest, ScaleTypes)
     }
 }
 
+TEST_F(SpritePictureTest, ARepeatedTextureTilesWhetherOrNotItsSidesArePowersOfTwo)
+{
+    for (const char* texels : {"RGBW", "RGB"}) {
+        SCOPED_TRACE(texels);
+        scene->DetachAll();
+        const Ref<Texture> texture = Paint(texels);
+        Sprite& sprite = AddImage({0, 0, texture->Width, 1}, nullptr);
+        sprite.SetScaleType(ScaleType::Repeat, false);
+        sprite.Scale = Vector3(2.0f, 1.0f, 1.0f);
+        sprite.SetTexture(texture);
+        EXPECT_EQ(Draw(8, 1), std::string(texels) + texels + std::string(8 - 2 * texture->Width, '.'));
+    }
+}
+
 TEST_F(SpritePictureTest, PaddedFlippedAndCompactedTextures)
 {
     const Ref<Texture> texture = Paint("RG.. BW.. .... ....");
@@ -220,6 +234,24 @@ TEST_F(SpritePictureTest, WipesUncoverFromEachSideAlsoUnderALayerBlend)
         sprite.AddEffect(MakeRef<LayerBlendEffect>().Get());
         EXPECT_EQ(Draw(4, 4), picture);
     }
+}
+
+TEST_F(SpritePictureTest, ATextureThatComesToTileAfterAWipedSpriteDrewItTilesEverywhere)
+{
+    // A wiped sprite samples its texture beside the wipe's ramp, clamped; then a tiled sprite makes the same texture
+    // repeat, for both.
+    const Ref<Texture> texture = Paint("RG");
+    Sprite& wiped = AddImage({0, 0, 2, 1}, texture);
+    LinearWipeEffect wipe;
+    wiped.AddEffect(&wipe);
+    zandel_cast<WipeEffect>(wiped.GetEffects()[0])->Initialize();
+    EXPECT_EQ(Draw(6, 1), "RG....");
+
+    Sprite& tiled = AddImage({2, 0, 4, 1}, nullptr);
+    tiled.SetScaleType(ScaleType::Repeat, false);
+    tiled.Scale = Vector3(2.0f, 1.0f, 1.0f);
+    tiled.SetTexture(texture);
+    EXPECT_EQ(Draw(6, 1), "RGRGRG");
 }
 
 TEST_F(SpritePictureTest, LightsColourBlendsAndHighlightsReachTheirNodes)

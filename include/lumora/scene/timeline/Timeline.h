@@ -272,6 +272,18 @@ public:
     BaseAnimatedProperty<bool> Frozen{false};
     /// The timeline is a page that a skinned mesh bends.
     PrimitiveProperty<bool> Deformable{false};
+    /// What a timeline stores after what a transform node does.
+    using Properties = PropertyTable<
+        PropertyRow<"TimelineInFrame"_id, &Timeline::TimelineInFrame>,
+        PropertyRow<"TimelineDuration"_id, &Timeline::TimelineDuration>,
+        PropertyRow<"PlaybackSpeed"_id, &Timeline::PlaybackSpeed>,
+        PropertyRow<"PlaybackMode"_id, &Timeline::PlaybackMode>,
+        PropertyRow<"FramesPerSecond"_id, &Timeline::FramesPerSecond>,
+        PropertyRow<"PlaybackState"_id, &Timeline::PlaybackState>,
+        PropertyRow<"Synchronous"_id, &Timeline::Synchronous>, PropertyRow<"Dimensions"_id, &Timeline::Dimensions>,
+        PropertyRow<"Markers"_id, &Timeline::Markers>, PropertyRow<"DepthTest"_id, &Timeline::DepthTest>,
+        PropertyRow<"DepthSort"_id, &Timeline::DepthSort>, PropertyRow<"DepthSortLevel"_id, &Timeline::DepthSortLevel>,
+        PropertyRow<"Frozen"_id, &Timeline::Frozen>, PropertyRow<"Deformable"_id, &Timeline::Deformable>>;
 
 protected:
     void RegisterProperties() override;

@@ -1,0 +1,77 @@
+// This program exports these GL entry points, so that a test can make the driver look poorer than it is: it hides the
+// extensions named in ZANDEL_TEST_GL_HIDDEN_EXTENSIONS, and refuses each framebuffer object with an attachment named in
+// ZANDEL_TEST_GL_REFUSED_ATTACHMENTS ("color", "depth", "stencil") as GL_FRAMEBUFFER_UNSUPPORTED, which ES 2.0 lets a
+// driver answer for any combination. Both are read at each call, so a test may set them as it goes.
+
+#include <GLES2/gl2.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace {
+
+/// The next definition: another interposed GL's where one is preloaded, else the driver's.
+template <class Function>
+Function Next(const char* name)
+{
+    if (void* next = dlsym(RTLD_NEXT, name))
+        return reinterpret_cast<Function>(next);
+    void* library = dlopen("libGLESv2.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
+}
+
+bool IsListed(const char* variable, std::string_view word)
+{
+    const char* list = std::getenv(variable);
+    std::istringstream words(list ? list : "");
+    for (std::string listed; words >> listed;) {
+        if (listed == word)
+            return true;
+    }
+    return false;
+}
+
+bool IsAttached(GLenum attachment)
+{
+    static const auto ask =
+        Next<decltype(&glGetFramebufferAttachmentParameteriv)>("glGetFramebufferAttachmentParameteriv");
+    GLint type = GL_NONE;
+    ask(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    return type != GL_NONE;
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) const GLubyte* GL_APIENTRY glGetString(GLenum name)
+{
+    static const auto next = Next<decltype(&glGetString)>("glGetString");
+    const GLubyte* answer = next(name);
+    if (name != GL_EXTENSIONS || !answer || !std::getenv("ZANDEL_TEST_GL_HIDDEN_EXTENSIONS"))
+        return answer;
+
+    static std::string kept;
+    kept.clear();
+    std::istringstream extensions(reinterpret_cast<const char*>(answer));
+    for (std::string extension; extensions >> extension;) {
+        if (!IsListed("ZANDEL_TEST_GL_HIDDEN_EXTENSIONS", extension))
+            kept += extension + ' ';
+    }
+    return reinterpret_cast<const GLubyte*>(kept.c_str());
+}
+
+__attribute__((visibility("default"))) GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum target)
+{
+    static const auto next = Next<decltype(&glCheckFramebufferStatus)>("glCheckFramebufferStatus");
+    constexpr const char* Refused = "ZANDEL_TEST_GL_REFUSED_ATTACHMENTS";
+    const bool refused = (IsListed(Refused, "color") && IsAttached(GL_COLOR_ATTACHMENT0)) ||
+                         (IsListed(Refused, "depth") && IsAttached(GL_DEPTH_ATTACHMENT)) ||
+                         (IsListed(Refused, "stencil") && IsAttached(GL_STENCIL_ATTACHMENT));
+    return refused ? GL_FRAMEBUFFER_UNSUPPORTED : next(target);
+}
+}
