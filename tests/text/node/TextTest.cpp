@@ -19,6 +19,7 @@
 #include <lumora/text/styles/StyleSheet.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -559,7 +560,27 @@ public:
 
     void RequestRedraw() override { Wait(); }
 
-    std::recursive_timed_mutex lock;
+    /// The render thread's hold on the lock, for as long as it lives.
+    class Rendering {
+    public:
+        explicit Rendering(LockingHost& host) : m_host(host) { Set(true); }
+        ~Rendering() { Set(false); }
+        Rendering(const Rendering&) = delete;
+        Rendering& operator=(const Rendering&) = delete;
+
+    private:
+        void Set(bool held)
+        {
+            {
+                const std::scoped_lock lock(m_host.m_mutex);
+                m_host.m_held = held;
+            }
+            m_host.m_released.notify_all();
+        }
+
+        LockingHost& m_host;
+    };
+
     const std::thread::id renderThread = std::this_thread::get_id();
     /// How many threads wait for the lock now.
     std::atomic<int> waiting = 0;
@@ -571,12 +592,16 @@ private:
         // Once it has given up, it lets the test end.
         if (std::this_thread::get_id() == renderThread || gaveUp > 0)
             return;
+        std::unique_lock lock(m_mutex);
         ++waiting;
-        std::unique_lock held(lock, std::defer_lock);
-        if (!held.try_lock_for(std::chrono::seconds(3)))
+        if (!m_released.wait_for(lock, std::chrono::seconds(3), [this] { return !m_held; }))
             ++gaveUp;
         --waiting;
     }
+
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
 };
 
 TEST_F(TextTest, TheHostMayHoldItsLockWhileItClearsTheLibrariesUnderALayout)
@@ -585,7 +610,7 @@ TEST_F(TextTest, TheHostMayHoldItsLockWhileItClearsTheLibrariesUnderALayout)
     Shutdown();
     Initialize(&locking);
     for (int round = 0; round < 5 && locking.gaveUp == 0; ++round) {
-        const std::scoped_lock rendering(locking.lock);
+        const LockingHost::Rendering rendering(locking);
         text->String = String::Format(u"round %d", round);
         for (int wait = 0; wait < 1000 && locking.waiting == 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
