@@ -7,6 +7,7 @@
 #include "text/FontFixture.h"
 
 #include <lumora/foundation/core/AddressKey.h>
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/material/library/MaterialLibrary.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
@@ -620,6 +621,41 @@ TEST_F(TextTest, TheHostMayHoldItsLockWhileItClearsTheLibrariesUnderALayout)
     Shutdown();
     Initialize(&host);
     EXPECT_EQ(locking.gaveUp, 0) << "the host was called with the libraries held";
+}
+
+/// A host that, asked on the layout thread, does there what belongs to the render thread.
+class StrayHost final : public IHostInterface {
+public:
+    bool Query(int) override
+    {
+        if (std::this_thread::get_id() != renderThread)
+            work();
+        return false;
+    }
+
+    void RequestRedraw() override {}
+
+    const std::thread::id renderThread = std::this_thread::get_id();
+    std::function<void()> work;
+};
+
+TEST(TextLayoutWorker, WhatBelongsToTheRenderThreadIsNotDoneOnTheLayoutThread)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    const auto onTheLayoutThread = [](std::function<void()> work) {
+        StrayHost host;
+        host.work = std::move(work);
+        Initialize(&host);
+        TextLayoutWorker::Instance().GarbageCollectionGlyphAtlas();
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+        Shutdown();
+    };
+    EXPECT_DEATH(onTheLayoutThread([] { TextLayoutWorker::Instance().Process_RenderThread(); }),
+                 "the render thread's share of the layouts was taken on the layout thread");
+    EXPECT_DEATH(onTheLayoutThread([] { GlyphCache::ProcessAll_RenderThread(); }),
+                 "the glyph atlases were committed on the layout thread");
 }
 
 TEST_F(TextTest, TheWorkerSurvivesARestartOfTheEngine)
