@@ -42,9 +42,11 @@ set(ZANDEL_GL_VARIANT_softpipe GALLIUM_DRIVER=softpipe)
 set(ZANDEL_GL_NOT_YET
     # The program beyond the limits reaches the driver: the check fails it, and softpipe crashes in glLinkProgram.
     "*:gles20:GlesPictureTest.AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut"
-    # The driver refuses separate depth and stencil buffers, and the device does not start.
-    "no-packed-depth-stencil:gles20:*"
-    "no-packed-depth-stencil:pictures:*"
+    # Mesa refuses separate depth and stencil buffers: without the packed ones the device draws with no stencil, and
+    # masks are lost, as a phone without either would lose them.
+    "no-packed-depth-stencil:gles20:GlesPictureTest.AMaskedSpriteAndItsCloneAreClippedEachAtItsOwnPlace"
+    "no-packed-depth-stencil:pictures:MeshPictureTest.ParticlesAreSquaresAroundTheirPositionsOutsideTheScenesLastMask"
+    "no-packed-depth-stencil:pictures:SpritePictureTest.MasksIntersectAndEndWithTheirScene"
     "no-packed-depth-stencil:showcase:*"
     # At 128 vertex vectors a batch of sparks outgrows the matrices that its shader declares, and is left out.
     "minimum:showcase:*"

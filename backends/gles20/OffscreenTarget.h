@@ -12,7 +12,8 @@ namespace lumora::zandel::gles20 {
 class OffscreenTarget {
 public:
     /// What is kept beside the colour, from the best on. A driver that takes no stencil buffer beside a depth buffer
-    /// gets the depth alone, and one that takes neither gets none: what needs them is traced as lost, once.
+    /// gets the depth alone, and one that takes neither gets none: what needs them is traced as lost, once for each
+    /// context.
     struct Buffers {
         enum Enum { Packed, Separate, DepthOnly, None };
     };
