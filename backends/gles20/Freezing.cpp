@@ -1,6 +1,8 @@
 #include "Freezing.h"
+#include "GlesDevice.h"
 #include "GlesTexture.h"
 
+#include <lumora/foundation/math/Saturate.h>
 #include <lumora/material/library/MaterialLibrary.h>
 #include <lumora/render/device/GraphicsDevice.h>
 
@@ -21,6 +23,17 @@ bool GlesFramebuffer::Initialize(const InitParams& params)
     m_width = params.width;
     m_height = params.height;
     return true;
+}
+
+void GlesFramebuffer::Follow(const Vector3& layout, RealFloat scale)
+{
+    if (FramebufferManager::MatchFrameForTargetSize(Ref<Framebuffer>(this), layout, scale))
+        return;
+    const InitParams params{SaturateCast<uint32_t>(layout.x * scale), SaturateCast<uint32_t>(layout.y * scale)};
+    if ((params.width == m_width && params.height == m_height) || !Initialize(params))
+        return;
+    m_target.reset();
+    m_picture = nullptr;
 }
 
 const OffscreenTarget* GlesFramebuffer::PrepareTarget(GlContext& context)
@@ -65,7 +78,16 @@ const GlesFramebuffer* GlesTimeline::GetShownFramebuffer() const
 
 void GlesTimeline::Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous)
 {
+    auto* gles = dynamic_cast<GlesDevice*>(&device);
+    m_updatesForPicture = gles && IsFrozen() && !IsFrozenSnapshotDrawn();
     Timeline::Update(device, elapsed, frame, synchronous);
+    if (m_updatesForPicture && IsFrozen() && !IsFrozenSnapshotDrawn())
+        gles->DrawPicture(*this);
+    m_updatesForPicture = false;
+    // The frame itself leaves out what it cannot see.
+    if (Timeline::GetOpacity() == 0.0f)
+        SetRenderEnabled(false);
+
     const GlesFramebuffer* framebuffer = GetShownFramebuffer();
     if (!framebuffer || !RenderEnabled())
         return;
@@ -79,14 +101,21 @@ void GlesTimeline::Update(GraphicsDevice& device, const RealFloat& elapsed, cons
     const Vector3 size = GetEffectiveLayoutSize();
     m_picture->SetTexture(framebuffer->GetPicture());
     m_picture->Size = SizeT<int>(static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)));
-    // As the children would be, below the timeline's transform. Their opacities hold the timeline's of the time when
-    // they were drawn, so the picture takes only its change since.
-    const RealFloat drawn = framebuffer->GetDrawnOpacity();
+    // As the children would be, below the timeline's transform and at its opacity.
     device.PushTransformMatrix(GetWorldMatrix());
-    device.PushOpacity(drawn > 0.0f ? GetOpacity() / drawn : 0.0f);
+    device.PushOpacity(GetOpacity());
     m_picture->Update(device, elapsed, GetFrame(), synchronous);
     device.PopTransformMatrix();
     device.PopOpacity();
+}
+
+void GlesTimeline::InternalUpdate(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
+                                  bool synchronous)
+{
+    Timeline::InternalUpdate(device, elapsed, frame, synchronous);
+    const bool isShownInParent = Visible && (!GetParent() || GetParent()->RenderEnabled());
+    if (m_updatesForPicture && !RenderEnabled() && isShownInParent)
+        SetRenderEnabled(true);
 }
 
 void GlesTimeline::PolicyDraw(GraphicsDevice& device)

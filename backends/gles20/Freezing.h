@@ -22,18 +22,21 @@ public:
     const OffscreenTarget* GetTarget() const;
     const Ref<Texture>& GetPicture() const { return m_picture; }
 
-    /// The timeline's opacity, with its ancestors', when its children were drawn into the picture.
-    RealFloat GetDrawnOpacity() const { return m_drawnOpacity; }
-    void SetDrawnOpacity(RealFloat opacity) { m_drawnOpacity = opacity; }
+    /// Takes the size of the layout at the scale, as a new framebuffer would, where it no longer matches them; the
+    /// picture is then made anew. A size that no GL texture can have leaves it as it is.
+    void Follow(const Vector3& layout, RealFloat scale);
 
 private:
     std::unique_ptr<OffscreenTarget> m_target;
     Ref<Texture> m_picture;
-    RealFloat m_drawnOpacity = 1.0f;
 };
 
 /// A timeline that, once frozen and drawn, shows its picture in place of its children: with its own transform,
 /// opacity, camera and masks, so that it moves and fades while they rest.
+///
+/// The picture is an isolated group: its children are drawn into it as if the timeline were opaque, over nothing, so
+/// that a layer blend inside meets only what lies in the timeline. It is drawn in the update that follows a freeze or
+/// a pulse, once the children are updated, and shows from that frame on at the timeline's opacity of each frame.
 class GlesTimeline final : public Timeline {
 public:
     GlesTimeline() = default;
@@ -43,6 +46,13 @@ public:
     Ref<Node> Clone() const override { return new GlesTimeline(*this); }
     void Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous) override;
     void PolicyDraw(GraphicsDevice& device) override;
+    /// While the children are updated for the picture, 1: they take the timeline's opacity only in the picture's draw.
+    RealFloat GetOpacity() const override { return m_updatesForPicture ? RealFloat(1.0f) : Timeline::GetOpacity(); }
+
+protected:
+    /// For the picture, the children are drawn even where the timeline's opacity leaves them out of the frame.
+    void InternalUpdate(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame,
+                        bool synchronous) override;
 
 private:
     /// The framebuffer whose picture stands for the children; null while they are drawn themselves.
@@ -50,6 +60,7 @@ private:
 
     /// A sprite of the back-end's own class over the timeline's layout, as its children are placed.
     Ref<Sprite> m_picture;
+    bool m_updatesForPicture = false;
 };
 
 } // namespace lumora::zandel::gles20

@@ -83,6 +83,8 @@ public:
     /// a corner behind the camera keeps the shape.
     bool IsViewportCulling(const Matrix4& world, const List<Vector3>& corners) override;
 
+    /// Draws a frozen timeline's picture, where it has a framebuffer of this back-end's, and marks it drawn.
+    void DrawPicture(Timeline& timeline);
     /// What `Submit` does on this device.
     void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
     /// Draws a node's render cache in its world transform, through the camera and into the viewport that are set.
@@ -111,9 +113,9 @@ private:
     Placement GetPlacement(const RectangleT<int>& viewport) const;
     Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
     void DrawFrozen(Timeline& timeline, GlesFramebuffer& framebuffer);
-    /// Draws the timeline's area at that scale over the whole target, which stays bound. False when the timeline is
-    /// scaled to nothing.
-    bool DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, float scale);
+    /// Draws the timeline's area at that scale on each axis over the whole target, which stays bound. False when the
+    /// timeline is scaled to nothing.
+    bool DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, const Vector2& scale);
 
     /// The light that a shadow-map pass draws for, when the node being set up is under it.
     GlesParallelLight* GetShadowLight();

@@ -197,6 +197,19 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
 {
     if (state.blend == LayerBlend::Overlay)
         return DrawOverlaid(geometry, material, placement, toClip, state, control);
+    if (state.blend == LayerBlend::Multiply) {
+        // No one blend adds the upper colour where the lower one is transparent to the product: a second draw does.
+        DrawState uncovered = state;
+        uncovered.blend = LayerBlend::MultiplyUncovered;
+        DrawOnce(geometry, material, placement, toClip, state, control);
+        return DrawOnce(geometry, material, placement, toClip, uncovered, control);
+    }
+    DrawOnce(geometry, material, placement, toClip, state, control);
+}
+
+void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+                            const Matrix4& toClip, const DrawState& state, FragmentControl control)
+{
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
     GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_context) : nullptr;

@@ -102,6 +102,9 @@ private:
     /// Binds the plain program for a shape, and the vertices; false when the shape has no pixels.
     bool PreparePlainShape(std::span<const Vector3> points, const Placement& placement, const Matrix4& toClip);
     void Upload(GLenum target, const void* data, size_t size);
+    /// A draw of one blend, which GL's blend functions give.
+    void DrawOnce(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+                  const Matrix4& toClip, const DrawState& state, FragmentControl control);
     /// Draws alone into its cleared pixels, then composes them with a copy of what was there.
     void DrawOverlaid(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
                       const Matrix4& toClip, const DrawState& state, FragmentControl control);

@@ -13,12 +13,10 @@ void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 {
     UseContext();
     m_renderer.Flush();
+    // Most were drawn in their update, after their children's.
     for (const Ref<Timeline>& timeline : *Timeline::GetPendingFrozenTimelines()) {
-        if (!timeline)
-            continue;
-        if (auto* framebuffer = dynamic_cast<GlesFramebuffer*>(timeline->GetStaticFramebuffer().Get()))
-            DrawFrozen(*timeline, *framebuffer);
-        timeline->SetFrozenSnapshotDrawn(true);
+        if (timeline && !timeline->IsFrozenSnapshotDrawn())
+            DrawPicture(*timeline);
     }
     Timeline::ClearPendingFrozenTimelines();
 
@@ -27,28 +25,40 @@ void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
     });
 }
 
+void GlesDevice::DrawPicture(Timeline& timeline)
+{
+    UseContext();
+    m_renderer.Flush();
+    if (auto* framebuffer = dynamic_cast<GlesFramebuffer*>(timeline.GetStaticFramebuffer().Get()))
+        DrawFrozen(timeline, *framebuffer);
+    timeline.SetFrozenSnapshotDrawn(true);
+}
+
 void GlesDevice::DrawFrozen(Timeline& timeline, GlesFramebuffer& framebuffer)
 {
+    const Vector3 layout = timeline.GetEffectiveLayoutSize();
+    framebuffer.Follow(layout, timeline.GetFreezeScale());
     const OffscreenTarget* target = framebuffer.PrepareTarget(*m_context);
     const SizeT<int> size(static_cast<int>(framebuffer.GetWidth()), static_cast<int>(framebuffer.GetHeight()));
-    const Vector3 layout = timeline.GetEffectiveLayoutSize();
     const RectangleT<int> area(0, 0, static_cast<int>(std::lround(layout.x)), static_cast<int>(std::lround(layout.y)));
-    if (!target)
+    if (!target || area.GetWidth() <= 0 || area.GetHeight() <= 0)
         return;
 
+    // The picture covers the layout: at the freeze scale, or at what a pooled framebuffer of nearly that size gives.
+    const Vector2 scale(float(size.width) / float(area.GetWidth()), float(size.height) / float(area.GetHeight()));
     const Target outer = m_target;
     const uint8_t outerMasks = m_maskLevel;
-    DrawInto({target->GetFramebuffer(), size}, timeline, area, timeline.GetFreezeScale());
-    framebuffer.SetDrawnOpacity(timeline.GetOpacity());
+    DrawInto({target->GetFramebuffer(), size}, timeline, area, scale);
     UseTarget(outer);
     m_maskLevel = outerMasks;
 }
 
-bool GlesDevice::DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, float scale)
+bool GlesDevice::DrawInto(const Target& target, Timeline& timeline, const RectangleT<int>& area, const Vector2& scale)
 {
     Matrix4 worldToPixels;
-    if (!GetSnapshotView(timeline, area, scale, worldToPixels))
+    if (!GetSnapshotView(timeline, area, 1.0f, worldToPixels))
         return false;
+    worldToPixels = Matrix4Multiply(worldToPixels, Matrix4::FromScale({scale.x, scale.y, 1.0f}));
 
     UseTarget(target);
     GetState().SetClearColor({});
@@ -72,7 +82,7 @@ Ref<Texture> GlesDevice::TakeSnapshot(Timeline& timeline, const RectangleT<int>&
     Texture* texture = nullptr;
     {
         const OffscreenTarget offscreen(*m_context, size, false);
-        if (offscreen.IsComplete() && DrawInto({offscreen.GetFramebuffer(), size}, timeline, area, scale))
+        if (offscreen.IsComplete() && DrawInto({offscreen.GetFramebuffer(), size}, timeline, area, {scale, scale}))
             ReadPixels({0, 0, size.width, size.height}, &texture, ReadPixelsMode::Default);
     }
     UseTarget(outer);

@@ -13,13 +13,18 @@ namespace lumora::zandel::gles20 {
 struct LayerBlend {
     enum Enum : uint32_t {
         Normal = 2,
-        Add = 4,      ///< The sum.
-        Multiply = 5, ///< The product, and the lower colour where the upper one is transparent.
-        Screen = 6,   ///< One less the product of the complements.
+        Add = 4, ///< The sum.
+        /// The product, the lower colour where the upper one is transparent and the upper one where the lower is.
+        /// GL blends the first two and keeps the alpha; `MultiplyUncovered`, drawn next, adds the third.
+        Multiply = 5,
+        Screen = 6, ///< One less the product of the complements.
         /// Multiply where the lower colour is dark and screen where it is light, each doubled. ES 2 blends cannot read
         /// the lower colour, so the renderer composes it in a shader from copies of both, and that result replaces
         /// what is there.
         Overlay = 25,
+        /// The upper colour where the lower one is transparent, and the alpha as `Normal` joins it: the second draw of
+        /// `Multiply`. The back-end's own; no content records it.
+        MultiplyUncovered = 0x100,
     };
 };
 

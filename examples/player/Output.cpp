@@ -2,6 +2,7 @@
 
 #include <lumora/render/textures/Texture.h>
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <charconv>
@@ -13,6 +14,19 @@ using namespace lumora;
 using namespace lumora::zandel;
 
 namespace player {
+
+std::string GetBackendName(const GraphicsDevice& device)
+{
+    // The first word of an object with virtual functions points into its class's table, in the library of the class.
+    Dl_info info{};
+    if (!dladdr(*reinterpret_cast<void* const*>(&device), &info) || !info.dli_fname)
+        return "";
+    std::string name = info.dli_fname;
+    name.erase(0, name.rfind('/') + 1);
+    if (!name.starts_with("lib") || !name.ends_with(".so"))
+        return "";
+    return name.substr(3, name.size() - 6);
+}
 
 namespace {
 

@@ -3,11 +3,16 @@
 #include <lumora/render/device/GraphicsDevice.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // Both answer false on failure, with the reason in `errno` when it was the system's.
 
 namespace player {
+
+/// The back-end library that draws on the device, by the name that the engine loads it by ("zandelGLES20" or
+/// "zandelGraphics"); empty when the device is the engine's own.
+std::string GetBackendName(const lumora::zandel::GraphicsDevice& device);
 
 /// Prints a line for each node of the tree, depth first. A tab or line break in a name is written as \t, \n or \r.
 bool DumpTree(const lumora::zandel::Node& root, std::FILE* stream);

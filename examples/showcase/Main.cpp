@@ -8,6 +8,7 @@
 #include <lumora/render/device/Graphics.h>
 #include <lumora/zandel.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace showcase {
@@ -36,7 +37,10 @@ bool Play(const String& content, const char* picture)
     AddSparks(*screen);
     for (int frame = 0; frame <= PictureFrame; ++frame)
         player::RunFrame(*device, *screen, FrameSeconds);
-    return player::WritePng(*device, picture);
+    if (!player::WritePng(*device, picture))
+        return false;
+    std::printf("%s drew %s\n", player::GetBackendName(*device).c_str(), picture);
+    return true;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "zandel/Engine.h"
 
+#include "scene/content/HostSetting.h"
 #include "text/layout/TextBoundaries.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>

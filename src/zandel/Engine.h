@@ -10,8 +10,6 @@ namespace lumora::zandel {
 /// classes may still be destroyed then.
 DynamicLibrary& GetBackendLibrary();
 
-void SetHostInterface(IHostInterface* host);
-
 /// Registers every class that content can name.
 void RegisterClasses(IClassFactory& factory);
 

@@ -64,7 +64,10 @@ GraphicsDevice::GraphicsDevice()
     m_opaqueList.Initialize(&m_maskList);
 }
 
-GraphicsDevice::~GraphicsDevice() = default;
+GraphicsDevice::~GraphicsDevice()
+{
+    CloseScene();
+}
 
 void GraphicsDevice::Emit(MemoryTracer* tracer)
 {

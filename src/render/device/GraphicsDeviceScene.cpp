@@ -2,17 +2,45 @@
 
 #include <lumora/render/device/GraphicsDevice.h>
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/render/device/DrawPasses.h>
 #include <lumora/render/device/RadixSort.h>
 #include <lumora/render/sprites/RenderableNode.h>
 #include <lumora/scene/timeline/Timeline.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace lumora::zandel {
 
+namespace {
+
+/// The device whose scene is open on this thread. Nodes may be released on other threads, which have none.
+thread_local const GraphicsDevice* t_openScene = nullptr;
+
+bool Holds(const DrawList& list, const Node* node)
+{
+    for (unsigned i = 0; i < list.GetCount(); ++i) {
+        if (list[i].node == node)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool GraphicsDevice::IsQueuedInOpenScene(const Node* node)
+{
+    const GraphicsDevice* device = t_openScene;
+    return device &&
+           (Holds(device->m_opaqueList, node) || Holds(device->m_transparentList, node) ||
+            std::find(device->m_sortNodes.begin(), device->m_sortNodes.end(), node) != device->m_sortNodes.end());
+}
+
 void GraphicsDevice::BeginScene()
 {
+    ZANDEL_ASSERT(m_sortLevel == 0 && m_sortNodes.IsEmpty(), "a scene began in the middle of a depth sort");
+    t_openScene = this;
     m_nextDrawIndex = 0;
     m_sceneCounter = 0;
     m_transparentList.Clear();
@@ -22,6 +50,7 @@ void GraphicsDevice::BeginScene()
 
 void GraphicsDevice::EndScene(bool clear)
 {
+    ZANDEL_ASSERT(m_sortLevel == 0 && m_sortNodes.IsEmpty(), "a depth sort was left open");
     if (clear)
         Clear();
 
@@ -37,6 +66,13 @@ void GraphicsDevice::EndScene(bool clear)
     }
 
     SetViewport(viewport);
+    CloseScene();
+}
+
+void GraphicsDevice::CloseScene() const
+{
+    if (t_openScene == this)
+        t_openScene = nullptr;
 }
 
 void GraphicsDevice::DrawSetup(Node* node)
@@ -44,12 +80,14 @@ void GraphicsDevice::DrawSetup(Node* node)
     if (!node || !node->RenderEnabled())
         return;
 
+    [[maybe_unused]] const unsigned level = m_sortLevel;
     PushHighlighting(node);
     if (node->Is(NodeKind::Renderable))
         SetUpRenderable(static_cast<RenderableNode&>(*node));
     else if (node->Is(NodeKind::Timeline))
         SetUpTimeline(static_cast<Timeline&>(*node));
     PopHighlighting(node);
+    ZANDEL_ASSERT(m_sortLevel == level, "a node's set-up left the depth sort at another level");
 }
 
 void GraphicsDevice::SetUpRenderable(RenderableNode& node)

@@ -11,19 +11,16 @@ AntiAliasWipeEffect::AntiAliasWipeEffect()
     AntiAliasWipeEffect::RegisterProperties();
 }
 
-AntiAliasWipeEffect::AntiAliasWipeEffect(const AntiAliasWipeEffect& other)
-    : WipeEffect(other), Boundary(other.Boundary), AADepth(other.AADepth), Width(other.Width), Height(other.Height)
+AntiAliasWipeEffect::AntiAliasWipeEffect(const AntiAliasWipeEffect& other) : WipeEffect(other)
 {
+    Properties::Copy(*this, other);
     AntiAliasWipeEffect::RegisterProperties();
 }
 
 void AntiAliasWipeEffect::RegisterProperties()
 {
     WipeEffect::RegisterProperties();
-    m_propertyList.Register("Boundary"_id, &Boundary);
-    m_propertyList.Register("AADepth"_id, &AADepth);
-    m_propertyList.Register("Width"_id, &Width);
-    m_propertyList.Register("Height"_id, &Height);
+    Properties::Register(*this, m_propertyList);
 }
 
 void AntiAliasWipeEffect::Emit(MemoryTracer* tracer)

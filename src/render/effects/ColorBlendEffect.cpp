@@ -38,19 +38,15 @@ ColorBlendEffect::ColorBlendEffect()
     ColorBlendEffect::RegisterProperties();
 }
 
-ColorBlendEffect::ColorBlendEffect(const ColorBlendEffect& other)
-    : Effect(other), StyleID(other.StyleID), BlendMode(other.BlendMode), OverlayColor(other.OverlayColor),
-      Opacity(other.Opacity)
+ColorBlendEffect::ColorBlendEffect(const ColorBlendEffect& other) : Effect(other)
 {
+    Properties::Copy(*this, other);
     ColorBlendEffect::RegisterProperties();
 }
 
 void ColorBlendEffect::RegisterProperties()
 {
-    m_propertyList.Register("StyleID"_id, &StyleID);
-    m_propertyList.Register("OverlayColor"_id, &OverlayColor);
-    m_propertyList.Register("Opacity"_id, &Opacity);
-    m_propertyList.Register("BlendMode"_id, &BlendMode);
+    Properties::Register(*this, m_propertyList);
 }
 
 bool ColorBlendEffect::InternalInit(EffectResource*)

@@ -9,14 +9,15 @@ LayerBlendEffect::LayerBlendEffect()
     LayerBlendEffect::RegisterProperties();
 }
 
-LayerBlendEffect::LayerBlendEffect(const LayerBlendEffect& other) : Effect(other), BlendMode(other.BlendMode)
+LayerBlendEffect::LayerBlendEffect(const LayerBlendEffect& other) : Effect(other)
 {
+    Properties::Copy(*this, other);
     LayerBlendEffect::RegisterProperties();
 }
 
 void LayerBlendEffect::RegisterProperties()
 {
-    m_propertyList.Register("BlendMode"_id, &BlendMode);
+    Properties::Register(*this, m_propertyList);
 }
 
 void LayerBlendEffect::UpdateMaterialProperty(MaterialProperty& material)

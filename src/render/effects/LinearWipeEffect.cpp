@@ -25,18 +25,16 @@ LinearWipeEffect::LinearWipeEffect()
     LinearWipeEffect::RegisterProperties();
 }
 
-LinearWipeEffect::LinearWipeEffect(const LinearWipeEffect& other)
-    : WipeEffect(other), Completion(other.Completion), Angle(other.Angle), Feather(other.Feather)
+LinearWipeEffect::LinearWipeEffect(const LinearWipeEffect& other) : WipeEffect(other)
 {
+    Properties::Copy(*this, other);
     LinearWipeEffect::RegisterProperties();
 }
 
 void LinearWipeEffect::RegisterProperties()
 {
     WipeEffect::RegisterProperties();
-    m_propertyList.Register("Completion"_id, &Completion);
-    m_propertyList.Register("Angle"_id, &Angle);
-    m_propertyList.Register("Feather"_id, &Feather);
+    Properties::Register(*this, m_propertyList);
 }
 
 void LinearWipeEffect::Emit(MemoryTracer* tracer)

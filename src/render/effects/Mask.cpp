@@ -97,10 +97,9 @@ Mask::Mask()
     Mask::RegisterProperties();
 }
 
-Mask::Mask(const Mask& other)
-    : Referenced(other), Opacity(other.Opacity), Mode(other.Mode), Type(other.Type), Keyframes(other.Keyframes),
-      MaskVertices(other.MaskVertices), MaskPlanes(other.MaskPlanes), MaskNormals(other.MaskNormals)
+Mask::Mask(const Mask& other) : Referenced(other)
 {
+    Properties::Copy(*this, other);
     Mask::RegisterProperties();
 }
 
@@ -108,13 +107,7 @@ Mask::~Mask() = default;
 
 void Mask::RegisterProperties()
 {
-    m_propertyList.Register("Opacity"_id, &Opacity);
-    m_propertyList.Register("Mode"_id, &Mode);
-    m_propertyList.Register("Type"_id, &Type);
-    m_propertyList.Register("Keyframes"_id, &Keyframes);
-    m_propertyList.Register("MaskVertices"_id, &MaskVertices);
-    m_propertyList.Register("MaskNormals"_id, &MaskNormals);
-    m_propertyList.Register("MaskPlanes"_id, &MaskPlanes);
+    Properties::Register(*this, m_propertyList);
 }
 
 bool Mask::Save(Serializer& writer)

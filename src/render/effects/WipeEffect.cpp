@@ -24,8 +24,9 @@ WipeEffect::WipeEffect()
     WipeEffect::RegisterProperties();
 }
 
-WipeEffect::WipeEffect(const WipeEffect& other) : Effect(other), TextureID(other.TextureID)
+WipeEffect::WipeEffect(const WipeEffect& other) : Effect(other)
 {
+    Properties::Copy(*this, other);
     WipeEffect::RegisterProperties();
 }
 
@@ -34,7 +35,7 @@ WipeEffect::~WipeEffect() = default;
 void WipeEffect::RegisterProperties()
 {
     Effect::RegisterProperties();
-    m_propertyList.Register("TextureID"_id, &TextureID);
+    Properties::Register(*this, m_propertyList);
 }
 
 void WipeEffect::Initialize()

@@ -26,10 +26,9 @@ MeshBase::MeshBase()
 }
 
 MeshBase::MeshBase(const MeshBase& other)
-    : Referenced(), ITraceable(), ID(other.ID), Vertices(other.Vertices), Normals(other.Normals),
-      TextureCoords(other.TextureCoords), Tangents(other.Tangents), Indices(other.Indices),
-      UVSetCount(other.UVSetCount), m_initialized(other.m_initialized), m_bounds(other.m_bounds)
+    : Referenced(), ITraceable(), m_initialized(other.m_initialized), m_bounds(other.m_bounds)
 {
+    Properties::Copy(*this, other);
     RegisterMeshProperties();
 }
 
@@ -37,13 +36,7 @@ MeshBase::~MeshBase() = default;
 
 void MeshBase::RegisterMeshProperties()
 {
-    m_properties.Register(zandelNodeHashValue::ID, &ID);
-    m_properties.Register("Vertices"_id, &Vertices);
-    m_properties.Register("Normals"_id, &Normals);
-    m_properties.Register("TextureCoords"_id, &TextureCoords);
-    m_properties.Register("Tangents"_id, &Tangents);
-    m_properties.Register("Indices"_id, &Indices);
-    m_properties.Register("UVSetCount"_id, &UVSetCount);
+    Properties::Register(*this, m_properties);
 }
 
 bool MeshBase::Init()

@@ -11,9 +11,9 @@ MeshInstance::MeshInstance()
 }
 
 MeshInstance::MeshInstance(const MeshInstance& other)
-    : RenderableNode(other), Size(other.Size), MeshID(other.MeshID), DepthTest(other.DepthTest),
-      m_cullMode(other.m_cullMode)
+    : RenderableNode(other), MeshID(other.MeshID), m_cullMode(other.m_cullMode)
 {
+    Properties::Copy(*this, other);
     RegisterMeshInstanceProperties();
 }
 
@@ -25,8 +25,7 @@ void MeshInstance::RegisterProperties()
 
 void MeshInstance::RegisterMeshInstanceProperties()
 {
-    m_propertyList.Register("Size"_id, &Size);
-    m_propertyList.Register("DepthTest"_id, &DepthTest);
+    Properties::Register(*this, m_propertyList);
 }
 
 void MeshInstance::InternalDrawSetup(GraphicsDevice& device, DrawParams& params)

@@ -18,9 +18,7 @@ constexpr float Unblended = 1.0f;
 
 SkeletalAnimation::SkeletalAnimation()
 {
-    m_properties.Register(zandelNodeHashValue::Name, &Name);
-    m_properties.Register(zandelNodeHashValue::ID, &ID);
-    m_properties.Register("SkeletonID"_id, &SkeletonID);
+    Properties::Register(*this, m_properties);
 }
 
 SkeletalAnimation::~SkeletalAnimation() = default;

@@ -20,10 +20,9 @@ SkeletalMesh::SkeletalMesh()
     RegisterSkinProperties();
 }
 
-SkeletalMesh::SkeletalMesh(const SkeletalMesh& other)
-    : MeshBase(other), BoneWeights(other.BoneWeights), BoneIndices(other.BoneIndices),
-      VertexInfluenceCount(other.VertexInfluenceCount), m_skeleton(other.m_skeleton)
+SkeletalMesh::SkeletalMesh(const SkeletalMesh& other) : MeshBase(other), m_skeleton(other.m_skeleton)
 {
+    Properties::Copy(*this, other);
     RegisterSkinProperties();
 }
 
@@ -31,9 +30,7 @@ SkeletalMesh::~SkeletalMesh() = default;
 
 void SkeletalMesh::RegisterSkinProperties()
 {
-    m_properties.Register("BoneWeights"_id, &BoneWeights);
-    m_properties.Register("BoneIndices"_id, &BoneIndices);
-    m_properties.Register("VertexInfluenceCount"_id, &VertexInfluenceCount);
+    Properties::Register(*this, m_properties);
 }
 
 bool SkeletalMesh::ConfigureMaterial(MaterialProperty& material)

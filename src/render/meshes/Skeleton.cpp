@@ -56,12 +56,12 @@ void SkeletalTypes::BoneInfo::Emit(MemoryTracer* tracer)
 
 Skeleton::Skeleton()
 {
-    m_properties.Register(zandelNodeHashValue::ID, &ID);
-    m_properties.Register(zandelNodeHashValue::Name, &Name);
+    Properties::Register(*this, m_properties);
 }
 
 Skeleton::Skeleton(const Skeleton& other) : Skeleton()
 {
+    Properties::Copy(*this, other);
     m_bindPose = other.m_bindPose;
     m_inverseBindPose = other.m_inverseBindPose;
     SetBones(other.m_bones);

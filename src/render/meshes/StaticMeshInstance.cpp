@@ -14,6 +14,7 @@ StaticMeshInstance::StaticMeshInstance()
 
 StaticMeshInstance::StaticMeshInstance(const StaticMeshInstance& other) : MeshInstance(other), m_mesh(other.m_mesh)
 {
+    Properties::Copy(*this, other);
     RegisterMeshID();
 }
 
@@ -27,7 +28,7 @@ void StaticMeshInstance::RegisterProperties()
 
 void StaticMeshInstance::RegisterMeshID()
 {
-    m_propertyList.Register("MeshID"_id, &MeshID);
+    Properties::Register(*this, m_propertyList);
 }
 
 void StaticMeshInstance::SetMesh(const Ref<StaticMesh>& mesh)

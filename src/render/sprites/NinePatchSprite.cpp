@@ -36,11 +36,9 @@ NinePatchSprite::NinePatchSprite()
     RegisterNinePatchProperties();
 }
 
-NinePatchSprite::NinePatchSprite(const NinePatchSprite& other)
-    : RenderableNode(other), Size(other.Size), NinePatchPairX(other.NinePatchPairX),
-      NintPatchPairY(other.NintPatchPairY), ContentMargin(other.ContentMargin), OpaqueRegions(other.OpaqueRegions),
-      Mode(other.Mode), m_layoutDirty(true)
+NinePatchSprite::NinePatchSprite(const NinePatchSprite& other) : RenderableNode(other), m_layoutDirty(true)
 {
+    Properties::Copy(*this, other);
     RegisterNinePatchProperties();
 }
 
@@ -54,12 +52,7 @@ void NinePatchSprite::RegisterProperties()
 
 void NinePatchSprite::RegisterNinePatchProperties()
 {
-    m_propertyList.Register("Size"_id, &Size);
-    m_propertyList.Register("NinePatchPairX"_id, &NinePatchPairX);
-    m_propertyList.Register("NintPatchPairY"_id, &NintPatchPairY);
-    m_propertyList.Register("ContentMargin"_id, &ContentMargin);
-    m_propertyList.Register("OpaqueRegions"_id, &OpaqueRegions);
-    m_propertyList.Register("Mode"_id, &Mode);
+    Properties::Register(*this, m_propertyList);
 
     Size.SetChangeHandler<&NinePatchSprite::MarkLayoutDirty>(this);
     Scale.SetChangeHandler<&NinePatchSprite::OnChangePlacement>(this);

@@ -28,12 +28,10 @@ RenderableNode::RenderableNode()
 }
 
 RenderableNode::RenderableNode(const RenderableNode& other)
-    : TransformNode(other), AcceptsLights(other.AcceptsLights), AmbientIntensity(other.AmbientIntensity),
-      DiffuseIntensity(other.DiffuseIntensity), SpecularIntensity(other.SpecularIntensity), Shininess(other.Shininess),
-      Metal(other.Metal), CastsShadows(other.CastsShadows), ShadowSoftness(other.ShadowSoftness),
-      AcceptsShadows(other.AcceptsShadows), MaterialInstance(other.MaterialInstance)
+    : TransformNode(other), MaterialInstance(other.MaterialInstance)
 {
     AddKind(NodeKind::Renderable);
+    Properties::Copy(*this, other);
     RegisterRenderableNodeProperties();
 }
 
@@ -47,16 +45,7 @@ void RenderableNode::RegisterProperties()
 
 void RenderableNode::RegisterRenderableNodeProperties()
 {
-    m_propertyList.Register("MaterialInstance"_id, &MaterialInstance);
-    m_propertyList.Register("AcceptsLights"_id, &AcceptsLights);
-    m_propertyList.Register("AmbientIntensity"_id, &AmbientIntensity);
-    m_propertyList.Register("DiffuseIntensity"_id, &DiffuseIntensity);
-    m_propertyList.Register("SpecularIntensity"_id, &SpecularIntensity);
-    m_propertyList.Register("Shininess"_id, &Shininess);
-    m_propertyList.Register("Metal"_id, &Metal);
-    m_propertyList.Register("CastsShadows"_id, &CastsShadows);
-    m_propertyList.Register("ShadowSoftness"_id, &ShadowSoftness);
-    m_propertyList.Register("AcceptsShadows"_id, &AcceptsShadows);
+    Properties::Register(*this, m_propertyList);
 }
 
 void RenderableNode::CopyRenderable(const RenderableNode& other)
@@ -65,15 +54,7 @@ void RenderableNode::CopyRenderable(const RenderableNode& other)
         return;
 
     MaterialInstance.Set(other.MaterialInstance, MaterialPropertyMode::OwnConfig);
-    AcceptsLights = other.AcceptsLights;
-    AmbientIntensity = other.AmbientIntensity;
-    DiffuseIntensity = other.DiffuseIntensity;
-    SpecularIntensity = other.SpecularIntensity;
-    Shininess = other.Shininess;
-    Metal = other.Metal;
-    CastsShadows = other.CastsShadows;
-    ShadowSoftness = other.ShadowSoftness.GetValue();
-    AcceptsShadows = other.AcceptsShadows;
+    Properties::Assign(*this, other);
 }
 
 DrawPass::Enum RenderableNode::GetDrawPasses() const

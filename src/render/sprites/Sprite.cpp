@@ -57,10 +57,10 @@ Sprite::Sprite(const Ref<Texture>& texture) : Sprite()
 }
 
 Sprite::Sprite(const Sprite& other)
-    : RenderableNode(other), AntiAliased(other.AntiAliased), DiffuseColor(other.DiffuseColor),
-      ScaleType(other.ScaleType), Size(other.Size), m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize),
+    : RenderableNode(other), m_builtSize(other.m_builtSize), m_sourceSize(other.m_sourceSize),
       m_sourceState(other.m_sourceState), m_rectangleSource(other.m_rectangleSource)
 {
+    Properties::Copy(*this, other);
     if (other.m_sourceVertices)
         m_sourceVertices.Reset(new SpriteVertexList(*other.m_sourceVertices));
     Vertices.SpriteVertexList::operator=(other.Vertices);
@@ -78,11 +78,7 @@ void Sprite::RegisterProperties()
 
 void Sprite::RegisterSpriteProperties()
 {
-    m_propertyList.Register("Size"_id, &Size);
-    m_propertyList.Register("DiffuseColor"_id, &DiffuseColor);
-    m_propertyList.Register("AntiAliased"_id, &AntiAliased);
-    m_propertyList.Register("ScaleType"_id, &ScaleType);
-    m_propertyList.Register("Vertices"_id, &Vertices);
+    Properties::Register(*this, m_propertyList);
 
     Size.SetChangeHandler<&Sprite::OnChangeSize>(this);
     Scale.SetChangeHandler<&Sprite::OnChangeScale>(this);

@@ -25,10 +25,9 @@ NinePatchInfo::NinePatchInfo()
     RegisterNinePatchProperties();
 }
 
-NinePatchInfo::NinePatchInfo(const NinePatchInfo& other)
-    : Referenced(), NinePatchPairX(other.NinePatchPairX), NintPatchPairY(other.NintPatchPairY),
-      ContentMargin(other.ContentMargin)
+NinePatchInfo::NinePatchInfo(const NinePatchInfo& other) : Referenced()
 {
+    Properties::Copy(*this, other);
     RegisterNinePatchProperties();
 }
 
@@ -36,10 +35,7 @@ NinePatchInfo::~NinePatchInfo() = default;
 
 void NinePatchInfo::RegisterNinePatchProperties()
 {
-    m_properties.Register("ID"_id, &ID);
-    m_properties.Register("NinePatchPairX"_id, &NinePatchPairX);
-    m_properties.Register("NintPatchPairY"_id, &NintPatchPairY);
-    m_properties.Register("ContentMargin"_id, &ContentMargin);
+    Properties::Register(*this, m_properties);
 }
 
 bool NinePatchInfo::Save(Serializer& writer)

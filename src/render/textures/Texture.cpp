@@ -34,19 +34,7 @@ Texture::~Texture() = default;
 
 void Texture::RegisterProperties()
 {
-    m_properties.Register("ID"_id, &ID);
-    m_properties.Register("Name"_id, &Name);
-    m_properties.Register("Width"_id, &Width);
-    m_properties.Register("Height"_id, &Height);
-    m_properties.Register("SourceWidth"_id, &SourceWidth);
-    m_properties.Register("SourceHeight"_id, &SourceHeight);
-    m_properties.Register("Format"_id, &Format);
-    m_properties.Register("Pixels"_id, &Pixels);
-    m_properties.Register("Levels"_id, &Levels);
-    m_properties.Register("DisableCompression"_id, &DisableCompression);
-    m_properties.Register("AssetName"_id, &AssetName);
-    m_properties.Register("Premultiply"_id, &Premultiply);
-    m_properties.Register("FullyOpaque"_id, &FullyOpaque);
+    Properties::Register(*this, m_properties);
 }
 
 Ref<Texture> Texture::CreateTexture(int width, int height, int format, const void* pixels, int pitch)

@@ -9,16 +9,15 @@ SyncAnimTrack::SyncAnimTrack()
     RegisterProperties();
 }
 
-SyncAnimTrack::SyncAnimTrack(const SyncAnimTrack& other)
-    : AnimTrack(other), AnimationEnabled(other.AnimationEnabled), AnimationPercentage(other.AnimationPercentage)
+SyncAnimTrack::SyncAnimTrack(const SyncAnimTrack& other) : AnimTrack(other)
 {
+    Properties::Copy(*this, other);
     RegisterProperties();
 }
 
 void SyncAnimTrack::RegisterProperties()
 {
-    m_propertyList.Register("AnimationEnabled"_id, &AnimationEnabled);
-    m_propertyList.Register("AnimationPercentage"_id, &AnimationPercentage);
+    Properties::Register(*this, m_propertyList);
 }
 
 void SyncAnimTrack::Emit(MemoryTracer* tracer)

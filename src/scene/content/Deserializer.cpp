@@ -39,6 +39,7 @@ template <class Predicate>
 {
     const unsigned char* children = level.tag->GetPayload();
     const size_t size = zandelNode::Pad(level.tag->GetSize());
+    ZANDEL_ASSERT(level.walked <= size, "a tag's walk went past its end: were its bytes changed while they were read?");
     while (offset + zandelNode::HeaderSize <= size) {
         const zandelNode* child = AsRecord(children + offset);
         const size_t next = offset + GetWholeSize(*child);
@@ -95,13 +96,14 @@ Deserializer::~Deserializer()
 bool Deserializer::Load(const unsigned char* data, unsigned int size)
 {
     m_depth = 0;
+    m_failure = ReadFailure::None;
     if (!data)
-        return false;
+        return Fail(ReadFailure::NoData);
 
     m_stamp = 0;
     m_revision = 0;
     if (size < 2 * WordSize)
-        return false;
+        return Fail(ReadFailure::NoHeader);
     if (ReadStored<uint32_t>(data) != ContentMagic)
         return EnterRoot(data, size);
 
@@ -109,13 +111,13 @@ bool Deserializer::Load(const unsigned char* data, unsigned int size)
     if (!IsContentVersionStampOk(m_stamp)) {
         Trace(TraceLevel::Error, "Unsupported content version stamp %d. (Supported range %d to %d.)\n",
               static_cast<int>(m_stamp), Version::MinimumContentStamp, Version::CurrentContentStamp);
-        return false;
+        return Fail(ReadFailure::UnsupportedStamp);
     }
 
     uint32_t headerSize = 2 * WordSize;
     if (m_stamp >= ContentStamp::Revision) {
         if (size < headerSize + WordSize)
-            return false;
+            return Fail(ReadFailure::NoRevision);
         m_revision = ReadStored<uint32_t>(data + headerSize);
         headerSize += WordSize;
     }
@@ -125,13 +127,13 @@ bool Deserializer::Load(const unsigned char* data, unsigned int size)
 bool Deserializer::EnterRoot(const unsigned char* data, uint32_t size)
 {
     if (size < zandelNode::HeaderSize)
-        return false;
+        return Fail(ReadFailure::NoRoot);
 
     const zandelNode* root = AsRecord(data);
     if (GetWholeSize(*root) > size) {
         Trace(TraceLevel::Error, "Invalid zandelNode (Type:%u, Size:%u, Tag:%u\n", root->GetKind(), root->GetSize(),
               root->GetId());
-        return false;
+        return Fail(ReadFailure::RootOutsideData);
     }
 
     m_stack[m_depth++] = {root, 0, 0};
@@ -142,9 +144,10 @@ bool Deserializer::Load(AAsset* asset)
 {
     DebugTrace(TraceLevel::Debug, "[Deserializer] Load, this=%p, pAsset=%p\n", static_cast<void*>(this),
                static_cast<void*>(asset));
+    m_failure = ReadFailure::None;
     if (!asset) {
         Trace(TraceLevel::Error, "AAsset is null.\n");
-        return false;
+        return Fail(ReadFailure::NoAsset);
     }
 
     m_depth = 0;
@@ -161,27 +164,29 @@ bool Deserializer::Load(AAsset* asset)
         Trace(TraceLevel::Error,
               "[Deserializer] The apk is not alignment. Please ensure alignment at 4-byte boundaries.\n");
         CloseAsset();
-        return false;
+        return Fail(ReadFailure::MisalignedAsset);
     }
 
     const auto length = AAsset_getLength(asset);
-    return std::in_range<uint32_t>(length) &&
-           Load(static_cast<const unsigned char*>(buffer), static_cast<uint32_t>(length));
+    if (!std::in_range<uint32_t>(length))
+        return Fail(ReadFailure::AssetTooLong);
+    return Load(static_cast<const unsigned char*>(buffer), static_cast<uint32_t>(length));
 }
 
 bool Deserializer::Load(const String& path)
 {
+    m_failure = ReadFailure::None;
     if (path.IsEmpty())
-        return false;
+        return Fail(ReadFailure::EmptyPath);
 
     m_depth = 0;
     m_file.Reset(CreateFileMapStream());
     if (!m_file)
-        return false;
+        return Fail(ReadFailure::NoFileMap);
 
     if (!m_file->Open(path)) {
         DebugTrace(TraceLevel::Debug, "Unable to open file %s\n", path);
-        return false;
+        return Fail(ReadFailure::FileNotOpened);
     }
 
     DebugTrace(TraceLevel::Debug, "Successful to open file %s\n", path);
@@ -196,8 +201,10 @@ void Deserializer::CloseAsset()
 
 bool Deserializer::Enter(const zandelNode* tag, zandelNode*& cursor)
 {
-    if (!tag || m_depth == MaxContentDepth)
-        return false;
+    if (!tag)
+        return Fail(ReadFailure::NoSuchTag);
+    if (m_depth == MaxContentDepth)
+        return Fail(ReadFailure::TooDeep);
 
     m_stack[m_depth++] = {tag, 0, 0};
     // A record offers no way of writing to it.
@@ -211,8 +218,8 @@ bool Deserializer::PushNode(unsigned int id)
     Level* level = GetCurrent();
     if (!level || level->ids & GetIdFilterBit<uint32_t>(id))
         return AdvanceToNode(id, node);
-    if (Enter(TakeNextChild(*level, zandelNode::Tag, id), node))
-        return true;
+    if (const zandelNode* next = TakeNextChild(*level, zandelNode::Tag, id))
+        return Enter(next, node);
 
     // A look for a tag that is not there, such as a property's controller, leaves the walk where it was, so that the
     // attributes which it passed over are still taken where the walk stopped.
@@ -226,20 +233,28 @@ bool Deserializer::PushNode(unsigned int id)
 bool Deserializer::AdvanceToNode(unsigned int id, zandelNode*& node)
 {
     Level* level = GetCurrent();
-    return level && Enter(FindChild(*level, node ? GetOffsetBehind(*level, node) : GetFirstOffset(*level, id),
-                                    Is(zandelNode::Tag, id)),
-                          node);
+    if (!level)
+        return Fail(ReadFailure::NotLoaded);
+    return Enter(
+        FindChild(*level, node ? GetOffsetBehind(*level, node) : GetFirstOffset(*level, id), Is(zandelNode::Tag, id)),
+        node);
 }
 
 bool Deserializer::AdvanceNode(zandelNode*& node)
 {
     Level* level = GetCurrent();
-    return level && Enter(FindChild(*level, node ? GetOffsetBehind(*level, node) : 0, IsTag), node);
+    if (!level)
+        return Fail(ReadFailure::NotLoaded);
+    return Enter(FindChild(*level, node ? GetOffsetBehind(*level, node) : 0, IsTag), node);
 }
 
 bool Deserializer::JumpToNode(zandelNode* node)
 {
-    return m_depth != 0 && node && IsTag(*node) && Enter(node, node);
+    if (m_depth == 0)
+        return Fail(ReadFailure::NotLoaded);
+    if (!node || !IsTag(*node))
+        return Fail(ReadFailure::NotATag);
+    return Enter(node, node);
 }
 
 unsigned int Deserializer::GetNodeCount() const
@@ -257,7 +272,14 @@ unsigned int Deserializer::GetNodeCount(unsigned int id) const
 const zandelNode* Deserializer::FindAttribute(uint32_t id) const
 {
     Level* level = GetCurrent();
-    return level ? FindChild(*level, GetFirstOffset(*level, id), Is(zandelNode::Attribute, id)) : nullptr;
+    if (!level) {
+        Fail(ReadFailure::NotLoaded);
+        return nullptr;
+    }
+    const zandelNode* attribute = FindChild(*level, GetFirstOffset(*level, id), Is(zandelNode::Attribute, id));
+    if (!attribute)
+        Fail(ReadFailure::NoSuchAttribute);
+    return attribute;
 }
 
 bool Deserializer::ReadAttribute(unsigned int id, const unsigned char** data, unsigned int& size) const
@@ -286,7 +308,7 @@ bool Deserializer::ReadAttribute(unsigned int id, String& value) const
     String text = data ? String::Empty() : String();
     if (length != 0) {
         if (!text.SetLength(static_cast<int>(length)))
-            return false;
+            return Fail(ReadFailure::NoMemory);
         std::memcpy(text.GetWritableData(), data, length * sizeof(char16_t));
     }
     value = std::move(text);

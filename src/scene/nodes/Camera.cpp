@@ -28,11 +28,9 @@ Camera::Camera()
     RegisterCameraProperties();
 }
 
-Camera::Camera(const Camera& other)
-    : TransformNode(other), Ortho(other.Ortho), HorizontalFOV(other.HorizontalFOV), VerticalFOV(other.VerticalFOV),
-      NearClip(other.NearClip), FarClip(other.FarClip), Viewport(other.Viewport),
-      UseOrthoViewport(other.UseOrthoViewport), OrthoViewport(other.OrthoViewport)
+Camera::Camera(const Camera& other) : TransformNode(other)
 {
+    Properties::Copy(*this, other);
     AddKind(NodeKind::Camera);
     RegisterCameraProperties();
 }
@@ -45,14 +43,7 @@ void Camera::RegisterProperties()
 
 void Camera::RegisterCameraProperties()
 {
-    m_propertyList.Register("Ortho"_id, &Ortho);
-    m_propertyList.Register("HorizontalFOV"_id, &HorizontalFOV);
-    m_propertyList.Register("VerticalFOV"_id, &VerticalFOV);
-    m_propertyList.Register("NearClip"_id, &NearClip);
-    m_propertyList.Register("FarClip"_id, &FarClip);
-    m_propertyList.Register("Viewport"_id, &Viewport);
-    m_propertyList.Register("UseOrthoViewport"_id, &UseOrthoViewport);
-    m_propertyList.Register("OrthoViewport"_id, &OrthoViewport);
+    Properties::Register(*this, m_propertyList);
 }
 
 void Camera::Accept(INodeVisitor& visitor)

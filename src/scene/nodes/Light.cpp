@@ -19,8 +19,9 @@ Light::Light()
     RegisterLightProperties();
 }
 
-Light::Light(const Light& other) : TransformNode(other), LightColor(other.LightColor), Intensity(other.Intensity)
+Light::Light(const Light& other) : TransformNode(other)
 {
+    Properties::Copy(*this, other);
     AddKind(NodeKind::Light);
     RegisterLightProperties();
 }
@@ -33,8 +34,7 @@ void Light::RegisterProperties()
 
 void Light::RegisterLightProperties()
 {
-    m_propertyList.Register("LightColor"_id, &LightColor);
-    m_propertyList.Register("Intensity"_id, &Intensity);
+    Properties::Register(*this, m_propertyList);
 }
 
 AmbientLight::AmbientLight()
@@ -55,6 +55,7 @@ ParallelLight::ParallelLight()
 
 ParallelLight::ParallelLight(const ParallelLight& other) : Light(other)
 {
+    Properties::Copy(*this, other);
     AddKind(NodeKind::ParallelLight);
     RegisterParallelLightProperties();
 }
@@ -69,8 +70,7 @@ void ParallelLight::RegisterProperties()
 
 void ParallelLight::RegisterParallelLightProperties()
 {
-    m_propertyList.Register("CastsShadows"_id, &CastsShadows);
-    m_propertyList.Register("ShadowDarkness"_id, &ShadowDarkness);
+    Properties::Register(*this, m_propertyList);
 }
 
 void ParallelLight::Emit(MemoryTracer* tracer)

@@ -28,8 +28,9 @@ LinkNode::LinkNode()
     RegisterLinkProperties();
 }
 
-LinkNode::LinkNode(const LinkNode& other) : TransformNode(other), FilePath(other.FilePath)
+LinkNode::LinkNode(const LinkNode& other) : TransformNode(other)
 {
+    Properties::Copy(*this, other);
     RegisterLinkProperties();
 }
 
@@ -46,7 +47,7 @@ void LinkNode::RegisterProperties()
 
 void LinkNode::RegisterLinkProperties()
 {
-    m_propertyList.Register("FilePath"_id, &FilePath);
+    Properties::Register(*this, m_propertyList);
 }
 
 void LinkNode::Emit(MemoryTracer* tracer)

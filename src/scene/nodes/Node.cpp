@@ -2,6 +2,7 @@
 
 #include "scene/nodes/Lookahead.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/math/Saturate.h>
 #include <lumora/render/device/GraphicsDevice.h>
@@ -33,43 +34,29 @@ Node::Node()
     Node::RegisterProperties();
 }
 
-Node::Node(const Node& other)
-    : Referenced(other), Enabled(other.Enabled), Duration(other.Duration), InFrame(other.InFrame), Name(other.Name),
-      Layer(other.Layer), LayerParent(other.LayerParent), Guid(other.Guid), LayoutAlignment(other.LayoutAlignment),
-      m_userData(other.m_userData)
+Node::Node(const Node& other) : Referenced(other), m_userData(other.m_userData)
 {
     Lookahead::CountNodes(1);
+    Properties::Copy(*this, other);
     Node::RegisterProperties();
 }
 
 Node::~Node()
 {
+    ZANDEL_ASSERT(!GraphicsDevice::IsQueuedInOpenScene(this),
+                  "a node that the open scene has queued was destroyed: nothing may leave a scene before EndScene");
     Lookahead::CountNodes(-1);
     ReleaseChildren();
 }
 
 void Node::RegisterProperties()
 {
-    m_propertyList.Register("Name"_id, &Name);
-    m_propertyList.Register("Enabled"_id, &Enabled);
-    m_propertyList.Register("InFrame"_id, &InFrame);
-    m_propertyList.Register("Duration"_id, &Duration);
-    m_propertyList.Register("Layer"_id, &Layer);
-    m_propertyList.Register("LayerParent"_id, &LayerParent);
-    m_propertyList.Register("Guid"_id, &Guid);
-    m_propertyList.Register("LayoutAlignment"_id, &LayoutAlignment);
+    Properties::Register(*this, m_propertyList);
 }
 
 void Node::CopyNode(const Node& other)
 {
-    Name = other.Name;
-    Enabled = other.Enabled;
-    InFrame = other.InFrame;
-    Duration = other.Duration;
-    Layer = other.Layer;
-    LayerParent = other.LayerParent;
-    Guid = other.Guid;
-    LayoutAlignment = other.LayoutAlignment;
+    Properties::Copy(*this, other);
     m_userData = other.m_userData;
     m_renderEnabled = false;
     m_isLayerParent = other.m_isLayerParent;

@@ -10,8 +10,9 @@ Sound::Sound()
     RegisterSoundProperties();
 }
 
-Sound::Sound(const Sound& other) : Node(other), Volume(other.Volume), SoundClipID(other.SoundClipID)
+Sound::Sound(const Sound& other) : Node(other)
 {
+    Properties::Copy(*this, other);
     RegisterSoundProperties();
     LookUpClip();
 }
@@ -26,8 +27,7 @@ void Sound::RegisterProperties()
 
 void Sound::RegisterSoundProperties()
 {
-    m_propertyList.Register("Volume"_id, &Volume);
-    m_propertyList.Register("SoundClipID"_id, &SoundClipID);
+    Properties::Register(*this, m_propertyList);
 }
 
 void Sound::LookUpClip()

@@ -8,10 +8,7 @@ template class Library<SoundClip, uint32_t>;
 
 SoundClip::SoundClip()
 {
-    m_properties.Register("Name"_id, &Name);
-    m_properties.Register("Format"_id, &Format);
-    m_properties.Register("Waveform"_id, &Waveform);
-    m_properties.Register("ID"_id, &ID);
+    Properties::Register(*this, m_properties);
 }
 
 SoundClip::~SoundClip() = default;

@@ -40,11 +40,10 @@ TransformNode::TransformNode()
 }
 
 TransformNode::TransformNode(const TransformNode& other)
-    : Node(other), m_hasHighlight(other.m_hasHighlight), m_hasOverlay(other.m_hasOverlay),
-      TwoDimension(other.TwoDimension), Visible(other.Visible), Opacity(other.Opacity), Position(other.Position),
-      Rotation(other.Rotation), Scale(other.Scale), PivotPosition(other.PivotPosition), Highlight(other.Highlight)
+    : Node(other), m_hasHighlight(other.m_hasHighlight), m_hasOverlay(other.m_hasOverlay)
 {
     AddKind(NodeKind::Transform);
+    Properties::Copy(*this, other);
     if (other.m_rare) {
         Rare().overlayColor = other.m_rare->overlayColor;
         Rare().overlayMode = other.m_rare->overlayMode;
@@ -75,16 +74,7 @@ void TransformNode::RegisterProperties()
 
 void TransformNode::RegisterTransformProperties()
 {
-    m_propertyList.Register("Position"_id, &Position);
-    m_propertyList.Register("Rotation"_id, &Rotation);
-    m_propertyList.Register("Scale"_id, &Scale);
-    // As a plain property it never joins the update list, which would advance it a second time.
-    m_propertyList.Register("Opacity"_id, static_cast<IPropertySerialize*>(&Opacity));
-    m_propertyList.Register("Visible"_id, &Visible);
-    m_propertyList.Register("PivotPosition"_id, &PivotPosition);
-    m_propertyList.Register("TwoDimension"_id, &TwoDimension);
-    m_propertyList.Register("Highlight"_id, &Highlight);
-
+    Properties::Register(*this, m_propertyList);
     Position.SetChangeHandler<&TransformNode::MarkTransformDirty>(this);
     Rotation.SetChangeHandler<&TransformNode::MarkTransformDirty>(this);
     Scale.SetChangeHandler<&TransformNode::MarkTransformDirty>(this);
@@ -102,14 +92,7 @@ void TransformNode::CopyTransform(const TransformNode& other)
 void TransformNode::CopyPlacement(const TransformNode& other)
 {
     CopyNode(other);
-    Position.CopyFrom(other.Position);
-    Rotation.CopyFrom(other.Rotation);
-    Scale.CopyFrom(other.Scale);
-    Opacity.CopyFrom(other.Opacity);
-    PivotPosition.CopyFrom(other.PivotPosition);
-    Highlight.CopyFrom(other.Highlight);
-    Visible = other.Visible;
-    TwoDimension = other.TwoDimension;
+    Properties::Copy(*this, other);
     m_mergedOpacity = other.m_mergedOpacity;
     if (other.m_rare || m_rare) {
         Rare().layoutScale = other.TransformNode::GetLayoutScale();

@@ -324,16 +324,9 @@ void BaseAnimatedProperty<T>::Emit(MemoryTracer* tracer)
         emit(m_controller);
 }
 
-template class BaseAnimatedProperty<bool>;
-template class BaseAnimatedProperty<RealFloat>;
-template class BaseAnimatedProperty<SizeT<int>>;
-template class BaseAnimatedProperty<Size>;
-template class BaseAnimatedProperty<Vector2>;
-template class BaseAnimatedProperty<Vector3>;
-template class BaseAnimatedProperty<Color>;
-template class BaseAnimatedProperty<Rectangle>;
-template class BaseAnimatedProperty<Quaternion>;
-template class BaseAnimatedProperty<String>;
+#define ZANDEL_INSTANTIATE_ANIMATED_PROPERTY(T) template class BaseAnimatedProperty<T>;
+ZANDEL_ANIMATED_VALUE_TYPES(ZANDEL_INSTANTIATE_ANIMATED_PROPERTY)
+#undef ZANDEL_INSTANTIATE_ANIMATED_PROPERTY
 
 void StringAnimatedProperty::Emit(MemoryTracer* tracer)
 {

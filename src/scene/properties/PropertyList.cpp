@@ -288,6 +288,47 @@ bool PropertyList::Register(unsigned int id, IPropertySerialize* property)
     return true;
 }
 
+/// The registries that a route joins lie in the shared blocks, so neither ever goes away. The owner's place tells
+/// whether the properties lie as far from this list as they did from the first.
+struct PropertyList::Route::Way {
+    const Registry* from;
+    const Registry* to;
+    intptr_t ownerPlace;
+};
+
+bool PropertyList::Follow(const Route& route, const void* owner)
+{
+    const Route::Way* way = route.m_way.load(std::memory_order_acquire);
+    if (!way || way->from != m_registry ||
+        way->ownerPlace != reinterpret_cast<intptr_t>(owner) - reinterpret_cast<intptr_t>(this))
+        return false;
+    SetRegistry(way->to);
+    return true;
+}
+
+const void* PropertyList::GetRouteStart() const
+{
+    return m_registry;
+}
+
+void PropertyList::Learn(Route& route, const void* start, const void* owner)
+{
+    const auto* from = static_cast<const Registry*>(start);
+    // A registry of a list's own is freed with the list, and far properties are held by the list, not its registry.
+    if (route.m_way.load(std::memory_order_relaxed) || !from->shared || !m_registry->shared ||
+        !m_farProperties.IsEmpty())
+        return;
+
+    const std::lock_guard lock(Registry::s_growing);
+    if (route.m_way.load(std::memory_order_relaxed))
+        return;
+    void* memory = Registry::AllocateShared(sizeof(Route::Way));
+    if (!memory)
+        return;
+    const intptr_t ownerPlace = reinterpret_cast<intptr_t>(owner) - reinterpret_cast<intptr_t>(this);
+    route.m_way.store(new (memory) Route::Way{from, m_registry, ownerPlace}, std::memory_order_release);
+}
+
 bool PropertyList::Register(unsigned int id, Property* property)
 {
     if (!property)

@@ -247,15 +247,8 @@ void SampleController<T>::Emit(MemoryTracer* tracer)
     tracer->EmitAllocation(IsRawPending() ? 0 : GetOwned().samples.GetCount() * SampleSize<T>, MemoryType::Node);
 }
 
-template class SampleController<bool>;
-template class SampleController<RealFloat>;
-template class SampleController<SizeT<int>>;
-template class SampleController<Size>;
-template class SampleController<Vector2>;
-template class SampleController<Vector3>;
-template class SampleController<Color>;
-template class SampleController<Rectangle>;
-template class SampleController<Quaternion>;
-template class SampleController<String>;
+#define ZANDEL_INSTANTIATE_SAMPLE_CONTROLLER(T) template class SampleController<T>;
+ZANDEL_ANIMATED_VALUE_TYPES(ZANDEL_INSTANTIATE_SAMPLE_CONTROLLER)
+#undef ZANDEL_INSTANTIATE_SAMPLE_CONTROLLER
 
 } // namespace lumora::zandel

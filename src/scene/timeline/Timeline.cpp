@@ -17,15 +17,11 @@ Timeline::Timeline()
 }
 
 Timeline::Timeline(const Timeline& other)
-    : TransformNode(other), TimelineInFrame(other.TimelineInFrame), TimelineDuration(other.TimelineDuration),
-      PlaybackSpeed(other.PlaybackSpeed), PlaybackMode(other.PlaybackMode), FramesPerSecond(other.FramesPerSecond),
-      PlaybackState(other.PlaybackState), Synchronous(other.Synchronous), Dimensions(other.Dimensions),
-      Markers(other.Markers), DepthTest(other.DepthTest), DepthSort(other.DepthSort),
-      DepthSortLevel(other.DepthSortLevel), Frozen(other.Frozen), Deformable(other.Deformable),
-      m_wasVisible(other.m_wasVisible), m_centralizeHorizontally(other.m_centralizeHorizontally),
+    : TransformNode(other), m_wasVisible(other.m_wasVisible), m_centralizeHorizontally(other.m_centralizeHorizontally),
       m_centralizeVertically(other.m_centralizeVertically), m_drawPolicy(other.m_drawPolicy),
       m_lastOpacity(other.m_lastOpacity), m_freezeScale(other.m_freezeScale)
 {
+    Properties::Copy(*this, other);
     AddKind(NodeKind::Timeline);
     RegisterTimelineProperties();
 }
@@ -48,20 +44,7 @@ void Timeline::RegisterProperties()
 
 void Timeline::RegisterTimelineProperties()
 {
-    m_propertyList.Register("TimelineInFrame"_id, &TimelineInFrame);
-    m_propertyList.Register("TimelineDuration"_id, &TimelineDuration);
-    m_propertyList.Register("PlaybackSpeed"_id, &PlaybackSpeed);
-    m_propertyList.Register("PlaybackMode"_id, &PlaybackMode);
-    m_propertyList.Register("FramesPerSecond"_id, &FramesPerSecond);
-    m_propertyList.Register("PlaybackState"_id, &PlaybackState);
-    m_propertyList.Register("Synchronous"_id, &Synchronous);
-    m_propertyList.Register("Dimensions"_id, &Dimensions);
-    m_propertyList.Register("Markers"_id, &Markers);
-    m_propertyList.Register("DepthTest"_id, &DepthTest);
-    m_propertyList.Register("DepthSort"_id, &DepthSort);
-    m_propertyList.Register("DepthSortLevel"_id, &DepthSortLevel);
-    m_propertyList.Register("Frozen"_id, &Frozen);
-    m_propertyList.Register("Deformable"_id, &Deformable);
+    Properties::Register(*this, m_propertyList);
 }
 
 void Timeline::Accept(INodeVisitor& visitor)

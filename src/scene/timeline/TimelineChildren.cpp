@@ -2,6 +2,8 @@
 
 #include <lumora/scene/timeline/Timeline.h>
 
+#include "scene/timeline/NodeUpdateBatch.h"
+
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/scene/content/Host.h>
 #include <lumora/scene/nodes/Camera.h>
@@ -100,10 +102,8 @@ bool Timeline::SendChildToFront(const Ref<Node>& child)
               "Timeline::SendToFront(): Depth sorting is enabled; node maybe re-ordered due to depth\n");
     }
 
-    BeginNodeUpdate();
-    const bool sent = Node::SendChildToFront(child);
-    EndNodeUpdate();
-    return sent;
+    const NodeUpdateBatch batch(*this);
+    return Node::SendChildToFront(child);
 }
 
 bool Timeline::SendChildToBack(const Ref<Node>& child)
@@ -113,10 +113,8 @@ bool Timeline::SendChildToBack(const Ref<Node>& child)
               "Timeline::SendChildToBack(): Depth sorting is enabled; node maybe re-ordered due to depth\n");
     }
 
-    BeginNodeUpdate();
-    const bool sent = Node::SendChildToBack(child);
-    EndNodeUpdate();
-    return sent;
+    const NodeUpdateBatch batch(*this);
+    return Node::SendChildToBack(child);
 }
 
 void Timeline::GroupChildren(Timeline& group)
@@ -126,13 +124,11 @@ void Timeline::GroupChildren(Timeline& group)
         return;
     }
 
-    BeginNodeUpdate();
-    group.BeginNodeUpdate();
+    const NodeUpdateBatch batch(*this);
+    const NodeUpdateBatch groupBatch(group);
     MoveChildrenTo(group);
     if (group.GetParent() != this)
         Attach(&group);
-    group.EndNodeUpdate();
-    EndNodeUpdate();
 }
 
 void Timeline::UngroupChildren(Timeline& group)
@@ -145,12 +141,10 @@ void Timeline::UngroupChildren(Timeline& group)
     }
 
     const Ref<Timeline> keepAlive(&group);
-    BeginNodeUpdate();
-    group.BeginNodeUpdate();
+    const NodeUpdateBatch batch(*this);
+    const NodeUpdateBatch groupBatch(group);
     Detach(&group);
     group.MoveChildrenTo(*this);
-    group.EndNodeUpdate();
-    EndNodeUpdate();
 }
 
 void Timeline::MoveChildrenTo(Timeline& target)
@@ -187,6 +181,7 @@ void Timeline::OnChildrenChanged()
 
 void Timeline::EndNodeUpdate()
 {
+    ZANDEL_ASSERT(m_batching, "EndNodeUpdate came without BeginNodeUpdate");
     m_batching = false;
     BuildUpdateTree();
     if (m_childrenUpdateSkipped)
@@ -215,7 +210,9 @@ List<Timeline::AttachDetachInfo> Timeline::TakeDeferredRequests()
 
 void Timeline::ReplayDeferredRequests()
 {
-    BeginNodeUpdate();
+    // In the middle of a batch of the host's, this frame still needs the tree, and the batch goes on afterwards.
+    const bool hostBatch = m_batching;
+    m_batching = true;
     for (const AttachDetachInfo& request : TakeDeferredRequests()) {
         switch (request.kind) {
         case AttachDetachInfo::Attach:
@@ -241,7 +238,10 @@ void Timeline::ReplayDeferredRequests()
             break;
         }
     }
-    EndNodeUpdate();
+    if (hostBatch)
+        BuildUpdateTree();
+    else
+        EndNodeUpdate();
 }
 
 void Timeline::BuildUpdateTree()

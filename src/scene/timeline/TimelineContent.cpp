@@ -3,6 +3,7 @@
 #include <lumora/scene/timeline/Timeline.h>
 
 #include "scene/nodes/LoadScope.h"
+#include "scene/timeline/NodeUpdateBatch.h"
 
 #include <lumora/foundation/core/ClassFactory.h>
 #include <lumora/foundation/diagnostics/Trace.h>
@@ -86,7 +87,7 @@ bool Timeline::LoadChildren(Deserializer& reader, Function adopt)
         intact && wanted > m_children.GetCapacity())
         m_children.Reserve(wanted, ReserveMode::Exact);
 
-    BeginNodeUpdate();
+    const NodeUpdateBatch batch(*this);
     while (intact && tags.Next()) {
         scope.CountNode();
         uint32_t type = 0;
@@ -94,7 +95,6 @@ bool Timeline::LoadChildren(Deserializer& reader, Function adopt)
         if (const Ref<Node> child = intact ? ClassFactory::Instance()->Create<Node>(type) : nullptr)
             adopt(*child);
     }
-    EndNodeUpdate();
     return intact;
 }
 

@@ -10,18 +10,7 @@ namespace lumora::zandel {
 
 Font::Font(Kind::Enum kind) : m_kind(kind)
 {
-    m_properties.Register("ID"_id, &ID);
-    m_properties.Register("FaceName"_id, &FaceName);
-    m_properties.Register("FullFaceName"_id, &FullFaceName);
-    m_properties.Register("Height"_id, &Height);
-    m_properties.Register("Bold"_id, &Bold);
-    m_properties.Register("Italic"_id, &Italic);
-    m_properties.Register("Underline"_id, &Underline);
-    m_properties.Register("Strikeout"_id, &Strikeout);
-    m_properties.Register("Antialias"_id, &Antialias);
-    m_properties.Register("RangesIDs"_id, &RangesIDs);
-    m_properties.Register("GlyphIndexTranslation"_id, &GlyphIndexTranslation);
-    m_properties.Register("StyleID"_id, &StyleID);
+    Properties::Register(*this, m_properties);
 }
 
 Font::~Font() = default;

@@ -7,8 +7,7 @@ namespace lumora::zandel {
 
 FontTTFData::FontTTFData()
 {
-    m_properties.Register("Data"_id, &Data);
-    m_properties.Register("ID"_id, &ID);
+    Properties::Register(*this, m_properties);
 }
 
 bool FontTTFData::Save(Serializer& writer)

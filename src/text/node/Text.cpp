@@ -99,17 +99,10 @@ Text::Text()
 
 Text::Text(const Text& other)
     : RenderableNode(other), m_stringBacking(new RichTextStringPropertyBacking(*this)),
-      String(lumora::String(), m_stringBacking), StringID(other.StringID),
-      Color(lumora::Color::White, new RichTextColorPropertyBacking(*this)), Size(other.Size),
-      FontID(lumora::String(), new RichTextFontFacePropertyBacking(*this)), HorzAlignment(other.HorzAlignment),
-      VertAlignment(other.VertAlignment), LineHeight(other.LineHeight), Ellipsis(other.Ellipsis),
-      FadingDirection(other.FadingDirection), FadingEdgeStrength(other.FadingEdgeStrength), Multiline(other.Multiline),
-      Shadow(other.Shadow), ShadowDirection(other.ShadowDirection), ShadowDistance(other.ShadowDistance),
-      ShadowColor(other.ShadowColor), ShadowOpacity(other.ShadowOpacity), EnableBackGround(other.EnableBackGround),
-      StyleID(other.StyleID), LabelHeightMode(other.LabelHeightMode), MaxLineCount(other.MaxLineCount),
-      LineHeightMode(other.LineHeightMode), ShadowSoftness(other.ShadowSoftness),
-      SingleWordFadeOut(other.SingleWordFadeOut), m_suspended(true)
+      String(lumora::String(), m_stringBacking), Color(lumora::Color::White, new RichTextColorPropertyBacking(*this)),
+      FontID(lumora::String(), new RichTextFontFacePropertyBacking(*this)), m_suspended(true)
 {
+    Properties::Copy(*this, other);
     Construct();
     if (other.EnableBackGround && other.m_background)
         m_background = zandel_cast<NinePatchSprite>(other.m_background->CloneTree());
@@ -152,30 +145,7 @@ void Text::RegisterProperties()
 
 void Text::RegisterTextProperties()
 {
-    m_propertyList.Register("String"_id, &String);
-    m_propertyList.Register("StringID"_id, &StringID);
-    m_propertyList.Register("Color"_id, &Color);
-    m_propertyList.Register("Size"_id, &Size);
-    m_propertyList.Register("HorzAlignment"_id, &HorzAlignment);
-    m_propertyList.Register("VertAlignment"_id, &VertAlignment);
-    m_propertyList.Register("FontID"_id, &FontID);
-    m_propertyList.Register("LineHeight"_id, &LineHeight);
-    m_propertyList.Register("Ellipsis"_id, &Ellipsis);
-    m_propertyList.Register("FadingDirection"_id, &FadingDirection);
-    m_propertyList.Register("FadingEdgeStrength"_id, &FadingEdgeStrength);
-    m_propertyList.Register("Multiline"_id, &Multiline);
-    m_propertyList.Register("Shadow"_id, &Shadow);
-    m_propertyList.Register("ShadowDirection"_id, &ShadowDirection);
-    m_propertyList.Register("ShadowDistance"_id, &ShadowDistance);
-    m_propertyList.Register("ShadowColor"_id, &ShadowColor);
-    m_propertyList.Register("ShadowOpacity"_id, &ShadowOpacity);
-    m_propertyList.Register("StyleID"_id, &StyleID);
-    m_propertyList.Register("LabelHeightMode"_id, &LabelHeightMode);
-    m_propertyList.Register("MaxLineCount"_id, &MaxLineCount);
-    m_propertyList.Register("LineHeightMode"_id, &LineHeightMode);
-    m_propertyList.Register("ShadowSoftness"_id, &ShadowSoftness);
-    m_propertyList.Register("EnableBackGround"_id, &EnableBackGround);
-    m_propertyList.Register("SingleWordFadeOut"_id, &SingleWordFadeOut);
+    Properties::Register(*this, m_propertyList);
 
     String.SetChangeHandler<&Text::OnStringChanged>(this);
     Color.SetChangeHandler<&Text::OnColorChanged>(this);

@@ -8,6 +8,7 @@
 
 #include <lumora/material/blocks/MaterialBlocks.h>
 #include <lumora/material/library/MaterialBuilders.h>
+#include <lumora/render/device/Framebuffer.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
@@ -470,6 +471,63 @@ TEST_F(GlesPictureTest, AFrozenTimelineShowsItsPictureMovedAndFadedUntilItIsPuls
     panel.PulseFreeze();
     RunFrame();
     EXPECT_EQ(Draw(4, 1), "..g.");
+}
+
+TEST_F(GlesPictureTest, AFrozenPictureHoldsItsChildrenOpaqueAndIsShownAtTheTimelinesOpacityOfTheMoment)
+{
+    const struct {
+        float frozenAt, shownAt;
+        const char* expected;
+    } cases[] = {{0.0f, 1.0f, "R."}, {0.5f, 1.0f, "R."}, {0.0f, 0.5f, "r."}, {1.0f, 0.5f, "r."}, {0.5f, 0.0f, ".."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frozenAt << " to " << c.shownAt);
+        scene->DetachAll();
+        Timeline& panel = Create<Timeline>(*scene);
+        panel.Dimensions = SizeT<int>(2, 1);
+        AddSolid({0, 0, 1, 1}, Red, &panel);
+        panel.Opacity = c.frozenAt;
+        panel.Freeze(1.0f);
+        Draw(2, 1);
+        ASSERT_TRUE(panel.IsFrozenSnapshotDrawn());
+        panel.Opacity = c.shownAt;
+        EXPECT_EQ(Draw(2, 1), c.expected);
+    }
+}
+
+TEST_F(GlesPictureTest, APulsedFreezeDrawsAPictureOfTheTimelinesNewSize)
+{
+    Timeline& panel = Create<Timeline>(*scene);
+    panel.Dimensions = SizeT<int>(2, 1);
+    Sprite& sprite = AddSolid({0, 0, 1, 1}, Red, &panel);
+    panel.Freeze(1.0f);
+    EXPECT_EQ(Draw(4, 1), "R...");
+
+    panel.Dimensions = SizeT<int>(4, 1);
+    sprite.Position = Vector3(3.0f, 0.0f, 0.0f);
+    panel.PulseFreeze();
+    EXPECT_EQ(Draw(4, 1), "...R");
+    EXPECT_EQ(panel.GetStaticFramebuffer()->GetWidth(), 4u);
+    EXPECT_EQ(Draw(4, 1), "...R");
+}
+
+TEST_F(GlesPictureTest, AFrozenTimelineBlendsItsLayersAsAGroupOverNothing)
+{
+    // Multiply over Sea gives u·l = (0.1, 0.2, 0.3); over the picture's empty backdrop the layer shows as it is, as add
+    // and screen do there, and the picture then lies over the blue below as a normal layer.
+    device->SetClearColor(Blue);
+    Timeline& panel = Create<Timeline>(*scene);
+    panel.Dimensions = SizeT<int>(2, 1);
+    const Ref<LayerBlendEffect> multiply = MakeRef<LayerBlendEffect>();
+    multiply->BlendMode = 5;
+    AddSolid({0, 0, 2, 1}, {0.5f, 0.5f, 0.5f, 1.0f}, &panel).AddEffect(multiply.Get());
+    AddSolid({0, 0, 1, 1}, Sea, &panel);
+    panel.Freeze(1.0f);
+    device->ResetSize({2, 1});
+    RunFrame();
+    RunFrame();
+    ASSERT_TRUE(panel.IsFrozenSnapshotDrawn());
+    ExpectPixel(0, 0, {0.1f, 0.2f, 0.3f, 1.0f});
+    ExpectPixel(1, 0, {0.5f, 0.5f, 0.5f, 1.0f});
 }
 
 TEST_F(GlesPictureTest, ViewportCullingLeavesOutWhatLiesWhollyOutside)

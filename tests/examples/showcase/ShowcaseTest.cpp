@@ -52,14 +52,18 @@ constexpr Feature Features[] = {
 
 constexpr int Width = 800, Height = 480;
 
-/// Runs the showcase with `environment` in front of it, which has to trace nothing, and reads its picture.
-std::vector<Rgb> DrawShowcase(const std::string& environment = {})
+/// Runs the showcase with `environment` in front of it, which has to trace nothing and to name the back-end that drew,
+/// and reads its picture.
+std::vector<Rgb> DrawShowcase(const std::string& environment = {}, const std::string& backend = {})
 {
     const TempFolder folder;
     const std::string command =
-        "cd '" + folder.GetPath() + "' && " + environment + " '" ZANDEL_SHOWCASE "' screen.zdl screen.png 2>err";
+        "cd '" + folder.GetPath() + "' && " + environment + " '" ZANDEL_SHOWCASE "' screen.zdl screen.png >out 2>err";
     EXPECT_EQ(std::system(command.c_str()), 0) << folder.Read("err");
     EXPECT_EQ(folder.Read("err"), "");
+    if (!backend.empty()) {
+        EXPECT_EQ(folder.Read("out"), backend + " drew screen.png\n");
+    }
 
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;
@@ -101,7 +105,8 @@ TEST_F(ShowcaseOnBothBackends, TheGpuAndTheCpuDrawTheSameScreen)
     // a texture that is drawn smaller is sampled from a smaller level on the GPU alone.
     constexpr int MostDifference = 48;
     constexpr double MostDifferingShare = 0.005;
-    const std::vector<Rgb> gpu = DrawShowcase(), cpu = DrawShowcase("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent");
+    const std::vector<Rgb> gpu = DrawShowcase({}, ZANDEL_GLES20_RUNS ? "zandelGLES20" : "zandelGraphics");
+    const std::vector<Rgb> cpu = DrawShowcase("__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent", "zandelGraphics");
     int differing = 0;
     long total = 0;
     for (size_t i = 0; i < gpu.size(); ++i) {

@@ -230,5 +230,42 @@ TEST_F(DrawTest, ClonesThatShareAMaskAreEachClippedInTheirOwnPlace)
     EXPECT_EQ(device.enteredMasks.at(2).worldViewProjection[12], 0.0f);
 }
 
+TEST_F(DrawTest, ANodeThatTheOpenSceneQueuedStaysUntilEndScene)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    ProbeNode& queued = AddOnTop(u"a");
+    root->Update(device, 0.0f);
+    device.BeginScene();
+    device.DrawSetup(root.Get());
+    {
+        const Ref<Node> unqueued = new ProbeNode;
+    }
+    EXPECT_DEATH(root->Detach(&queued), "a node that the open scene has queued was destroyed");
+    device.EndScene(false);
+    EXPECT_TRUE(root->Detach(&queued));
+}
+
+TEST_F(DrawTest, ASceneDoesNotBeginInTheMiddleOfADepthSort)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    Timeline& sorted = Add<Timeline>(*root);
+    SortByDepth(sorted, 1);
+    AddAtDepth(sorted, u"a", -1.0f).onDrawSetup = [&] { device.BeginScene(); };
+    EXPECT_DEATH(device.RunFrame(*root), "a scene began in the middle of a depth sort");
+}
+
+TEST(DrawList, QueuesNothingBeforeItIsBoundToItsMasks)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    DrawList list;
+    EXPECT_DEATH(list.PushDraw(nullptr, 0), "a draw was queued before Initialize bound the mask list");
+}
+
 } // namespace
 } // namespace lumora::test

@@ -33,6 +33,7 @@ TEST_F(ContentAssetTest, TheReaderOwnsOneAssetAtATimeAndRefusesAMisalignedOne)
     EXPECT_EQ(traces.Count("close it before reload"), 1);
 
     EXPECT_FALSE(load("third.unaligned"));
+    EXPECT_EQ(reader->GetFailure(), ReadFailure::MisalignedAsset);
     EXPECT_EQ(reader->GetNodeCount(), 0u);
     EXPECT_TRUE(traces.Contains(TraceLevel::Error, "The apk is not alignment."));
 }

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -428,6 +429,123 @@ TEST(Deserializer, SaysWhyItRefuses)
     EXPECT_EQ(traces.Count("Invalid zandelNode (Type:1, Size:12, Tag:" + std::to_string(Hash("Root")) + '\n'),
               cutPayloads);
     EXPECT_EQ(traces.Count(), cutPayloads);
+}
+
+TEST(Deserializer, NamesTheReasonForEachRefusal)
+{
+    const TraceCapture traces(false);
+    const auto load = [](Deserializer& reader, const Bytes& bytes) {
+        return reader.Load(Data(bytes), static_cast<unsigned>(bytes.size()));
+    };
+    const auto header = [](uint32_t stamp) { return Raw(ContentMagic, stamp); };
+    const Bytes number = Tag("Root", Attribute("Number", Raw(7)));
+    const Bytes file = NumberFile(1);
+    Bytes nest;
+    for (uint32_t i = 0; i < MaxContentDepth + 1; ++i)
+        nest = Tag("Node", nest);
+
+    const struct {
+        const char* what;
+        std::function<bool(Deserializer&)> refuse;
+        ReadFailure::Enum failure;
+    } cases[] = {
+        {"null data", [](Deserializer& r) { return r.Load(nullptr, 100); }, ReadFailure::NoData},
+        {"seven bytes", [&](Deserializer& r) { return load(r, "1234567"); }, ReadFailure::NoHeader},
+        {"stamp 19", [&](Deserializer& r) { return load(r, NumberFile(1, 19)); }, ReadFailure::UnsupportedStamp},
+        {"no revision", [&](Deserializer& r) { return load(r, header(4)); }, ReadFailure::NoRevision},
+        {"nothing behind the revision", [&](Deserializer& r) { return load(r, header(18) + Raw(1)); },
+         ReadFailure::NoRoot},
+        {"nothing behind an old header", [&](Deserializer& r) { return load(r, header(3)); }, ReadFailure::NoRoot},
+        {"a root cut short", [&](Deserializer& r) { return load(r, file.substr(0, file.size() - 1)); },
+         ReadFailure::RootOutsideData},
+        {"null asset", [](Deserializer& r) { return r.Load(static_cast<AAsset*>(nullptr)); }, ReadFailure::NoAsset},
+        {"empty path", [](Deserializer& r) { return r.Load(String()); }, ReadFailure::EmptyPath},
+        {"missing file", [](Deserializer& r) { return r.Load(u"/no/such/file"); }, ReadFailure::FileNotOpened},
+        {"a walk before any load", [](Deserializer& r) { return r.PushNode("Node"_id); }, ReadFailure::NotLoaded},
+        {"a jump before any load", [](Deserializer& r) { return r.JumpToNode(nullptr); }, ReadFailure::NotLoaded},
+        {"a read before any load",
+         [](Deserializer& r) {
+             int value;
+             return r.ReadAttribute("Number"_id, value);
+         },
+         ReadFailure::NotLoaded},
+        {"a missing tag", [&](Deserializer& r) { return load(r, number) && r.PushNode("Node"_id); },
+         ReadFailure::NoSuchTag},
+        {"one tag too deep",
+         [&](Deserializer& r) {
+             for (bool loaded = load(r, nest); loaded && r.GetDepth() < MaxContentDepth;)
+                 r.PushNode("Node"_id);
+             zandelNode* node = nullptr;
+             return r.AdvanceNode(node);
+         },
+         ReadFailure::TooDeep},
+        {"a jump to an attribute",
+         [&](Deserializer& r) {
+             auto* attribute = reinterpret_cast<zandelNode*>(const_cast<char*>(number.data()) + 8);
+             return load(r, number) && r.JumpToNode(attribute);
+         },
+         ReadFailure::NotATag},
+        {"a missing attribute",
+         [&](Deserializer& r) {
+             int value;
+             return load(r, number) && r.ReadAttribute("Other"_id, value);
+         },
+         ReadFailure::NoSuchAttribute},
+        {"an attribute shorter than its value",
+         [&](Deserializer& r) {
+             Vector2 vector;
+             return load(r, number) && r.ReadAttribute("Number"_id, vector);
+         },
+         ReadFailure::AttributeTooShort},
+    };
+
+    for (const auto& item : cases) {
+        const auto reader = MakeRef<Deserializer>();
+        EXPECT_EQ(reader->GetFailure(), ReadFailure::None);
+        EXPECT_FALSE(item.refuse(*reader)) << item.what;
+        EXPECT_EQ(reader->GetFailure(), item.failure) << item.what;
+    }
+
+    const auto reader = MakeRef<Deserializer>();
+    EXPECT_FALSE(load(*reader, NumberFile(1, 19)));
+    EXPECT_TRUE(load(*reader, file));
+    EXPECT_EQ(reader->GetFailure(), ReadFailure::None) << "a load starts anew";
+}
+
+TEST(Deserializer, AssertsThatItsWalkStaysInsideItsTag)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    Bytes root = Tag("Root", Attribute("A", Raw(1)) + Attribute("B", Raw(2)));
+    const auto reader = MakeRef<Deserializer>();
+    int number = 0;
+    ASSERT_TRUE(reader->Load(Data(root), static_cast<unsigned>(root.size())) && reader->ReadAttribute("B"_id, number));
+
+    // Bytes that change while they are read: the root now claims only its first attribute.
+    root.replace(0, 4, Raw(uint32_t{12 << 4 | 1}));
+    EXPECT_DEATH(reader->ReadAttribute("A"_id, number), "a tag's walk went past its end");
+}
+
+TEST(Deserializer, AssertsThatAScopeLeavesOnlyTheTagsThatItEntered)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    const auto reader = OpenRecords(Tag("Outer", Tag("Inner")));
+    const ScopedNode outer(*reader, "Outer"_id);
+    EXPECT_DEATH(
+        {
+            const ScopedNode inner(*reader, "Inner"_id);
+            reader->PopToDepth(1);
+        },
+        "a tag entered outside this scope was left inside it");
+    EXPECT_DEATH(
+        {
+            for (ChildNodes children(*reader); children.Next();)
+                reader->PopToDepth(1);
+        },
+        "a tag entered outside this walk was left inside it");
 }
 
 TEST(Deserializer, WalksChildrenInOrderWithoutAllocating)

@@ -10,6 +10,9 @@ using namespace zandel;
 
 class DrawingTest : public testing::Test {
 protected:
+    /// The nodes that a scene has queued stay until it ends.
+    void TearDown() override { device.EndScene(false); }
+
     Calls SetUpScene(std::initializer_list<std::string_view> names = {})
     {
         root->Update(device, 0.0f);

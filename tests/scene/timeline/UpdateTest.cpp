@@ -248,6 +248,32 @@ TEST_F(UpdateTest, AFrameInTheMiddleOfABatchDoesNotReachFreedChildren)
     EXPECT_EQ(Updated(), "a");
 }
 
+TEST_F(UpdateTest, AFrameInTheMiddleOfABatchLeavesTheBatchOpen)
+{
+    root->BeginNodeUpdate();
+    Add<ProbeNode>(*root, u"a");
+    EXPECT_EQ(Updated(), "a");
+
+    const int rebuilds = root->rebuilds;
+    Add<ProbeNode>(*root, u"b");
+    Add<ProbeNode>(*root, u"c");
+    EXPECT_EQ(root->rebuilds, rebuilds);
+    root->EndNodeUpdate();
+    EXPECT_EQ(root->rebuilds, rebuilds + 1);
+    EXPECT_EQ(Updated(), "abc");
+}
+
+TEST_F(UpdateTest, BatchesDoNotNest)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    root->BeginNodeUpdate();
+    EXPECT_DEATH(root->BeginNodeUpdate(), "BeginNodeUpdate came twice without EndNodeUpdate");
+    root->EndNodeUpdate();
+    EXPECT_DEATH(root->EndNodeUpdate(), "EndNodeUpdate came without BeginNodeUpdate");
+}
+
 TEST_F(UpdateTest, ASteadyFrameAllocatesNothing)
 {
     root->TimelineInFrame = 0.0f;

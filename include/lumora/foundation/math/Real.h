@@ -22,7 +22,8 @@ private:
 };
 
 /// The engine's real number: one 32-bit float, to and from which it converts freely.
-/// Arithmetic on it is plain float arithmetic.
+/// Arithmetic on it is plain float arithmetic. The engine's `Format` and `Trace` take it as it is; C's `printf`, to
+/// which it would pass as a class, takes it as a number: `printf("%g", float(value))`.
 class ZANDEL_API RealFloat {
 public:
     constexpr RealFloat() = default;

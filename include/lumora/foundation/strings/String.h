@@ -28,6 +28,7 @@ struct StringRange {
 ///     String own = String::Copy(units, count);  // text that will not outlive the string is copied
 ///     String line = String::Format(u"%s: %d", name, 3);
 ///     open(Utf8CString(line), O_RDONLY);
+///     Utf8String utf8(node.Name.GetValue());   // a property is converted through the string it holds
 ///
 /// Lengths and indexes count code units. The text is not always followed by a zero; see NullTerminate. The null
 /// string (no data) is not equal to Empty(), so test with IsEmpty. Threads may share a buffer, but not one string

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lumora/foundation/core/Prefetch.h>
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/render/device/MaskList.h>
 
 namespace lumora::zandel {
@@ -30,6 +31,7 @@ public:
     /// the rest is what an earlier scene left there. The reference holds until the next push.
     DrawParams& PushDraw(Node* node, unsigned drawIndex)
     {
+        ZANDEL_ASSERT(m_masks, "a draw was queued before Initialize bound the mask list");
         PrefetchAhead();
         DrawEntry& entry = m_count < m_entries.GetCount() ? m_entries[m_count++] : Grow();
         entry.node = node;

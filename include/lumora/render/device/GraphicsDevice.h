@@ -178,7 +178,7 @@ public:
 
     // Drawing a scene
 
-    /// Empties the draw lists and the mask list.
+    /// Empties the draw lists and the mask list. From here to `EndScene` no node that was set up may be destroyed.
     void BeginScene();
     /// Has a renderable node, or a timeline with all below it, queue its draws. Other nodes, and those that the last
     /// update did not enable, are passed over.
@@ -189,6 +189,9 @@ public:
     void SortAndDraw(unsigned mark);
     /// The same, after which they leave the sort.
     void FlushDepthSorting(unsigned mark);
+    /// Whether the scene that is open on this thread has queued `node`, which must therefore stay. It walks the whole
+    /// scene: for assertions.
+    static bool IsQueuedInOpenScene(const Node* node);
 
     DrawList& GetOpaqueDrawList() { return m_opaqueList; }
     DrawList& GetTransparentDrawList() { return m_transparentList; }
@@ -295,6 +298,7 @@ private:
     void SetUpTimeline(Timeline& timeline);
     void SetUpDepthSorted(Timeline& timeline);
     void QueueByDepth(TransformNode& node);
+    void CloseScene() const;
 
     static bool s_bUseDepthBuffer;
     static bool s_bUseStencilBuffer;

@@ -2,6 +2,7 @@
 
 #include <lumora/render/effects/WipeEffect.h>
 #include <lumora/render/textures/EdgeSoft.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -37,6 +38,10 @@ public:
     /// The size of the texture.
     ExtendedProperty<int> Width;
     ExtendedProperty<int> Height;
+    using Properties = PropertyTable<PropertyRow<"Boundary"_id, &AntiAliasWipeEffect::Boundary>,
+                                     PropertyRow<"AADepth"_id, &AntiAliasWipeEffect::AADepth>,
+                                     PropertyRow<"Width"_id, &AntiAliasWipeEffect::Width>,
+                                     PropertyRow<"Height"_id, &AntiAliasWipeEffect::Height>>;
 
 protected:
     void RegisterProperties() override;

@@ -3,6 +3,7 @@
 #include <lumora/render/effects/Effect.h>
 #include <lumora/scene/properties/AnimatedProperty.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -34,6 +35,10 @@ public:
     BaseAnimatedProperty<Color> OverlayColor;
     /// Scales the colour's alpha.
     RealAnimatedProperty Opacity{1.0f};
+    using Properties = PropertyTable<PropertyRow<"StyleID"_id, &ColorBlendEffect::StyleID>,
+                                     PropertyRow<"OverlayColor"_id, &ColorBlendEffect::OverlayColor>,
+                                     PropertyRow<"Opacity"_id, &ColorBlendEffect::Opacity>,
+                                     PropertyRow<"BlendMode"_id, &ColorBlendEffect::BlendMode>>;
 
 protected:
     void RegisterProperties() override;

@@ -2,6 +2,7 @@
 
 #include <lumora/render/effects/Effect.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -18,6 +19,7 @@ public:
 
     /// Handed to the graphics back-end, which gives the values their meaning.
     PrimitiveProperty<int> BlendMode{-1};
+    using Properties = PropertyTable<PropertyRow<"BlendMode"_id, &LayerBlendEffect::BlendMode>>;
 
 protected:
     void RegisterProperties() override;

@@ -2,6 +2,7 @@
 
 #include <lumora/render/effects/WipeEffect.h>
 #include <lumora/scene/properties/AnimatedProperty.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -32,6 +33,9 @@ public:
     RealAnimatedProperty Angle;
     /// Half the width of the ramp, in pixels.
     RealAnimatedProperty Feather;
+    using Properties = PropertyTable<PropertyRow<"Completion"_id, &LinearWipeEffect::Completion>,
+                                     PropertyRow<"Angle"_id, &LinearWipeEffect::Angle>,
+                                     PropertyRow<"Feather"_id, &LinearWipeEffect::Feather>>;
 
 protected:
     void RegisterProperties() override;

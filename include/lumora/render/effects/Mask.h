@@ -4,6 +4,7 @@
 #include <lumora/foundation/math/Vector.h>
 #include <lumora/scene/properties/ListProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -53,6 +54,11 @@ public:
     /// For convex polygons, per keyframe and vertex: the direction and the inward normal of the edge that starts there.
     ListProperty<List<Vector3>> MaskPlanes;
     ListProperty<List<Vector3>> MaskNormals;
+    using Properties = PropertyTable<PropertyRow<"Opacity"_id, &Mask::Opacity>, PropertyRow<"Mode"_id, &Mask::Mode>,
+                                     PropertyRow<"Type"_id, &Mask::Type>, PropertyRow<"Keyframes"_id, &Mask::Keyframes>,
+                                     PropertyRow<"MaskVertices"_id, &Mask::MaskVertices>,
+                                     PropertyRow<"MaskNormals"_id, &Mask::MaskNormals>,
+                                     PropertyRow<"MaskPlanes"_id, &Mask::MaskPlanes>>;
 
 protected:
     virtual void RegisterProperties();

@@ -3,6 +3,7 @@
 #include <lumora/render/effects/Effect.h>
 #include <lumora/render/textures/TextureFormat.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -38,6 +39,7 @@ public:
     virtual unsigned int GenerateTextureID();
 
     ExtendedProperty<unsigned int> TextureID;
+    using Properties = PropertyTable<PropertyRow<"TextureID"_id, &WipeEffect::TextureID>>;
 
 protected:
     static constexpr unsigned char Transparent = 0;

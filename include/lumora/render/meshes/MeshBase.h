@@ -59,6 +59,12 @@ public:
     ListProperty<unsigned short> Indices;
     /// How many sets of coordinates `TextureCoords` holds.
     ExtendedProperty<unsigned int> UVSetCount{1};
+    using Properties =
+        PropertyTable<PropertyRow<zandelNodeHashValue::ID, &MeshBase::ID>,
+                      PropertyRow<"Vertices"_id, &MeshBase::Vertices>, PropertyRow<"Normals"_id, &MeshBase::Normals>,
+                      PropertyRow<"TextureCoords"_id, &MeshBase::TextureCoords>,
+                      PropertyRow<"Tangents"_id, &MeshBase::Tangents>, PropertyRow<"Indices"_id, &MeshBase::Indices>,
+                      PropertyRow<"UVSetCount"_id, &MeshBase::UVSetCount>>;
 
 protected:
     MeshBase();

@@ -35,6 +35,8 @@ public:
     /// The key of the mesh in its library, as of the last `SetMesh`.
     ExtendedProperty<unsigned int> MeshID;
     PrimitiveProperty<bool> DepthTest{true};
+    using Properties = PropertyTable<PropertyRow<"Size"_id, &MeshInstance::Size>,
+                                     PropertyRow<"DepthTest"_id, &MeshInstance::DepthTest>>;
 
 protected:
     void RegisterProperties() override;

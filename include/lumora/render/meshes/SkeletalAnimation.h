@@ -4,6 +4,7 @@
 #include <lumora/render/meshes/SkeletalTypes.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -81,6 +82,9 @@ public:
     ExtendedProperty<unsigned int> ID;
     StringProperty Name;
     ExtendedProperty<unsigned int> SkeletonID;
+    using Properties = PropertyTable<PropertyRow<zandelNodeHashValue::Name, &SkeletalAnimation::Name>,
+                                     PropertyRow<zandelNodeHashValue::ID, &SkeletalAnimation::ID>,
+                                     PropertyRow<"SkeletonID"_id, &SkeletalAnimation::SkeletonID>>;
 
 private:
     using Keyframe = List<BoneTransformation>;

@@ -2,6 +2,7 @@
 
 #include <lumora/render/meshes/MeshBase.h>
 #include <lumora/render/meshes/Skeleton.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -29,6 +30,9 @@ public:
     ListProperty<RealFloat> BoneWeights;
     ListProperty<unsigned short> BoneIndices;
     ExtendedProperty<unsigned int> VertexInfluenceCount;
+    using Properties = PropertyTable<PropertyRow<"BoneWeights"_id, &SkeletalMesh::BoneWeights>,
+                                     PropertyRow<"BoneIndices"_id, &SkeletalMesh::BoneIndices>,
+                                     PropertyRow<"VertexInfluenceCount"_id, &SkeletalMesh::VertexInfluenceCount>>;
 
 protected:
     bool InternalSave(Serializer& writer) override;

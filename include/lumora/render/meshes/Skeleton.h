@@ -5,6 +5,7 @@
 #include <lumora/render/meshes/SkeletalTypes.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -49,6 +50,9 @@ public:
 
     ExtendedProperty<unsigned int> ID;
     StringProperty Name;
+    using Properties =
+        PropertyTable<PropertyRow<zandelNodeHashValue::ID, &Skeleton::ID, PropertyRowKind::Uncopied>,
+                      PropertyRow<zandelNodeHashValue::Name, &Skeleton::Name, PropertyRowKind::Uncopied>>;
 
 private:
     bool LoadBones(Deserializer& reader);

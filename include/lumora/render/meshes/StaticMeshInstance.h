@@ -25,6 +25,9 @@ public:
     void SetMesh(const Ref<StaticMesh>& mesh);
     Ref<StaticMesh> GetMesh() const { return m_mesh; }
 
+    /// The instance stores the mesh's ID; the skinned one finds its mesh in other ways.
+    using Properties = PropertyTable<PropertyRow<"MeshID"_id, &StaticMeshInstance::MeshID>>;
+
 protected:
     void RegisterProperties() override;
     void InternalRender(GraphicsDevice&) override {}

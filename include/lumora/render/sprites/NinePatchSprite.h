@@ -107,6 +107,12 @@ public:
     ListProperty<bool> OpaqueRegions;
     /// A `NinePatchMode`. A change takes effect with the next layout.
     PrimitiveProperty<int> Mode{NinePatchMode::Stretch};
+    using Properties = PropertyTable<PropertyRow<"Size"_id, &NinePatchSprite::Size>,
+                                     PropertyRow<"NinePatchPairX"_id, &NinePatchSprite::NinePatchPairX>,
+                                     PropertyRow<"NintPatchPairY"_id, &NinePatchSprite::NintPatchPairY>,
+                                     PropertyRow<"ContentMargin"_id, &NinePatchSprite::ContentMargin>,
+                                     PropertyRow<"OpaqueRegions"_id, &NinePatchSprite::OpaqueRegions>,
+                                     PropertyRow<"Mode"_id, &NinePatchSprite::Mode>>;
 
 protected:
     void RegisterProperties() override;

@@ -104,6 +104,18 @@ protected:
 
 public:
     MaterialProperty MaterialInstance;
+    /// The copy constructor copies the material instance, and `CopyRenderable` sets it, each in its own way.
+    using Properties =
+        PropertyTable<PropertyRow<"MaterialInstance"_id, &RenderableNode::MaterialInstance, PropertyRowKind::OwnCopy>,
+                      PropertyRow<"AcceptsLights"_id, &RenderableNode::AcceptsLights>,
+                      PropertyRow<"AmbientIntensity"_id, &RenderableNode::AmbientIntensity>,
+                      PropertyRow<"DiffuseIntensity"_id, &RenderableNode::DiffuseIntensity>,
+                      PropertyRow<"SpecularIntensity"_id, &RenderableNode::SpecularIntensity>,
+                      PropertyRow<"Shininess"_id, &RenderableNode::Shininess>,
+                      PropertyRow<"Metal"_id, &RenderableNode::Metal>,
+                      PropertyRow<"CastsShadows"_id, &RenderableNode::CastsShadows>,
+                      PropertyRow<"ShadowSoftness"_id, &RenderableNode::ShadowSoftness>,
+                      PropertyRow<"AcceptsShadows"_id, &RenderableNode::AcceptsShadows>>;
 
 private:
     friend class Lookahead;

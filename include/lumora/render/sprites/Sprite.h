@@ -156,6 +156,12 @@ public:
     PrimitiveProperty<int> ScaleType{zandel::ScaleType::Stretch};
     SizeTAnimatedProperty<int> Size;
     FittedVertexList Vertices{*this};
+    /// The copy takes `Vertices` as a plain list, since they belong to the sprite that holds them.
+    using Properties =
+        PropertyTable<PropertyRow<"Size"_id, &Sprite::Size>, PropertyRow<"DiffuseColor"_id, &Sprite::DiffuseColor>,
+                      PropertyRow<"AntiAliased"_id, &Sprite::AntiAliased>,
+                      PropertyRow<"ScaleType"_id, &Sprite::ScaleType>,
+                      PropertyRow<"Vertices"_id, &Sprite::Vertices, PropertyRowKind::OwnCopy>>;
 
 private:
     /// What becomes of the source when a size without area is followed by one with.

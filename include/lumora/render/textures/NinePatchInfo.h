@@ -3,6 +3,7 @@
 #include <lumora/foundation/core/Referenced.h>
 #include <lumora/scene/properties/ListProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -35,6 +36,10 @@ public:
     ListProperty<Vector2T<int>> NintPatchPairY;
     /// The distance of the content area from each edge.
     RectangleProperty ContentMargin;
+    using Properties = PropertyTable<PropertyRow<"ID"_id, &NinePatchInfo::ID, PropertyRowKind::Uncopied>,
+                                     PropertyRow<"NinePatchPairX"_id, &NinePatchInfo::NinePatchPairX>,
+                                     PropertyRow<"NintPatchPairY"_id, &NinePatchInfo::NintPatchPairY>,
+                                     PropertyRow<"ContentMargin"_id, &NinePatchInfo::ContentMargin>>;
 
 private:
     void RegisterNinePatchProperties();

@@ -9,6 +9,7 @@
 #include <lumora/scene/properties/BinaryProperty.h>
 #include <lumora/scene/properties/ListProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 struct AndroidBitmapInfo;
 
@@ -158,6 +159,14 @@ public:
     StringProperty AssetName;
     PrimitiveProperty<bool> Premultiply;
     PrimitiveProperty<bool> FullyOpaque;
+    using Properties = PropertyTable<
+        PropertyRow<"ID"_id, &Texture::ID>, PropertyRow<"Name"_id, &Texture::Name>,
+        PropertyRow<"Width"_id, &Texture::Width>, PropertyRow<"Height"_id, &Texture::Height>,
+        PropertyRow<"SourceWidth"_id, &Texture::SourceWidth>, PropertyRow<"SourceHeight"_id, &Texture::SourceHeight>,
+        PropertyRow<"Format"_id, &Texture::Format>, PropertyRow<"Pixels"_id, &Texture::Pixels>,
+        PropertyRow<"Levels"_id, &Texture::Levels>, PropertyRow<"DisableCompression"_id, &Texture::DisableCompression>,
+        PropertyRow<"AssetName"_id, &Texture::AssetName>, PropertyRow<"Premultiply"_id, &Texture::Premultiply>,
+        PropertyRow<"FullyOpaque"_id, &Texture::FullyOpaque>>;
 
 protected:
     void SetAllocatedSize(uint32_t bytes) { m_allocatedSize = bytes; }

@@ -3,6 +3,7 @@
 #include <lumora/scene/animation/AnimTrack.h>
 #include <lumora/scene/properties/AnimatedProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -29,6 +30,8 @@ public:
     BaseAnimatedProperty<bool> AnimationEnabled{false};
     /// The position in the animation, from 0 to 1.
     RealAnimatedProperty AnimationPercentage{0.0f};
+    using Properties = PropertyTable<PropertyRow<"AnimationEnabled"_id, &SyncAnimTrack::AnimationEnabled>,
+                                     PropertyRow<"AnimationPercentage"_id, &SyncAnimTrack::AnimationPercentage>>;
 
 private:
     void RegisterProperties();

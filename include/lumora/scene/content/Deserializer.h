@@ -3,6 +3,7 @@
 #include <lumora/foundation/core/List.h>
 #include <lumora/foundation/core/Referenced.h>
 #include <lumora/foundation/core/ScopedPointer.h>
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/strings/String.h>
 #include <lumora/scene/content/ContentFormat.h>
 
@@ -36,6 +37,47 @@ struct ByteArray {
     }
 };
 
+/// Why a `Deserializer` last answered false. Its answers stay bools; this tells a test, or a developer, which of its
+/// refusals it was.
+struct ReadFailure {
+    enum Enum : uint32_t {
+        None = 0,
+        /// A null buffer.
+        NoData,
+        /// Fewer bytes than a header's first two words.
+        NoHeader,
+        /// A version stamp above the current one.
+        UnsupportedStamp,
+        /// The stamp calls for a revision word that is not there.
+        NoRevision,
+        /// Fewer bytes behind the header than a record's head.
+        NoRoot,
+        /// The root record runs past the end of the data.
+        RootOutsideData,
+        NoAsset,
+        /// An asset's buffer that does not lie on a multiple of four bytes.
+        MisalignedAsset,
+        /// An asset longer than content can be.
+        AssetTooLong,
+        EmptyPath,
+        /// No stream could be made to map the file.
+        NoFileMap,
+        FileNotOpened,
+        /// A walk or a read before a load entered a root.
+        NotLoaded,
+        NoSuchTag,
+        /// Entering would go deeper than `MaxContentDepth`.
+        TooDeep,
+        /// `JumpToNode` was handed an attribute, or nothing.
+        NotATag,
+        NoSuchAttribute,
+        /// The payload is shorter than the value that it is read into.
+        AttributeTooShort,
+        /// A string or a list could not take the payload.
+        NoMemory,
+    };
+};
+
 /// Reads content in place, trusting none of it: a record that does not fit into its parent ends that parent.
 ///
 /// Loaded samples and pixels keep pointing into the content and hold a reference to their reader, so make it with
@@ -57,6 +99,9 @@ public:
     bool Load(AAsset* asset);
     /// Maps the file.
     bool Load(const String& path);
+
+    /// Why the latest call that answered false did so; `None` when none has since the last load began.
+    ReadFailure::Enum GetFailure() const { return m_failure; }
 
     uint32_t GetContentVersionStamp() const { return m_stamp; }
     /// 0 for content that has none.
@@ -115,8 +160,10 @@ public:
     bool ReadAttribute(unsigned int id, T& value) const
     {
         const zandelNode* attribute = FindNextAttribute(id);
-        if (!attribute || attribute->GetSize() < sizeof(T))
+        if (!attribute)
             return false;
+        if (attribute->GetSize() < sizeof(T))
+            return Fail(ReadFailure::AttributeTooShort);
 
         if constexpr (std::is_same_v<T, bool>)
             value = ReadStored<bool>(attribute->GetPayload());
@@ -136,7 +183,7 @@ public:
         const uint32_t count = attribute->GetSize() / sizeof(T);
         if ((count > values.GetCapacity() && !values.Reserve(count, ReserveMode::Exact)) || !values.Resize(count)) {
             values.Clear();
-            return false;
+            return Fail(ReadFailure::NoMemory);
         }
         const unsigned char* bytes = attribute->GetPayload();
         for (T& value : values) {
@@ -163,6 +210,7 @@ private:
     {
         const uint32_t size = zandelNode::Pad(level.tag->GetSize());
         const uint32_t offset = level.walked;
+        ZANDEL_ASSERT(offset <= size, "a tag's walk went past its end: were its bytes changed while they were read?");
         if (offset + zandelNode::HeaderSize > size)
             return nullptr;
         const auto* child = reinterpret_cast<const zandelNode*>(level.tag->GetPayload() + offset);
@@ -210,6 +258,11 @@ private:
     static size_t GetOffsetBehind(const Level& level, const zandelNode* after);
 
     const zandelNode* FindAttribute(uint32_t id) const;
+    bool Fail(ReadFailure::Enum failure) const
+    {
+        m_failure = failure;
+        return false;
+    }
     Level* GetCurrent() const { return m_depth != 0 ? &m_stack[m_depth - 1] : nullptr; }
     bool Enter(const zandelNode* tag, zandelNode*& cursor);
     bool EnterRoot(const unsigned char* data, uint32_t size);
@@ -220,6 +273,7 @@ private:
     uint32_t m_stamp = 0;
     uint32_t m_revision = 0;
     uint32_t m_depth = 0;
+    mutable ReadFailure::Enum m_failure = ReadFailure::None;
     // Only the walks' progress changes while reading; the content never does.
     mutable Level m_stack[MaxContentDepth];
 };
@@ -238,7 +292,11 @@ public:
     {
     }
 
-    ~ScopedNode() { m_reader.PopToDepth(m_outerDepth); }
+    ~ScopedNode()
+    {
+        ZANDEL_ASSERT(m_reader.GetDepth() >= m_outerDepth, "a tag entered outside this scope was left inside it");
+        m_reader.PopToDepth(m_outerDepth);
+    }
     ScopedNode(const ScopedNode&) = delete;
     ScopedNode& operator=(const ScopedNode&) = delete;
 
@@ -260,7 +318,11 @@ public:
     explicit ChildNodes(Deserializer& reader) : m_reader(reader), m_outerDepth(reader.GetDepth()), m_anyId(true) {}
     ChildNodes(Deserializer& reader, uint32_t id) : m_reader(reader), m_outerDepth(reader.GetDepth()), m_id(id) {}
 
-    ~ChildNodes() { m_reader.PopToDepth(m_outerDepth); }
+    ~ChildNodes()
+    {
+        ZANDEL_ASSERT(m_reader.GetDepth() >= m_outerDepth, "a tag entered outside this walk was left inside it");
+        m_reader.PopToDepth(m_outerDepth);
+    }
     ChildNodes(const ChildNodes&) = delete;
     ChildNodes& operator=(const ChildNodes&) = delete;
 

@@ -41,6 +41,13 @@ public:
     /// An orthographic camera uses `OrthoViewport` in place of `Viewport`.
     BaseAnimatedProperty<bool> UseOrthoViewport{false};
     RectangleAnimatedProperty OrthoViewport{Rectangle()};
+    using Properties =
+        PropertyTable<PropertyRow<"Ortho"_id, &Camera::Ortho>, PropertyRow<"HorizontalFOV"_id, &Camera::HorizontalFOV>,
+                      PropertyRow<"VerticalFOV"_id, &Camera::VerticalFOV>,
+                      PropertyRow<"NearClip"_id, &Camera::NearClip>, PropertyRow<"FarClip"_id, &Camera::FarClip>,
+                      PropertyRow<"Viewport"_id, &Camera::Viewport>,
+                      PropertyRow<"UseOrthoViewport"_id, &Camera::UseOrthoViewport>,
+                      PropertyRow<"OrthoViewport"_id, &Camera::OrthoViewport>>;
 
 protected:
     void RegisterProperties() override;

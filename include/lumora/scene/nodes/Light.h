@@ -17,6 +17,8 @@ public:
     /// Its alpha weights the light's contribution.
     BaseAnimatedProperty<Color> LightColor{Color::White};
     RealAnimatedProperty Intensity{1.0f};
+    using Properties =
+        PropertyTable<PropertyRow<"LightColor"_id, &Light::LightColor>, PropertyRow<"Intensity"_id, &Light::Intensity>>;
 
 protected:
     void RegisterProperties() override;
@@ -53,6 +55,10 @@ public:
 
     PrimitiveProperty<bool> CastsShadows{false};
     RealAnimatedProperty ShadowDarkness{1.0f};
+    /// A copy casts no shadow of its own: it starts both at their defaults.
+    using Properties =
+        PropertyTable<PropertyRow<"CastsShadows"_id, &ParallelLight::CastsShadows, PropertyRowKind::Uncopied>,
+                      PropertyRow<"ShadowDarkness"_id, &ParallelLight::ShadowDarkness, PropertyRowKind::Uncopied>>;
 
 protected:
     void RegisterProperties() override;

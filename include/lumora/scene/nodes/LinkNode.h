@@ -31,6 +31,7 @@ public:
 
     /// The file, below `GetChunkFileFolderPath()`.
     StringProperty FilePath;
+    using Properties = PropertyTable<PropertyRow<"FilePath"_id, &LinkNode::FilePath>>;
 
 protected:
     void RegisterProperties() override;

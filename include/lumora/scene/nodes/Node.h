@@ -10,6 +10,7 @@
 #include <lumora/scene/nodes/NodeUserdata.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -230,6 +231,12 @@ public:
     ExtendedProperty<int> LayerParent{NoLayer};
     PrimitiveProperty<lumora::Guid> Guid;
     PrimitiveProperty<Alignment> LayoutAlignment;
+    /// What a node stores, in this order, and what its copy takes.
+    using Properties =
+        PropertyTable<PropertyRow<"Name"_id, &Node::Name>, PropertyRow<"Enabled"_id, &Node::Enabled>,
+                      PropertyRow<"InFrame"_id, &Node::InFrame>, PropertyRow<"Duration"_id, &Node::Duration>,
+                      PropertyRow<"Layer"_id, &Node::Layer>, PropertyRow<"LayerParent"_id, &Node::LayerParent>,
+                      PropertyRow<"Guid"_id, &Node::Guid>, PropertyRow<"LayoutAlignment"_id, &Node::LayoutAlignment>>;
     /// Raised by `SetLayoutSizeOffset`.
     LayoutEvent LayoutSizeOffsetChanged;
 

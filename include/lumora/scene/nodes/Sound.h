@@ -40,6 +40,8 @@ public:
     RealProperty Volume{1.0f};
     /// The clip's key in the current sound-clip library.
     ExtendedProperty<unsigned int> SoundClipID{NoClip};
+    using Properties =
+        PropertyTable<PropertyRow<"Volume"_id, &Sound::Volume>, PropertyRow<"SoundClipID"_id, &Sound::SoundClipID>>;
 
 protected:
     void RegisterProperties() override;

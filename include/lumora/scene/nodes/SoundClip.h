@@ -3,6 +3,7 @@
 #include <lumora/scene/content/Library.h>
 #include <lumora/scene/properties/BinaryProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -28,6 +29,9 @@ public:
     PrimitiveProperty<int> Format{NoFormat};
     BinaryProperty Waveform;
     ExtendedProperty<unsigned int> ID;
+    using Properties =
+        PropertyTable<PropertyRow<"Name"_id, &SoundClip::Name>, PropertyRow<"Format"_id, &SoundClip::Format>,
+                      PropertyRow<"Waveform"_id, &SoundClip::Waveform>, PropertyRow<"ID"_id, &SoundClip::ID>>;
 
 private:
     PropertyList m_properties;

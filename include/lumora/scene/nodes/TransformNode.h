@@ -171,6 +171,15 @@ public:
     Vector3AnimatedProperty PivotPosition{Vector3()};
     /// Any alpha but 0 makes this the device's highlighted node.
     BaseAnimatedProperty<Color> Highlight{Color::None};
+    /// `Opacity` never joins the update list, which would advance it a second time.
+    using Properties = PropertyTable<PropertyRow<"Position"_id, &TransformNode::Position>,
+                                     PropertyRow<"Rotation"_id, &TransformNode::Rotation>,
+                                     PropertyRow<"Scale"_id, &TransformNode::Scale>,
+                                     PropertyRow<"Opacity"_id, &TransformNode::Opacity, PropertyRowKind::OwnUpdate>,
+                                     PropertyRow<"Visible"_id, &TransformNode::Visible>,
+                                     PropertyRow<"PivotPosition"_id, &TransformNode::PivotPosition>,
+                                     PropertyRow<"TwoDimension"_id, &TransformNode::TwoDimension>,
+                                     PropertyRow<"Highlight"_id, &TransformNode::Highlight>>;
 
 protected:
     Matrix4 m_localMatrix;

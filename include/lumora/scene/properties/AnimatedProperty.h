@@ -18,7 +18,7 @@ namespace lumora::zandel {
 ///
 /// It is on its owner's update list only while it has a controller, so it costs nothing per frame without one.
 /// It allocates only for a backing, a change event or a second controller. Listeners run inside the call that
-/// changed the value, on the owner's thread. It exists for the value types listed at the end of this file.
+/// changed the value, on the owner's thread. It exists for the value types of `ZANDEL_ANIMATED_VALUE_TYPES`.
 template <class T>
 class ZANDEL_API BaseAnimatedProperty : public Property {
 public:
@@ -133,16 +133,9 @@ private:
     T m_value;
 };
 
-extern template class BaseAnimatedProperty<bool>;
-extern template class BaseAnimatedProperty<RealFloat>;
-extern template class BaseAnimatedProperty<SizeT<int>>;
-extern template class BaseAnimatedProperty<Size>;
-extern template class BaseAnimatedProperty<Vector2>;
-extern template class BaseAnimatedProperty<Vector3>;
-extern template class BaseAnimatedProperty<Color>;
-extern template class BaseAnimatedProperty<Rectangle>;
-extern template class BaseAnimatedProperty<Quaternion>;
-extern template class BaseAnimatedProperty<String>;
+#define ZANDEL_EXTERN_ANIMATED_PROPERTY(T) extern template class BaseAnimatedProperty<T>;
+ZANDEL_ANIMATED_VALUE_TYPES(ZANDEL_EXTERN_ANIMATED_PROPERTY)
+#undef ZANDEL_EXTERN_ANIMATED_PROPERTY
 
 template <class T>
 using ExtendedAnimatedProperty = BaseAnimatedProperty<T>;

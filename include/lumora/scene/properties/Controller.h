@@ -28,4 +28,10 @@ public:
     virtual bool Save(Serializer&) { return true; }
 };
 
+/// The value types that properties animate. The library makes the animated property and the sample controller of
+/// each once; everyone else uses those. A type is added here and nowhere else.
+#define ZANDEL_ANIMATED_VALUE_TYPES(Each)                                                                              \
+    Each(bool) Each(RealFloat) Each(SizeT<int>) Each(Size) Each(Vector2) Each(Vector3) Each(Color) Each(Rectangle)     \
+        Each(Quaternion) Each(String)
+
 } // namespace lumora::zandel

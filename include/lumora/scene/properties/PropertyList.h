@@ -5,6 +5,8 @@
 #include <lumora/scene/properties/InlineArray.h>
 #include <lumora/scene/properties/Property.h>
 
+#include <atomic>
+
 namespace lumora::zandel {
 
 /// An object's properties by id, the name hash of their name, and those of them that have to be advanced each frame.
@@ -25,6 +27,22 @@ public:
     bool Register(unsigned int id, IPropertySerialize* property);
     /// Also lets the property join and leave this list's update.
     bool Register(unsigned int id, Property* property);
+
+    /// Where a class's registrations, made alike on every object of the class, lead this list: from which registry
+    /// to which. The first object of the class finds the way; the others take it in one step.
+    class Route {
+        friend PropertyList;
+        struct Way;
+        std::atomic<const Way*> m_way = nullptr;
+    };
+    /// Takes the registry that `route` leads to, when this list stands where the route begins. False, and nothing
+    /// changed, otherwise: then the properties are registered one by one.
+    bool Follow(const Route& route, const void* owner);
+    /// Where this list stands, as the beginning of a route.
+    const void* GetRouteStart() const;
+    /// Lets `route` lead from `start` to where this list stands now, unless it leads somewhere already or the way
+    /// there cannot be shared.
+    void Learn(Route& route, const void* start, const void* owner);
 
     /// Null for an id that is not registered.
     IPropertySerialize* GetProperty(unsigned int id) const;

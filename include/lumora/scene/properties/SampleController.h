@@ -85,15 +85,8 @@ private:
     Ref<Deserializer> m_source;
 };
 
-extern template class SampleController<bool>;
-extern template class SampleController<RealFloat>;
-extern template class SampleController<SizeT<int>>;
-extern template class SampleController<Size>;
-extern template class SampleController<Vector2>;
-extern template class SampleController<Vector3>;
-extern template class SampleController<Color>;
-extern template class SampleController<Rectangle>;
-extern template class SampleController<Quaternion>;
-extern template class SampleController<String>;
+#define ZANDEL_EXTERN_SAMPLE_CONTROLLER(T) extern template class SampleController<T>;
+ZANDEL_ANIMATED_VALUE_TYPES(ZANDEL_EXTERN_SAMPLE_CONTROLLER)
+#undef ZANDEL_EXTERN_SAMPLE_CONTROLLER
 
 } // namespace lumora::zandel

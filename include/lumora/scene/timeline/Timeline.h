@@ -1,5 +1,6 @@
 #pragma once
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/render/device/DeviceTypes.h>
 #include <lumora/scene/animation/Easing.h>
 #include <lumora/scene/nodes/TransformNode.h>
@@ -150,7 +151,11 @@ public:
     virtual void PopEffects(GraphicsDevice& device);
 
     /// Any number of attaches and detaches between these two cost one `BuildUpdateTree`. They do not nest.
-    void BeginNodeUpdate() { m_batching = true; }
+    void BeginNodeUpdate()
+    {
+        ZANDEL_ASSERT(!m_batching, "BeginNodeUpdate came twice without EndNodeUpdate: batches do not nest");
+        m_batching = true;
+    }
     void EndNodeUpdate();
     /// Whether attaching and detaching are deferred at this moment.
     bool IsInPass() const { return m_inUpdatePass || m_inRenderPass; }
@@ -267,6 +272,18 @@ public:
     BaseAnimatedProperty<bool> Frozen{false};
     /// The timeline is a page that a skinned mesh bends.
     PrimitiveProperty<bool> Deformable{false};
+    /// What a timeline stores after what a transform node does.
+    using Properties = PropertyTable<
+        PropertyRow<"TimelineInFrame"_id, &Timeline::TimelineInFrame>,
+        PropertyRow<"TimelineDuration"_id, &Timeline::TimelineDuration>,
+        PropertyRow<"PlaybackSpeed"_id, &Timeline::PlaybackSpeed>,
+        PropertyRow<"PlaybackMode"_id, &Timeline::PlaybackMode>,
+        PropertyRow<"FramesPerSecond"_id, &Timeline::FramesPerSecond>,
+        PropertyRow<"PlaybackState"_id, &Timeline::PlaybackState>,
+        PropertyRow<"Synchronous"_id, &Timeline::Synchronous>, PropertyRow<"Dimensions"_id, &Timeline::Dimensions>,
+        PropertyRow<"Markers"_id, &Timeline::Markers>, PropertyRow<"DepthTest"_id, &Timeline::DepthTest>,
+        PropertyRow<"DepthSort"_id, &Timeline::DepthSort>, PropertyRow<"DepthSortLevel"_id, &Timeline::DepthSortLevel>,
+        PropertyRow<"Frozen"_id, &Timeline::Frozen>, PropertyRow<"Deformable"_id, &Timeline::Deformable>>;
 
 protected:
     void RegisterProperties() override;
@@ -318,6 +335,7 @@ private:
     void InterleaveLeaves(GraphicsDevice& device);
 
     class LinkTargets;
+    class NodeUpdateBatch;
 
     template <class Function>
     bool LoadChildren(Deserializer& reader, Function adopt);

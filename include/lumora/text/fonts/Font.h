@@ -2,6 +2,7 @@
 
 #include <lumora/scene/properties/ListProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 #include <lumora/text/fonts/FontGenerator.h>
 
 namespace lumora::zandel {
@@ -91,6 +92,14 @@ public:
     StringProperty RangesIDs;
     ListProperty<unsigned int> GlyphIndexTranslation;
     ExtendedProperty<int> StyleID;
+    using Properties =
+        PropertyTable<PropertyRow<"ID"_id, &Font::ID>, PropertyRow<"FaceName"_id, &Font::FaceName>,
+                      PropertyRow<"FullFaceName"_id, &Font::FullFaceName>, PropertyRow<"Height"_id, &Font::Height>,
+                      PropertyRow<"Bold"_id, &Font::Bold>, PropertyRow<"Italic"_id, &Font::Italic>,
+                      PropertyRow<"Underline"_id, &Font::Underline>, PropertyRow<"Strikeout"_id, &Font::Strikeout>,
+                      PropertyRow<"Antialias"_id, &Font::Antialias>, PropertyRow<"RangesIDs"_id, &Font::RangesIDs>,
+                      PropertyRow<"GlyphIndexTranslation"_id, &Font::GlyphIndexTranslation>,
+                      PropertyRow<"StyleID"_id, &Font::StyleID>>;
 
 protected:
     struct Kind {

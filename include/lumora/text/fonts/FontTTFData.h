@@ -3,6 +3,7 @@
 #include <lumora/scene/content/Library.h>
 #include <lumora/scene/properties/BinaryProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -18,6 +19,8 @@ public:
 
     BinaryProperty Data;
     StringProperty ID;
+    using Properties =
+        PropertyTable<PropertyRow<"Data"_id, &FontTTFData::Data>, PropertyRow<"ID"_id, &FontTTFData::ID>>;
 
 private:
     PropertyList m_properties;

@@ -199,6 +199,23 @@ public:
     LayoutProperty<RealFloat> ShadowSoftness;
     /// A text of one word fades out instead of wrapping.
     LayoutProperty<bool> SingleWordFadeOut;
+    /// `String`, `Color` and `FontID` live in the content, which `Clone` copies.
+    using Properties = PropertyTable<
+        PropertyRow<"String"_id, &Text::String, PropertyRowKind::OwnCopy>, PropertyRow<"StringID"_id, &Text::StringID>,
+        PropertyRow<"Color"_id, &Text::Color, PropertyRowKind::OwnCopy>, PropertyRow<"Size"_id, &Text::Size>,
+        PropertyRow<"HorzAlignment"_id, &Text::HorzAlignment>, PropertyRow<"VertAlignment"_id, &Text::VertAlignment>,
+        PropertyRow<"FontID"_id, &Text::FontID, PropertyRowKind::OwnCopy>,
+        PropertyRow<"LineHeight"_id, &Text::LineHeight>, PropertyRow<"Ellipsis"_id, &Text::Ellipsis>,
+        PropertyRow<"FadingDirection"_id, &Text::FadingDirection>,
+        PropertyRow<"FadingEdgeStrength"_id, &Text::FadingEdgeStrength>, PropertyRow<"Multiline"_id, &Text::Multiline>,
+        PropertyRow<"Shadow"_id, &Text::Shadow>, PropertyRow<"ShadowDirection"_id, &Text::ShadowDirection>,
+        PropertyRow<"ShadowDistance"_id, &Text::ShadowDistance>, PropertyRow<"ShadowColor"_id, &Text::ShadowColor>,
+        PropertyRow<"ShadowOpacity"_id, &Text::ShadowOpacity>, PropertyRow<"StyleID"_id, &Text::StyleID>,
+        PropertyRow<"LabelHeightMode"_id, &Text::LabelHeightMode>, PropertyRow<"MaxLineCount"_id, &Text::MaxLineCount>,
+        PropertyRow<"LineHeightMode"_id, &Text::LineHeightMode>,
+        PropertyRow<"ShadowSoftness"_id, &Text::ShadowSoftness>,
+        PropertyRow<"EnableBackGround"_id, &Text::EnableBackGround>,
+        PropertyRow<"SingleWordFadeOut"_id, &Text::SingleWordFadeOut>>;
 
     /// For inline images, and for underlines and strikeouts. `MaterialInstance` draws the glyphs.
     MaterialProperty ImageMaterialInstance;

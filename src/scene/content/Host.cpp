@@ -1,7 +1,7 @@
 #include <lumora/scene/content/Host.h>
 
 #include "scene/content/DeferredHostCalls.h"
-#include "zandel/Engine.h"
+#include "scene/content/HostSetting.h"
 
 #include <lumora/foundation/diagnostics/Assert.h>
 
