@@ -28,6 +28,8 @@ public:
     GLuint GetFramebuffer() const { return m_framebuffer; }
     GLuint GetColor() const { return m_color; }
     GlContext& GetContext() const { return *m_context; }
+    /// Expires when the target goes, and its names with it.
+    std::weak_ptr<const void> GetLife() const { return m_life; }
     /// Whether its context is the one current on this thread, so that its names mean what they did.
     bool IsCurrent() const { return m_context->IsCurrent(); }
 
@@ -41,6 +43,7 @@ private:
     GLuint m_framebuffer = 0;
     GLuint m_buffers[2] = {};
     bool m_complete = false;
+    std::shared_ptr<const void> m_life = std::make_shared<char>();
 };
 
 } // namespace lumora::zandel::gles20

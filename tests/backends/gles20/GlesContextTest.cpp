@@ -5,6 +5,7 @@
 #include "support/SceneBuilder.h"
 #include "support/TraceCapture.h"
 
+#include <lumora/scene/nodes/Light.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/glyphs/GlyphCache.h>
 #include <lumora/text/node/Text.h>
@@ -153,6 +154,32 @@ TEST_F(GlesContextTest, WithoutPackedDepthAndStencilADeviceStartsOnTheBuffersTha
         EXPECT_EQ(DrawOn(*poorer, *masked), "RRR");
         EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.lost)) << traces.GetText();
     }
+}
+
+TEST_F(GlesContextTest, AShadowMapKeptLongerThanItsLightDrawsNothing)
+{
+    Sprite& caster = AddSolid({0, 0, 1, 1}, Red);
+    caster.CastsShadows = true;
+    auto& light = Create<ParallelLight>(*scene);
+    light.CastsShadows = true;
+    device->ResetSize({2, 1});
+    BeginFrame(*device);
+    scene->Update(*device, 0.0f);
+    device->SetShadowMapMode();
+    device->BeginScene();
+    device->DrawSetup(scene.Get());
+    device->EndScene(false);
+    device->SetRenderMode();
+    EndFrame(*device, 0);
+    const Ref<Texture> map = light.GetShadowMap(*device);
+    ASSERT_TRUE(map);
+
+    // The light takes its map's GL texture with it; the next texture made may well get that name.
+    scene->DetachAll();
+    device->SetClearColor(Blue);
+    AddImage({0, 0, 1, 1}, Paint("G"));
+    AddImage({1, 0, 2, 1}, map);
+    EXPECT_EQ(Draw(2, 1), "GB");
 }
 
 TEST(GlesStartTest, AGlDeviceThatCannotStartLeavesTheEngineOnTheCpuBackEnd)
