@@ -5,6 +5,7 @@
 #include "support/SceneBuilder.h"
 #include "support/TraceCapture.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/scene/nodes/Light.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/glyphs/GlyphCache.h>
@@ -180,6 +181,26 @@ TEST_F(GlesContextTest, AShadowMapKeptLongerThanItsLightDrawsNothing)
     AddImage({0, 0, 1, 1}, Paint("G"));
     AddImage({1, 0, 2, 1}, map);
     EXPECT_EQ(Draw(2, 1), "GB");
+}
+
+TEST_F(GlesContextTest, AFailedGlCallIsTracedByNameInDebugBuildsAndOnceAFrameInRelease)
+{
+    device->ResetSize({1, 1});
+    RunFrame();
+    TraceCapture traces;
+    {
+        const ScopedVariable failing("ZANDEL_TEST_GL_FAILING_CALLS", "glClear");
+        RunFrame();
+    }
+    // GL_INVALID_VALUE.
+#if ZANDEL_ASSERTIONS
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "OpenGL ES error 0x501 in glClear at ")) << traces.GetText();
+#else
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "OpenGL ES error 0x501 in a frame")) << traces.GetText();
+#endif
+    traces.Clear();
+    RunFrame();
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
 
 TEST(GlesStartTest, AGlDeviceThatCannotStartLeavesTheEngineOnTheCpuBackEnd)
