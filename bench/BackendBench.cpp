@@ -3,6 +3,7 @@
 // frame's.
 
 #include "Bench.h"
+#include "RawGlFloor.h"
 
 #include "player/Frame.h"
 #include "showcase/Showcase.h"
@@ -14,8 +15,11 @@
 #include <lumora/render/device/Graphics.h>
 #include <lumora/render/sprites/Sprite.h>
 
+#include <algorithm>
+#include <chrono>
 #include <dlfcn.h>
 #include <memory>
+#include <vector>
 
 namespace lumora::bench {
 namespace {
@@ -60,6 +64,10 @@ void MeasureFrames(benchmark::State& state, GraphicsDevice& device, Timeline& ro
     state.counters["program_switches"] = Counter(double(calls.programSwitches), Counter::kAvgIterations);
     state.counters["texture_binds"] = Counter(double(calls.textureBinds), Counter::kAvgIterations);
     state.counters["uniform_sets"] = Counter(double(calls.uniformSets), Counter::kAvgIterations);
+    state.counters["buffer_bytes"] = Counter(double(calls.bufferBytes), Counter::kAvgIterations);
+    state.counters["attribute_pointers"] = Counter(double(calls.attributePointers), Counter::kAvgIterations);
+    state.counters["repeated_pointers"] = Counter(double(calls.repeatedAttributePointers), Counter::kAvgIterations);
+    state.counters["depth_stencil_clears"] = Counter(double(calls.depthStencilClears), Counter::kAvgIterations);
     state.SetLabel(GetBackendName(device));
 }
 
@@ -79,17 +87,22 @@ void ShowcaseFrame(benchmark::State& state)
 }
 BENCHMARK(ShowcaseFrame)->Unit(benchmark::kMillisecond);
 
-/// Ten thousand textured sprites of 8 × 6 pixels over the screen.
-void TenThousandSprites(benchmark::State& state)
-{
-    constexpr int Width = 800, Height = 480, Side = 16;
-    const auto device = StartDevice(Width, Height);
-    if (!device)
-        return state.SkipWithError("cannot start the back-end");
+constexpr int SpriteScreenWidth = 800, SpriteScreenHeight = 480, SpriteTextureSide = 16;
+constexpr int SpriteWidth = 8, SpriteHeight = 6, SpritesInRow = 100, SpriteRows = 80;
 
-    const std::vector<uint32_t> white(Side * Side, UINT32_MAX);
-    const Ref<Texture> texture =
-        Texture::CreateTexture(Side, Side, TextureFormat::Rgba8888, white.data(), Side * sizeof(uint32_t));
+/// Where sprite `i` of the ten thousand lies, in pixels from the top left.
+RawGlFloor::Quad GetSpriteQuad(int i)
+{
+    return {float(i % SpritesInRow * SpriteWidth), float(i / SpritesInRow % SpriteRows * SpriteHeight),
+            float(SpriteWidth), float(SpriteHeight)};
+}
+
+/// Ten thousand textured sprites of 8 × 6 pixels over the screen.
+Ref<Timeline> MakeSpriteScene()
+{
+    const std::vector<uint32_t> white(SpriteTextureSide * SpriteTextureSide, UINT32_MAX);
+    const Ref<Texture> texture = Texture::CreateTexture(SpriteTextureSide, SpriteTextureSide, TextureFormat::Rgba8888,
+                                                        white.data(), SpriteTextureSide * sizeof(uint32_t));
     const auto root = MakeRef<Timeline>();
     root->BeginNodeUpdate();
     for (int i = 0; i < SpriteCount; ++i) {
@@ -97,14 +110,78 @@ void TenThousandSprites(benchmark::State& state)
         const Ref<Sprite> sprite = ClassFactory::Instance()->Create<Sprite>(Sprite::s_ClassNameHash);
         sprite->MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
         sprite->SetTexture(texture);
-        sprite->Size = SizeT<int>(8, 6);
-        sprite->Position = Vector3(float(i % 100 * 8), float(i / 100 % 80 * 6), 0.0f);
+        sprite->Size = SizeT<int>(SpriteWidth, SpriteHeight);
+        const RawGlFloor::Quad quad = GetSpriteQuad(i);
+        sprite->Position = Vector3(quad.x, quad.y, 0.0f);
         root->Attach(sprite.Get());
     }
     root->EndNodeUpdate();
-    MeasureFrames(state, *device, *root);
+    return root;
+}
+
+void TenThousandSprites(benchmark::State& state)
+{
+    const auto device = StartDevice(SpriteScreenWidth, SpriteScreenHeight);
+    if (!device)
+        return state.SkipWithError("cannot start the back-end");
+    MeasureFrames(state, *device, *MakeSpriteScene());
 }
 BENCHMARK(TenThousandSprites)->Unit(benchmark::kMillisecond);
+
+double GetMedian(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+/// The ten thousand sprites, each engine frame followed by a frame of the same quads drawn with as little GL as can
+/// draw them, on the same surface. The time is the engine's; the counters give the medians of both and their ratio.
+void TenThousandSpritesAgainstFloor(benchmark::State& state)
+{
+    const auto device = StartDevice(SpriteScreenWidth, SpriteScreenHeight);
+    if (!device)
+        return state.SkipWithError("cannot start the back-end");
+    if (GetBackendName(*device) != "gles20")
+        return state.SkipWithError("the floor is drawn with GL");
+    std::vector<RawGlFloor::Quad> quads;
+    for (int i = 0; i < SpriteCount; ++i)
+        quads.push_back(GetSpriteQuad(i));
+    RawGlFloor floor;
+    if (!floor.Create(quads, SpriteScreenWidth, SpriteScreenHeight, SpriteTextureSide))
+        return state.SkipWithError("cannot build the floor's program or buffers");
+
+    const Ref<Timeline> root = MakeSpriteScene();
+    for (int frame = 0; frame < WarmUpFrames; ++frame) {
+        player::RunFrame(*device, *root, FrameSeconds);
+        device->Finish();
+        floor.DrawFrame();
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto millisecondsSince = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::vector<double> engine, raw;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        player::RunFrame(*device, *root, FrameSeconds);
+        device->Finish();
+        engine.push_back(millisecondsSince(start));
+        state.SetIterationTime(engine.back() / 1000.0);
+
+        start = Clock::now();
+        floor.DrawFrame();
+        raw.push_back(millisecondsSince(start));
+    }
+    const double engineMedian = GetMedian(engine), floorMedian = GetMedian(raw);
+    state.counters["engine_ms"] = engineMedian;
+    state.counters["floor_ms"] = floorMedian;
+    state.counters["ratio"] = floorMedian > 0.0 ? engineMedian / floorMedian : 0.0;
+    state.SetLabel(GetBackendName(*device));
+}
+BENCHMARK(TenThousandSpritesAgainstFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 } // namespace lumora::bench

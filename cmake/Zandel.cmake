@@ -40,18 +40,12 @@ set(ZANDEL_GL_VARIANT_softpipe GALLIUM_DRIVER=softpipe)
 # The cases that a variant does not run yet, until the back-end keeps to it: <variant>:<test name>:<case>, where the
 # variant may be * for all and the case is a GoogleTest pattern. Empty this as the back-end is mended.
 set(ZANDEL_GL_NOT_YET
-    # The program beyond the limits reaches the driver: the check fails it, and softpipe crashes in glLinkProgram.
-    "*:gles20:GlesPictureTest.AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut"
     # Mesa refuses separate depth and stencil buffers: without the packed ones the device draws with no stencil, and
     # masks are lost, as a phone without either would lose them.
     "no-packed-depth-stencil:gles20:GlesPictureTest.AMaskedSpriteAndItsCloneAreClippedEachAtItsOwnPlace"
     "no-packed-depth-stencil:pictures:MeshPictureTest.ParticlesAreSquaresAroundTheirPositionsOutsideTheScenesLastMask"
     "no-packed-depth-stencil:pictures:SpritePictureTest.MasksIntersectAndEndWithTheirScene"
     "no-packed-depth-stencil:showcase:*"
-    # At 128 vertex vectors a batch of sparks outgrows the matrices that its shader declares, and is left out.
-    "minimum:showcase:*"
-    "no-npot:showcase:*"
-    "no-surfaceless:showcase:*"
 )
 
 # zandel_add_test(<name> SOURCES <file>... [LIBRARIES <target>...] [THREADED] [JAVA] [BACKENDS | ON_CPU | ON_GLES20]

@@ -39,12 +39,14 @@ constexpr const char* CacheFragmentShader =
     "varying vec2 v_uv;\n"
     "void main()\n"
     "{\n"
-    "    vec4 t = texture2D(map, v_uv);\n"
-    "    if (control.y > 1.5)\n"
+    "    vec2 uv = mix(v_uv, fract(v_uv), vec2(mod(floor(control.y / 4.0), 2.0), floor(control.y / 8.0)));\n"
+    "    float reading = mod(control.y, 4.0);\n"
+    "    vec4 t = texture2D(map, uv);\n"
+    "    if (reading > 1.5)\n"
     "        t.rgb = vec3(1.0);\n"
     "    vec4 c = t * color;\n"
     "    float a = control.x > 0.5 ? clamp(c.a, 0.0, 1.0) : 1.0;\n"
-    "    bool premultiplied = control.y > 0.5 && control.y < 1.5;\n"
+    "    bool premultiplied = reading > 0.5 && reading < 1.5;\n"
     "    vec3 rgb = clamp(c.rgb, 0.0, 1.0) * (premultiplied ? clamp(color.a, 0.0, 1.0) : a);\n"
     "    gl_FragColor = vec4(rgb, a);\n"
     "}\n";
@@ -86,9 +88,9 @@ void GlesRenderer::DrawCache(const CachedShape& shape, const Placement& placemen
     float reading = TexelReading::Straight;
     if (GlesTexture* texture = shape.texture) {
         const GLenum wrap = texture->GetWrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        reading = texture->GetTexelReading({wrap, wrap});
         if (!texture->Bind(*m_context, 0, {wrap, wrap}))
             return;
-        reading = texture->GetTexelReading();
     } else {
         m_state->BindTexture(0, m_white.GetName());
     }
@@ -109,9 +111,8 @@ void GlesRenderer::DrawCache(const CachedShape& shape, const Placement& placemen
     m_state->SetDrawState(state);
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
     m_state->EnableAttributes((1u << PositionSlot) | (1u << UVSlot));
-    glVertexAttribPointer(PositionSlot, PositionWidth, GL_FLOAT, GL_FALSE, CacheVertexBytes, nullptr);
-    glVertexAttribPointer(UVSlot, UVWidth, GL_FLOAT, GL_FALSE, CacheVertexBytes,
-                          reinterpret_cast<const void*>(PositionWidth * sizeof(float)));
+    m_state->PointAttribute(PositionSlot, PositionWidth, GL_FLOAT, CacheVertexBytes, 0);
+    m_state->PointAttribute(UVSlot, UVWidth, GL_FLOAT, CacheVertexBytes, PositionWidth * sizeof(float));
     if (isFan)
         glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(count));
     else

@@ -43,12 +43,8 @@ const OffscreenTarget* GlesFramebuffer::PrepareTarget(GlContext& context)
         return m_target.get();
 
     const SizeT<int> size(static_cast<int>(m_width), static_cast<int>(m_height));
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     m_target.reset();
     m_picture = nullptr;
-    if (size.width > largest || size.height > largest)
-        return nullptr;
 
     const GLuint outer = state.GetFramebuffer();
     auto target = std::make_unique<OffscreenTarget>(context, size, false);

@@ -55,14 +55,13 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
         return false;
 
     m_context = GlContext::Create(m_platform.GetContext());
-    GLint vectors = 0;
-    glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &vectors);
-    m_budget.vertexVectors = static_cast<unsigned>(std::max(vectors, 0));
+    m_limits = GlLimits::Read();
     // What the particle batches are sized by leaves room for the other uniforms of their material.
-    m_maxUniformVectors =
-        m_budget.vertexVectors > ReservedUniformVectors ? m_budget.vertexVectors - ReservedUniformVectors : 0;
+    m_maxUniformVectors = m_limits.vertexUniformVectors > ReservedUniformVectors
+                              ? m_limits.vertexUniformVectors - ReservedUniformVectors
+                              : 0;
     m_target = {};
-    return m_renderer.Create(*m_context, m_budget) && ResetSize(size) &&
+    return m_renderer.Create(*m_context, m_limits) && ResetSize(size) &&
            GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);
 }
 
@@ -109,6 +108,7 @@ void GlesDevice::UseTarget(const Target& target)
     m_renderer.Flush();
     m_target = target;
     GetState().BindFramebuffer(target.framebuffer);
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::ClearTarget(GLbitfield buffers)
@@ -119,6 +119,8 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
     GetState().SetDrawState({.depthWrite = true});
     glClearStencil(0);
     glClear(buffers);
+    constexpr GLbitfield DepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    m_isDepthStencilClear = (buffers & DepthStencil) == DepthStencil;
 }
 
 void GlesDevice::Clear()
@@ -162,6 +164,7 @@ void GlesDevice::Present()
         m_renderer.Flush();
         glFlush();
     }
+    m_renderer.EndFrame();
 }
 
 bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum)
@@ -201,10 +204,14 @@ void GlesDevice::NoticeNewScene()
 {
     if (GetSceneCounter() == 0) {
         UseContext();
-        ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Unless nothing was drawn since the frame's clear.
+        if (!m_isDepthStencilClear)
+            ClearTarget(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         m_maskLevel = 0;
         SetSceneCounter(1);
     }
+    // What comes next draws.
+    m_isDepthStencilClear = false;
 }
 
 void GlesDevice::DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type)

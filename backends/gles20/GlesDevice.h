@@ -128,13 +128,15 @@ private:
     std::shared_ptr<GlContext> m_context = GlContext::Create(EGL_NO_CONTEXT);
     GlesRenderer m_renderer;
     View m_view;
-    UniformBudget m_budget;
+    GlLimits m_limits;
     unsigned m_maxUniformVectors = 0;
     /// What is drawn into without a window.
     std::unique_ptr<OffscreenTarget> m_offscreen;
     bool m_lowColor = false;
     Target m_target;
     uint8_t m_maskLevel = 0;
+    /// Nothing was drawn into the target's depth and stencil since they were cleared.
+    bool m_isDepthStencilClear = false;
 
     /// The shadow-map pass: its light, which is null when the pass has none; whether its map is bound; what the light's
     /// view of the world is taken to clip space by; what is drawn into after it.

@@ -41,25 +41,30 @@ GLuint CompileShader(GLenum kind, const std::string& source, uint32_t materialId
 
 } // namespace
 
-std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const UniformBudget& budget,
-                                                uint32_t materialId, GlContext& context)
+std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const GlLimits& limits, uint32_t materialId,
+                                                GlContext& context)
 {
-    GLint units = 0, attributes = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
-    const size_t reads = static_cast<size_t>(std::count(program.reads.begin(), program.reads.end(), true));
-    if (program.samplers.size() > std::min<size_t>(StateCache::TextureUnits, units) ||
-        reads > std::min<size_t>(StateCache::AttributeSlots, attributes)) {
-        Trace(TraceLevel::Error,
-              "Could not build the program of material %u: it reads %zu textures and %zu attributes\n", materialId,
-              program.samplers.size(), reads);
+    // The state cache keeps this many attributes and units, and the samplers are numbered over the whole program.
+    GlLimits usable = limits;
+    usable.vertexAttributes = std::min<unsigned>(limits.vertexAttributes, StateCache::AttributeSlots);
+    usable.combinedTextureUnits = std::min<unsigned>(limits.combinedTextureUnits, StateCache::TextureUnits);
+    const auto reads = static_cast<unsigned>(std::count(program.reads.begin(), program.reads.end(), true));
+
+    // Where the attributes leave room, the transform comes with the vertices, so that draws can be joined.
+    const bool transformPerVertex = reads + TransformColumns <= usable.vertexAttributes;
+    const ShaderSources sources = WriteShaders(program, usable, transformPerVertex);
+    Excess excess = FindExcess(sources.needs, usable);
+    if (!excess && program.samplers.size() > usable.combinedTextureUnits)
+        excess = {"GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS", static_cast<unsigned>(program.samplers.size()),
+                  usable.combinedTextureUnits};
+    if (excess) {
+        Trace(TraceLevel::Warning,
+              "Leaving out the draws of material %u: its program needs %u of %s, and the device "
+              "has %u.\n",
+              materialId, excess.needed, excess.limit, excess.available);
         return nullptr;
     }
 
-    // Where the attributes leave room, the transform comes with the vertices, so that draws can be joined.
-    const bool transformPerVertex =
-        reads + TransformColumns <= std::min<size_t>(StateCache::AttributeSlots, attributes);
-    const ShaderSources sources = WriteShaders(program, budget, transformPerVertex);
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, sources.vertex, materialId);
     const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, sources.fragment, materialId) : 0;
     if (!fragment) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlContext.h"
+#include "GlLimits.h"
 
 #include "Program.h"
 
@@ -23,6 +24,7 @@ struct ShaderSources {
     std::unordered_map<const MaterialBlock*, unsigned> arrayCapacities;
     /// The draw's transform, when each vertex brings it as four columns; null when it is a uniform.
     const MaterialBlock* vertexTransform = nullptr;
+    ProgramNeeds needs;
 };
 
 /// The names of what the shaders declare. A block is known by its place in the instance's values.
@@ -42,11 +44,6 @@ inline constexpr const char* PlaceName = "z_place";
 /// What takes clip space to the GL viewport that covers a draw's pixels: x and y scaled by the first two numbers and
 /// moved by the last two times w.
 using Fit = std::array<float, 4>;
-
-/// How many uniform vectors the vertex shader has, and how many of them the program's arrays may take.
-struct UniformBudget {
-    unsigned vertexVectors = 0;
-};
 
 /// One uniform that the program reads from an instance's values, with what it was set to last.
 struct UniformSlot {
@@ -74,8 +71,9 @@ struct FragmentControl {
 /// A linked program of one material configuration, and where its uniforms and attributes are.
 class GlesProgram {
 public:
-    /// Null when it cannot be built; the log is traced with the material's ID.
-    static std::unique_ptr<GlesProgram> Build(const Program& program, const UniformBudget& budget, uint32_t materialId,
+    /// Null when it cannot be built. A program beyond the device's limits never reaches the driver: it is traced as a
+    /// Warning that names the material and the limit. A failed compile or link traces the log with the material's ID.
+    static std::unique_ptr<GlesProgram> Build(const Program& program, const GlLimits& limits, uint32_t materialId,
                                               GlContext& context);
 
     GlesProgram(const GlesProgram&) = delete;
@@ -138,15 +136,16 @@ private:
     bool m_hasReportedOverflow = false;
 };
 
-/// Writes the shaders of a program. Unused registers, uniforms and attributes are left out of each. With
-/// `transformPerVertex`, the draw's transform comes with the vertices where only the vertex shader reads it.
-ShaderSources WriteShaders(const Program& program, const UniformBudget& budget, bool transformPerVertex);
+/// Writes the shaders of a program, its arrays sized by the limits, and counts what they take of the device. Unused
+/// registers, uniforms and attributes are left out of each. With `transformPerVertex`, the draw's transform comes with
+/// the vertices where only the vertex shader reads it.
+ShaderSources WriteShaders(const Program& program, const GlLimits& limits, bool transformPerVertex);
 
 /// A configuration that keeps its GL program beside the flattened one.
 class GlesConfig final : public CompiledConfig {
 public:
     /// Builds on the first call. Null when the graph cannot be drawn.
-    GlesProgram* GetGlesProgram(const Material& material, const UniformBudget& budget, GlContext& context)
+    GlesProgram* GetGlesProgram(const Material& material, const GlLimits& limits, GlContext& context)
     {
         // A program belongs to the context that built it.
         if (m_context.get() != &context) {
@@ -156,7 +155,7 @@ public:
         }
         if (!std::exchange(m_built, true)) {
             if (const Program* program = GetProgram(material))
-                m_gles = GlesProgram::Build(*program, budget, material.GetID(), context);
+                m_gles = GlesProgram::Build(*program, limits, material.GetID(), context);
         }
         return m_gles.get();
     }

@@ -19,6 +19,8 @@ constexpr GLsizei VectorBytes = VectorWidth * sizeof(float);
 constexpr size_t QuadVertices = 4;
 /// The most vertices that 16-bit indices reach, in whole quads.
 constexpr size_t MaxIndexedVertices = 65536 / QuadVertices * QuadVertices;
+/// The batches of a frame that keep their vertices between frames; the rest share the last one and send theirs.
+constexpr size_t MaxRetainedBatches = 1024;
 
 /// White, and the coverage ramp that the anti-aliased materials look up: nothing up to u = 1/4, and all from 3/4 on.
 constexpr uint8_t WhiteTexel[] = {UINT8_MAX, UINT8_MAX, UINT8_MAX, UINT8_MAX};
@@ -100,7 +102,7 @@ GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentTe
     return program;
 }
 
-bool GlesRenderer::Create(GlContext& context, const UniformBudget& budget)
+bool GlesRenderer::Create(GlContext& context, const GlLimits& limits)
 {
     m_context = &context;
     m_state = &context.GetState();
@@ -108,7 +110,7 @@ bool GlesRenderer::Create(GlContext& context, const UniformBudget& budget)
     // The context is new: GL's state is made what the cache assumes.
     state.Reset();
     context.SetRenderer(this);
-    m_budget = budget;
+    m_limits = limits;
     glGenBuffers(1, &m_vertexBuffer);
     glGenBuffers(1, &m_indexBuffer);
     m_white.Create(state, WhiteTexel, GL_NEAREST);
@@ -142,6 +144,12 @@ void GlesRenderer::Release()
         return;
     m_batch = {};
     m_context->SetRenderer(nullptr);
+    for (const std::unique_ptr<Retained>& retained : m_retained) {
+        m_context->Delete(GlObject::Buffer, retained->vertexBuffer);
+        m_context->Delete(GlObject::Buffer, retained->indexBuffer);
+    }
+    m_retained.clear();
+    m_retainedUsed = 0;
     for (const GLuint buffer : {m_vertexBuffer, m_indexBuffer})
         m_context->Delete(GlObject::Buffer, buffer);
     m_vertexBuffer = m_indexBuffer = 0;
@@ -212,7 +220,7 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
 {
     auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
     const Material& graph = *material.GetMaterial();
-    GlesProgram* program = config ? config->GetGlesProgram(graph, m_budget, *m_context) : nullptr;
+    GlesProgram* program = config ? config->GetGlesProgram(graph, m_limits, *m_context) : nullptr;
     if (!program)
         return;
     // An element beyond the room would read as zero: a bone would pull its vertices to the origin.
@@ -229,22 +237,30 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
     Geometry completed = geometry;
     m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
                        placement.surfaceHeight);
+    // A flat shape's edges follow its place on the screen, which no version names; its wipe coordinates follow its
+    // vertices and frame, which the version does.
+    for (unsigned edge = Attribute::Edge0; edge <= Attribute::Edge3; ++edge) {
+        if (completed.streams[edge].data != geometry.streams[edge].data)
+            completed.version = GeometryVersion::Unknown;
+    }
     const unsigned char* values = std::as_const(material).GetInstanceData();
     Batch next;
     next.program = program;
     next.state = state;
     const bool isResolved = ResolveUnits(*program, values, next.units, m_premultiplied);
-    const bool hasPremultiplied =
-        std::find(m_premultiplied.begin(), m_premultiplied.end(), TexelReading::Premultiplied) != m_premultiplied.end();
+    const bool hasPremultiplied = std::any_of(m_premultiplied.begin(), m_premultiplied.end(), [](float reading) {
+        return TexelReading::GetKind(reading) == TexelReading::Premultiplied;
+    });
     control.brightest = hasPremultiplied ? FLT_MAX : 1.0f;
     next.control = control;
     if (!FitPlacement(placement, next.fit, next.bounds))
         return;
 
     const size_t count = completed.GetVertexCount();
-    const bool joins = isResolved && m_batch.program == program && m_batch.units == next.units &&
-                       m_batch.state == state && m_batch.control == control && m_batch.fit == next.fit &&
-                       m_batch.bounds == next.bounds && m_batch.vertexCount + count <= MaxIndexedVertices &&
+    const bool joins = isResolved && m_batch.program == program && program->GetVertexTransform() &&
+                       m_batch.units == next.units && m_batch.state == state && m_batch.control == control &&
+                       m_batch.fit == next.fit && m_batch.bounds == next.bounds &&
+                       m_batch.vertexCount + count <= MaxIndexedVertices &&
                        program->Matches(values, next.fit, control, m_premultiplied);
     if (!joins) {
         Flush();
@@ -254,13 +270,14 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
             return;
         program->SetValues(values, fit, control, m_premultiplied);
         m_state->SetDrawState(state);
-        if (!program->GetVertexTransform() || count > MaxIndexedVertices) {
+        if (count > MaxIndexedVertices) {
             SubmitVertices(*program, completed, values);
             return SubmitTriangles(*program, completed);
         }
         m_batch = next;
+        m_batch.retained = &TakeRetained(*program);
     }
-    AppendToBatch(*program, completed, values);
+    AppendToBatch(*program, completed, values, completed.version);
 }
 
 void GlesRenderer::DrawOverlaid(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
@@ -297,7 +314,7 @@ void GlesRenderer::DrawOverlaid(const Geometry& geometry, MaterialProperty& mate
         m_vertices.insert(m_vertices.end(), {point.x, point.y, 0.0f, 1.0f});
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
     m_state->EnableAttributes(1);
-    glVertexAttribPointer(0, VectorWidth, GL_FLOAT, GL_FALSE, VectorBytes, nullptr);
+    m_state->PointAttribute(0, VectorWidth, GL_FLOAT, VectorBytes, 0);
     glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(std::size(WholeClipSpace)));
 }
 
@@ -326,8 +343,9 @@ GlesRenderer::UnitUse GlesRenderer::ResolveUnit(const SamplerUse& sampler, const
     }
     const TextureWrapMode::Enum u = block->OverrideWrapMode ? block->WrapModeU : texture->GetWrapMode();
     const TextureWrapMode::Enum v = block->OverrideWrapMode ? block->WrapModeV : texture->GetWrapMode();
-    premultiplied = gles->GetTexelReading();
-    return {gles, {ToGlWrap(u), ToGlWrap(v)}};
+    const SamplingState sampling{ToGlWrap(u), ToGlWrap(v)};
+    premultiplied = gles->GetTexelReading(sampling);
+    return {gles, sampling};
 }
 
 bool GlesRenderer::ResolveUnits(const GlesProgram& program, const unsigned char* values,
@@ -361,8 +379,7 @@ bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char*
     return true;
 }
 
-void GlesRenderer::WriteVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
-                                 float* target)
+void GlesRenderer::WriteAttributes(const GlesProgram& program, const Geometry& geometry, float* target)
 {
     const size_t count = geometry.GetVertexCount();
     const size_t stride = program.GetAttributeCount() * VectorWidth;
@@ -384,35 +401,115 @@ void GlesRenderer::WriteVertices(const GlesProgram& program, const Geometry& geo
             }
         }
     }
+}
 
-    const MaterialBlock* transform = program.GetVertexTransform();
-    if (!transform)
-        return;
-    float columns[TransformColumns * VectorWidth];
-    for (unsigned i = 0; i < std::size(columns); ++i)
-        columns[i] = ReadGlobal(*transform, values + transform->GetInstanceOffset(), i);
+GlesRenderer::Columns GlesRenderer::ReadColumns(const GlesProgram& program, const unsigned char* values)
+{
+    Columns columns = {};
+    if (const MaterialBlock* transform = program.GetVertexTransform()) {
+        for (unsigned i = 0; i < columns.size(); ++i)
+            columns[i] = ReadGlobal(*transform, values + transform->GetInstanceOffset(), i);
+    }
+    return columns;
+}
+
+void GlesRenderer::WriteColumns(const GlesProgram& program, const Columns& columns, size_t count, float* target)
+{
+    const size_t stride = program.GetAttributeCount() * VectorWidth;
     float* next = target + program.GetTransformSlot() * VectorWidth;
     for (size_t vertex = 0; vertex < count; ++vertex, next += stride)
-        std::copy(std::begin(columns), std::end(columns), next);
+        std::copy(columns.begin(), columns.end(), next);
 }
 
 void GlesRenderer::SubmitVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values)
 {
     m_vertices.resize(geometry.GetVertexCount() * program.GetAttributeCount() * VectorWidth);
-    WriteVertices(program, geometry, values, m_vertices.data());
+    WriteAttributes(program, geometry, m_vertices.data());
+    if (program.GetVertexTransform())
+        WriteColumns(program, ReadColumns(program, values), geometry.GetVertexCount(), m_vertices.data());
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
     m_state->EnableAttributes((1u << program.GetAttributeCount()) - 1);
     PointAttributes(program, 0);
 }
 
-void GlesRenderer::AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values)
+GlesRenderer::Retained& GlesRenderer::TakeRetained(const GlesProgram& program)
 {
+    if (m_retainedUsed == m_retained.size() && m_retained.size() < MaxRetainedBatches) {
+        auto& made = m_retained.emplace_back(std::make_unique<Retained>());
+        glGenBuffers(1, &made->vertexBuffer);
+        glGenBuffers(1, &made->indexBuffer);
+    }
+    Retained& retained = *m_retained[std::min(m_retainedUsed++, m_retained.size() - 1)];
+    Layout layout{.transformSlot = program.GetTransformSlot(), .attributeCount = program.GetAttributeCount()};
+    for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute)
+        layout.slots[attribute] = program.GetAttributeSlot(static_cast<Attribute::Enum>(attribute));
+    if (retained.layout != layout) {
+        retained.layout = layout;
+        retained.parts.clear();
+    }
+    return retained;
+}
+
+void GlesRenderer::AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
+                                 uint64_t version)
+{
+    Retained& retained = *m_batch.retained;
+    const size_t draw = m_batch.drawCount++;
+    const size_t firstVertex = m_batch.vertexCount;
+    const size_t count = geometry.GetVertexCount();
+    m_batch.vertexCount += count;
+    // A draw of the same geometry in the same place as in the batch before finds its vertices and indices there.
+    const bool isKept = !m_batch.shifted && draw < retained.parts.size() && version != GeometryVersion::Unknown &&
+                        retained.parts[draw].version == version && retained.parts[draw].vertexCount == count;
+    if (isKept) {
+        m_batch.indexCount += retained.parts[draw].indexCount;
+    } else {
+        if (draw >= retained.parts.size())
+            retained.parts.resize(draw + 1);
+        const size_t stride = program.GetAttributeCount() * VectorWidth;
+        if (retained.vertices.size() < m_batch.vertexCount * stride)
+            retained.vertices.resize(m_batch.vertexCount * stride);
+        WriteAttributes(program, geometry, retained.vertices.data() + firstVertex * stride);
+        m_batch.vertexChange.Add(firstVertex * stride, count * stride);
+
+        m_indices.clear();
+        AppendTriangles(geometry, firstVertex, m_indices);
+        const size_t firstIndex = m_batch.indexCount;
+        m_batch.indexCount += m_indices.size();
+        if (retained.indices.size() < m_batch.indexCount)
+            retained.indices.resize(m_batch.indexCount);
+        std::copy(m_indices.begin(), m_indices.end(), retained.indices.begin() + firstIndex);
+        m_batch.indexChange.Add(firstIndex, m_indices.size());
+
+        Retained::Part& part = retained.parts[draw];
+        m_batch.shifted = m_batch.shifted || part.vertexCount != count || part.indexCount != m_indices.size();
+        part = {.version = version, .vertexCount = count, .indexCount = m_indices.size()};
+    }
+
+    if (!program.GetVertexTransform())
+        return;
+    const Columns columns = ReadColumns(program, values);
+    if (draw == 0) {
+        m_batch.firstColumns = columns;
+        return;
+    }
+    if (draw == 1)
+        WriteBatchColumns(program, 0, 0, m_batch.firstColumns);
+    WriteBatchColumns(program, draw, firstVertex, columns);
+}
+
+void GlesRenderer::WriteBatchColumns(const GlesProgram& program, size_t draw, size_t firstVertex,
+                                     const Columns& columns)
+{
+    Retained& retained = *m_batch.retained;
+    Retained::Part& part = retained.parts[draw];
+    if (part.hasColumns && part.columns == columns)
+        return;
     const size_t stride = program.GetAttributeCount() * VectorWidth;
-    const size_t first = m_batchVertices.size();
-    m_batchVertices.resize(first + geometry.GetVertexCount() * stride);
-    WriteVertices(program, geometry, values, m_batchVertices.data() + first);
-    AppendTriangles(geometry, m_batch.vertexCount, m_batchIndices);
-    m_batch.vertexCount += geometry.GetVertexCount();
+    WriteColumns(program, columns, part.vertexCount, retained.vertices.data() + firstVertex * stride);
+    m_batch.vertexChange.Add(firstVertex * stride, part.vertexCount * stride);
+    part.columns = columns;
+    part.hasColumns = true;
 }
 
 bool GlesRenderer::AppendTriangles(const Geometry& geometry, size_t base, std::vector<unsigned short>& indices)
@@ -432,26 +529,65 @@ void GlesRenderer::Flush()
 {
     if (!m_batch.program)
         return;
+    const Batch batch = std::exchange(m_batch, {});
+    DrawBatch(batch);
+}
 
-    const GlesProgram& program = *m_batch.program;
-    m_batch = {};
+void GlesRenderer::DrawBatch(const Batch& batch)
+{
+    const GlesProgram& program = *batch.program;
+    Retained& retained = *batch.retained;
+    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    // What the batch before held beyond this one is of no use to the next.
+    retained.parts.resize(batch.drawCount);
+    retained.vertices.resize(batch.vertexCount * stride);
+    retained.indices.resize(batch.indexCount);
+
     // Building another program may have put that one in use.
     m_state->UseProgram(program.GetName());
-    Upload(GL_ARRAY_BUFFER, m_batchVertices.data(), m_batchVertices.size() * sizeof(float));
-    m_state->EnableAttributes((1u << program.GetAttributeCount()) - 1);
+    SendRetained(GL_ARRAY_BUFFER, retained.vertexBuffer, retained.vertexCapacity, retained.vertices.data(),
+                 retained.vertices.size(), sizeof(float), batch.vertexChange);
+    uint32_t arrays = (1u << program.GetAttributeCount()) - 1;
+    if (program.GetVertexTransform() && batch.drawCount == 1) {
+        // The transform of a draw alone is the same for all its vertices. An attribute whose array is off reads the
+        // value set for it, so the vertices need not hold it.
+        const auto slot = static_cast<GLuint>(program.GetTransformSlot());
+        arrays &= ~(((1u << TransformColumns) - 1) << slot);
+        for (unsigned column = 0; column < TransformColumns; ++column)
+            glVertexAttrib4fv(slot + column, batch.firstColumns.data() + column * VectorWidth);
+    }
+    m_state->EnableAttributes(arrays);
     PointAttributes(program, 0);
-    DrawIndexed(m_batchIndices);
-    m_batchVertices.clear();
-    m_batchIndices.clear();
+    SendRetained(GL_ELEMENT_ARRAY_BUFFER, retained.indexBuffer, retained.indexCapacity, retained.indices.data(),
+                 retained.indices.size(), sizeof(unsigned short), batch.indexChange);
+    if (batch.indexCount > 0)
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlesRenderer::SendRetained(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t count,
+                                size_t elementBytes, const Range& change)
+{
+    target == GL_ARRAY_BUFFER ? m_state->BindArrayBuffer(buffer) : m_state->BindElementBuffer(buffer);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (count > capacity) {
+        // A buffer made anew holds nothing yet.
+        capacity = std::max(count, capacity + capacity / 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity * elementBytes), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(count * elementBytes), bytes);
+        return;
+    }
+    const size_t end = std::min(change.end, count);
+    if (change.first < end)
+        glBufferSubData(target, static_cast<GLintptr>(change.first * elementBytes),
+                        static_cast<GLsizeiptr>((end - change.first) * elementBytes),
+                        bytes + change.first * elementBytes);
 }
 
 void GlesRenderer::PointAttributes(const GlesProgram& program, size_t firstVertex)
 {
     const GLsizei stride = static_cast<GLsizei>(program.GetAttributeCount()) * VectorBytes;
-    for (unsigned slot = 0; slot < program.GetAttributeCount(); ++slot) {
-        const auto offset = static_cast<uintptr_t>(firstVertex * stride + slot * VectorBytes);
-        glVertexAttribPointer(slot, VectorWidth, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
-    }
+    for (unsigned slot = 0; slot < program.GetAttributeCount(); ++slot)
+        m_state->PointAttribute(slot, VectorWidth, GL_FLOAT, stride, firstVertex * stride + slot * VectorBytes);
 }
 
 void GlesRenderer::SubmitTriangles(const GlesProgram& program, const Geometry& geometry)
@@ -535,7 +671,7 @@ bool GlesRenderer::PreparePlainShape(std::span<const Vector3> points, const Plac
     glUniform4fv(m_plainFit, 1, fit.data());
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
     m_state->EnableAttributes(1);
-    glVertexAttribPointer(0, VectorWidth, GL_FLOAT, GL_FALSE, VectorBytes, nullptr);
+    m_state->PointAttribute(0, VectorWidth, GL_FLOAT, VectorBytes, 0);
     return true;
 }
 

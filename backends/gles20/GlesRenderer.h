@@ -7,7 +7,10 @@
 #include <lumora/material/graph/MaterialProperty.h>
 #include <lumora/render/effects/Mask.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace lumora::zandel::gles20 {
@@ -20,12 +23,13 @@ struct Placement {
     int surfaceHeight;
 };
 
-/// Turns geometry and a material instance into a GL draw: program, uniforms, textures, vertices. Its storage only grows
-/// and it creates no GL object after `Create`, so a steady frame allocates nothing. Render thread only.
+/// Turns geometry and a material instance into a GL draw: program, uniforms, textures, vertices. A batch of draws keeps
+/// its vertices and indices on the GPU, and sends again only what changed since the frame before. Its storage only
+/// grows, and a steady frame makes no GL object and allocates nothing. Render thread only.
 class GlesRenderer {
 public:
     /// Draws in that context, which is current, until `Release`.
-    bool Create(GlContext& context, const UniformBudget& budget);
+    bool Create(GlContext& context, const GlLimits& limits);
     void Release();
 
     /// The instance holds its configuration. The draw may wait to join the next ones, until `Flush`.
@@ -33,6 +37,8 @@ public:
               const DrawState& state, FragmentControl control);
     /// Issues the draws that wait to be joined. Whatever else changes GL state calls it first.
     void Flush();
+    /// The next batches belong to the next frame, and are matched with those that came in their place in this one.
+    void EndFrame() { m_retainedUsed = 0; }
     /// Raises the stencil of the pixels that the mask covers from `level` to the next, or, with a null mask, lowers all
     /// pixels at `level` back to the one below.
     void DrawStencil(const Mask* mask, const Placement& placement, const Matrix4& toClip, uint8_t level);
@@ -66,6 +72,51 @@ private:
         bool operator==(const UnitUse&) const = default;
     };
 
+    static constexpr size_t TransformValues = TransformColumns * 4;
+    using Columns = std::array<float, TransformValues>;
+
+    /// Where a program reads each number of a vertex: the same layout gives the same bytes for the same geometry.
+    struct Layout {
+        std::array<int, Attribute::Count> slots = {};
+        int transformSlot = -1;
+        unsigned attributeCount = 0;
+        bool operator==(const Layout&) const = default;
+    };
+
+    /// Elements from `first` up to `end`.
+    struct Range {
+        size_t first = SIZE_MAX;
+        size_t end = 0;
+        void Add(size_t from, size_t count)
+        {
+            first = std::min(first, from);
+            end = std::max(end, from + count);
+        }
+    };
+
+    /// A batch's vertices and indices as they were last sent, on the GPU and here, and the draws that made them.
+    struct Retained {
+        /// What one draw put there.
+        struct Part {
+            uint64_t version = GeometryVersion::Unknown;
+            size_t vertexCount = 0;
+            size_t indexCount = 0;
+            /// The transform that its vertices hold, unless `hasColumns` is false.
+            Columns columns = {};
+            bool hasColumns = false;
+        };
+
+        GLuint vertexBuffer = 0;
+        GLuint indexBuffer = 0;
+        /// In elements.
+        size_t vertexCapacity = 0;
+        size_t indexCapacity = 0;
+        Layout layout;
+        std::vector<Part> parts;
+        std::vector<float> vertices;
+        std::vector<unsigned short> indices;
+    };
+
     /// Draws that differ only in their transform, which comes with their vertices, waiting to be issued as one.
     struct Batch {
         GlesProgram* program = nullptr;
@@ -75,6 +126,16 @@ private:
         Fit fit = {};
         RectangleT<int> bounds;
         size_t vertexCount = 0;
+        size_t indexCount = 0;
+        size_t drawCount = 0;
+        Retained* retained = nullptr;
+        /// A draw came at another place than in the batch before: those after it are written anew too.
+        bool shifted = false;
+        /// What was written, in floats and in indices.
+        Range vertexChange;
+        Range indexChange;
+        /// The first draw's transform, written with its vertices only when another draw joins it.
+        Columns firstColumns = {};
     };
 
     /// The draw's pixels and how clip space is fitted to them. False when it has none.
@@ -88,9 +149,19 @@ private:
     /// What the program's samplers would read; false when a texture has to be made or changed first.
     bool ResolveUnits(const GlesProgram& program, const unsigned char* values,
                       std::array<UnitUse, StateCache::TextureUnits>& units, std::vector<float>& premultiplied) const;
-    void AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values);
-    void WriteVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
-                       float* target);
+    /// The batch whose place in the frame comes next, ready for the program's vertices.
+    Retained& TakeRetained(const GlesProgram& program);
+    void AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
+                       uint64_t version);
+    /// Writes a draw's transform into the batch's vertices, unless they hold it already.
+    void WriteBatchColumns(const GlesProgram& program, size_t draw, size_t firstVertex, const Columns& columns);
+    /// Sends what changed of a batch's vertices or indices, or all of them to a buffer that has to grow.
+    void SendRetained(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t count,
+                      size_t elementBytes, const Range& change);
+    void DrawBatch(const Batch& batch);
+    static Columns ReadColumns(const GlesProgram& program, const unsigned char* values);
+    void WriteAttributes(const GlesProgram& program, const Geometry& geometry, float* target);
+    static void WriteColumns(const GlesProgram& program, const Columns& columns, size_t count, float* target);
     bool BindTextures(const GlesProgram& program, const unsigned char* values, std::vector<float>& premultiplied);
     void SubmitVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values);
     void PointAttributes(const GlesProgram& program, size_t firstVertex);
@@ -113,7 +184,7 @@ private:
 
     GlContext* m_context = nullptr;
     StateCache* m_state = nullptr;
-    UniformBudget m_budget;
+    GlLimits m_limits;
     GLuint m_vertexBuffer = 0;
     GLuint m_indexBuffer = 0;
     size_t m_vertexCapacity = 0;
@@ -145,8 +216,9 @@ private:
     /// Each unit's `TexelReading`.
     std::vector<float> m_premultiplied;
     Batch m_batch;
-    std::vector<float> m_batchVertices;
-    std::vector<unsigned short> m_batchIndices;
+    /// In the order in which the frame's batches come; a frame takes the first `m_retainedUsed`.
+    std::vector<std::unique_ptr<Retained>> m_retained;
+    size_t m_retainedUsed = 0;
 };
 
 } // namespace lumora::zandel::gles20

@@ -159,7 +159,6 @@ void GlesTexture::Adopt(const OffscreenTarget& target)
     m_changed = false;
     m_source = GetSource();
     m_sampling = {};
-    m_uploadedSize = {Width, Height};
     SetFlipped(true);
 }
 
@@ -258,7 +257,6 @@ bool GlesTexture::Upload(StateCache& state, int unit)
     glPixelStorei(GL_UNPACK_ALIGNMENT, TextureRowAlignment);
     glTexImage2D(GL_TEXTURE_2D, 0, layout.format, level.width, level.height, 0, layout.format, layout.type, texels);
     uint64_t allocated = uint64_t(level.width) * level.height * layout.bytes;
-    m_uploadedSize = {level.width, level.height};
     // Texels show as blocks where the texture is enlarged, as on the software back-end.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     if (!CanMipmap(level.width, level.height)) {
@@ -311,12 +309,23 @@ void GlesTexture::CountDeviceMemory(uint64_t bytes)
     SetAllocatedSize(stored);
 }
 
-float GlesTexture::GetTexelReading() const
+SizeT<int> GlesTexture::GetFirstLevelSize() const
 {
+    const List<MipLevel>& levels = Levels;
+    return levels.IsEmpty() ? SizeT<int>(Width, Height) : SizeT<int>(levels[0].width, levels[0].height);
+}
+
+float GlesTexture::GetTexelReading(const SamplingState& sampling) const
+{
+    float wraps = 0.0f;
+    if (const SizeT<int> size = GetFirstLevelSize(); !CanMipmap(size.width, size.height)) {
+        wraps += sampling.wrapS == GL_REPEAT ? TexelReading::RepeatS : 0.0f;
+        wraps += sampling.wrapT == GL_REPEAT ? TexelReading::RepeatT : 0.0f;
+    }
     // GL samples an alpha texture as black.
     if (GetFormat() == TextureFormat::Alpha8 && !m_adopted)
-        return TexelReading::AlphaOnly;
-    return Premultiply ? TexelReading::Premultiplied : TexelReading::Straight;
+        return TexelReading::AlphaOnly + wraps;
+    return (Premultiply ? TexelReading::Premultiplied : TexelReading::Straight) + wraps;
 }
 
 void GlesTexture::ApplySampling(StateCache& state, int unit, const SamplingState& sampling)
@@ -325,8 +334,9 @@ void GlesTexture::ApplySampling(StateCache& state, int unit, const SamplingState
         return;
     // The parameters go to the active unit's texture, which is this one only once it is selected.
     state.SelectTexture(unit, m_name);
-    // Without full support a texture whose sides are not powers of two only clamps.
-    const bool canRepeat = CanMipmap(m_uploadedSize.width, m_uploadedSize.height);
+    // Without full support a texture whose sides are not powers of two only clamps; the shader repeats it.
+    const SizeT<int> size = GetFirstLevelSize();
+    const bool canRepeat = CanMipmap(size.width, size.height);
     const auto wrap = [&](GLenum mode) { return canRepeat ? mode : GL_CLAMP_TO_EDGE; };
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(sampling.wrapS));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(sampling.wrapT));

@@ -5,6 +5,7 @@
 #include <lumora/foundation/strings/String.h>
 #include <lumora/render/textures/Texture.h>
 
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct TexelReading {
     static constexpr float Premultiplied = 1.0f;
     /// Only alpha is stored, and the colour is white.
     static constexpr float AlphaOnly = 2.0f;
+    /// Added to one of those where GL cannot repeat the texture on that axis, so that the shader wraps the coordinate.
+    static constexpr float RepeatS = 4.0f;
+    static constexpr float RepeatT = 8.0f;
+
+    /// Which of the first three a reading holds.
+    static float GetKind(float reading) { return std::fmod(reading, RepeatS); }
 };
 
 /// A texture with a copy on the GPU. The copy is made when the texture is first drawn, and again only after its pixels,
@@ -64,8 +71,8 @@ public:
     /// draws without it.
     void Adopt(const OffscreenTarget& target);
 
-    /// One of the `TexelReading` values, for the shader that samples the copy.
-    float GetTexelReading() const;
+    /// The `TexelReading` for the shader that samples the copy so: the repeat that GL cannot do is the shader's.
+    float GetTexelReading(const SamplingState& sampling) const;
 
 private:
     /// What changes when the pixels do, as far as this class can see without reading them.
@@ -83,6 +90,8 @@ private:
     void CountDeviceMemory(uint64_t bytes);
     /// Sets the wrap modes where they change, on the texture bound to `unit`.
     void ApplySampling(StateCache& state, int unit, const SamplingState& sampling);
+    /// The size that the copy has in GL.
+    SizeT<int> GetFirstLevelSize() const;
 
     GLuint m_name = 0;
     std::shared_ptr<GlContext> m_context;
@@ -92,8 +101,6 @@ private:
     std::weak_ptr<const void> m_owner;
     Source m_source;
     SamplingState m_sampling;
-    /// The first level's size in GL.
-    SizeT<int> m_uploadedSize;
 };
 
 /// An RGBA texture of one row that the device makes itself: the white of a texture variable without a texture, and

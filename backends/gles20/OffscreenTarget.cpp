@@ -39,6 +39,12 @@ OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, boo
 {
     StateCache& state = context.GetState();
     const SizeT<int> stored(std::max(size.width, 1), std::max(size.height, 1));
+    if (const int largest = GetLargestSide(); stored.width > largest || stored.height > largest) {
+        Trace(TraceLevel::Warning,
+              "An off-screen target of %d x %d is larger than the %d pixels on a side that the device takes.\n",
+              stored.width, stored.height, largest);
+        return;
+    }
     glGenTextures(1, &m_color);
     state.SelectTexture(0, m_color);
     const GLenum format = lowColor ? GL_RGB : GL_RGBA;
@@ -64,6 +70,14 @@ OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, boo
             return;
         }
     }
+}
+
+int OffscreenTarget::GetLargestSide()
+{
+    GLint texture = 0, renderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    return std::min(texture, renderbuffer);
 }
 
 OffscreenTarget::~OffscreenTarget()

@@ -18,11 +18,16 @@ public:
         enum Enum { Packed, Separate, DepthOnly, None };
     };
 
-    /// 5-6-5 colour without alpha when `lowColor`, else 8-bit RGBA.
+    /// 5-6-5 colour without alpha when `lowColor`, else 8-bit RGBA. One with a side beyond `GetLargestSide` is not
+    /// complete, with a Warning, and makes nothing in GL.
     OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor);
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
     ~OffscreenTarget();
+
+    /// The longest side that a target may have in the current context: the least of GL's largest texture and
+    /// renderbuffer sides.
+    static int GetLargestSide();
 
     bool IsComplete() const { return m_complete; }
     GLuint GetFramebuffer() const { return m_framebuffer; }

@@ -2,17 +2,20 @@
 
 #include "GlesProgram.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace lumora::zandel::gles20 {
 namespace {
 
 constexpr unsigned VectorWidth = 4;
 constexpr const char* Components = "xyzw";
-/// Stands in for an alpha of 0 under a colour that is multiplied by it and yet is not black.
-constexpr const char* LeastAlpha = "1.52587890625e-05";
+/// Stands in for an alpha of 0 under a colour that is multiplied by it and yet is not black: the least number that a
+/// fragment shader without high precision is sure to hold, so that the division stays one.
+constexpr const char* LeastAlpha = "6.103515625e-05";
 /// An alpha below this changes no pixel and hides nothing.
 constexpr const char* InvisibleAlpha = "0.00196078431";
 
@@ -89,53 +92,165 @@ private:
     std::vector<bool> m_live;
 };
 
-/// The uniforms, samplers and attributes that the two shaders declare, numbered as `GlesProgram` finds them.
+/// The instructions that one shader carries out: those of its own stage and those of the draw stage that it reads.
+struct ShaderPlan {
+    Stage::Enum stage = Stage::Vertex;
+    std::vector<bool> draw;
+    std::vector<bool> own;
+
+    template <class Visit>
+    void ForEach(const Program& program, Visit visit) const
+    {
+        for (size_t i = 0; i < draw.size(); ++i) {
+            if (draw[i])
+                visit(program.stages[Stage::Draw][i]);
+        }
+        for (size_t i = 0; i < own.size(); ++i) {
+            if (own[i])
+                visit(program.stages[stage][i]);
+        }
+    }
+};
+
+ShaderPlan PlanVertexShader(const Program& program)
+{
+    Liveness liveness(program.registerCount);
+    for (const Register r : program.position)
+        liveness.Mark(r);
+    for (const Register r : program.varyings)
+        liveness.Mark(r);
+    ShaderPlan plan{.stage = Stage::Vertex, .draw = {}, .own = liveness.Walk(program.stages[Stage::Vertex])};
+    plan.draw = liveness.Walk(program.stages[Stage::Draw]);
+    return plan;
+}
+
+ShaderPlan PlanFragmentShader(const Program& program)
+{
+    Liveness liveness(program.registerCount);
+    for (const Register r : program.color)
+        liveness.Mark(r);
+    ShaderPlan plan{.stage = Stage::Fragment, .draw = {}, .own = liveness.Walk(program.stages[Stage::Fragment])};
+    plan.draw = liveness.Walk(program.stages[Stage::Draw]);
+    return plan;
+}
+
+/// The uniforms, samplers and attributes that the two shaders declare, numbered as `GlesProgram` finds them, and what
+/// they take of the device. The arrays get what the other uniforms leave of each shader's vectors, the same number of
+/// elements each, so that arrays read together with one index (the matrices and colours of a particle batch) hold
+/// as many elements as each other.
 class Declarations {
 public:
-    explicit Declarations(const Program& program, const UniformBudget& budget)
+    Declarations(const Program& program, const ShaderPlan& vertex, const ShaderPlan& fragment, const GlLimits& limits,
+                 const MaterialBlock* transform)
     {
-        unsigned globalRows = 0, arrays = 0;
         for (const auto& stage : program.stages) {
             for (const Instruction& instruction : stage) {
                 if (instruction.opcode == Opcode::Global)
                     m_globalWidths[instruction.block] =
                         std::max(m_globalWidths[instruction.block], instruction.index + 1u);
-                if (instruction.opcode == Opcode::Element && !m_arrayWidths.contains(instruction.block)) {
-                    m_arrayWidths[instruction.block] = instruction.width;
-                    ++arrays;
-                }
+                if (instruction.opcode == Opcode::Element)
+                    m_arrayWidths.try_emplace(instruction.block, instruction.width);
             }
         }
-        for (const auto& [block, width] : m_globalWidths)
-            globalRows += GetRows(width);
-        // The rest of the vertex shader's vectors, less a few for the compiler, are shared among the arrays.
-        constexpr unsigned Reserve = 4;
-        const unsigned free =
-            budget.vertexVectors > globalRows + Reserve ? budget.vertexVectors - globalRows - Reserve : 0;
-        m_arrayCapacity = arrays > 0 ? free / arrays : 0;
+        m_shaders[0] = Gather(program, vertex, transform);
+        m_shaders[1] = Gather(program, fragment, nullptr);
+        Share(m_shaders[0], limits.vertexUniformVectors);
+        // A fragment shader's integers may have only 10 bits, and its indices are integers.
+        Share(m_shaders[1], std::min(limits.fragmentUniformVectors, MaxFragmentIndex));
+        for (const auto& [block, width] : m_arrayWidths) {
+            unsigned elements = UINT_MAX;
+            for (const Shader& shader : m_shaders) {
+                if (shader.arrays.contains(block))
+                    elements = std::min(elements, shader.elements);
+            }
+            // Each shader declares an array that both read alike. At least one element, so that an array for which
+            // nothing is left shows in the needs.
+            m_capacities[block] = std::max(elements == UINT_MAX ? 0u : elements, 1u) * GetRows(width);
+        }
+
+        m_needs.vertexUniformVectors = CountVectors(m_shaders[0]);
+        m_needs.fragmentUniformVectors = CountVectors(m_shaders[1]);
+        bool readsFragmentCoord = false;
+        fragment.ForEach(program, [&](const Instruction& instruction) {
+            readsFragmentCoord = readsFragmentCoord || instruction.opcode == Opcode::FragmentCoord;
+        });
+        // The vertex shader writes every row that holds a varying; the fragment's window coordinates take one more.
+        m_needs.varyingVectors =
+            GetRows(static_cast<unsigned>(program.varyings.size())) + (readsFragmentCoord ? 1u : 0u);
+        m_needs.vertexTextureUnits = static_cast<unsigned>(m_shaders[0].samplers.size());
+        m_needs.fragmentTextureUnits = static_cast<unsigned>(m_shaders[1].samplers.size());
+        std::unordered_set<unsigned> attributes;
+        vertex.ForEach(program, [&](const Instruction& instruction) {
+            if (instruction.opcode == Opcode::Attribute)
+                attributes.insert(instruction.attribute);
+        });
+        m_needs.vertexAttributes = static_cast<unsigned>(attributes.size()) + (transform ? TransformColumns : 0u);
     }
 
     unsigned GetGlobalWidth(const MaterialBlock* block) const { return m_globalWidths.at(block); }
     unsigned GetArrayWidth(const MaterialBlock* block) const { return m_arrayWidths.at(block); }
     /// Vectors of one array, a whole number of elements.
-    unsigned GetArrayCapacity(const MaterialBlock* block) const
-    {
-        const unsigned rows = GetRows(GetArrayWidth(block));
-        return std::max(rows, m_arrayCapacity / rows * rows);
-    }
-
-    std::unordered_map<const MaterialBlock*, unsigned> GetArrayCapacities() const
-    {
-        std::unordered_map<const MaterialBlock*, unsigned> capacities;
-        for (const auto& [block, width] : m_arrayWidths)
-            capacities[block] = GetArrayCapacity(block);
-        return capacities;
-    }
+    unsigned GetArrayCapacity(const MaterialBlock* block) const { return m_capacities.at(block); }
+    const std::unordered_map<const MaterialBlock*, unsigned>& GetArrayCapacities() const { return m_capacities; }
+    const ProgramNeeds& GetNeeds() const { return m_needs; }
 
 private:
+    /// The highest index that a fragment shader's integer is sure to hold, plus one.
+    static constexpr unsigned MaxFragmentIndex = 1u << 10;
+    /// Vectors that the arrays leave to the compiler, which may keep its constants among the uniforms.
+    static constexpr unsigned Reserve = 4;
+    /// `z_place` in the vertex shader, `z_control` in the fragment shader.
+    static constexpr unsigned FixedVectors = 1;
+
+    struct Shader {
+        std::unordered_set<const MaterialBlock*> globals;
+        std::unordered_set<const MaterialBlock*> arrays;
+        std::unordered_set<uint16_t> samplers;
+        unsigned globalRows = 0;
+        /// The counts of the arrays and the flags of the samplers, which pack four to a vector.
+        unsigned floats = 0;
+        unsigned elements = 0;
+    };
+
+    Shader Gather(const Program& program, const ShaderPlan& plan, const MaterialBlock* transform) const
+    {
+        Shader shader;
+        plan.ForEach(program, [&](const Instruction& instruction) {
+            if (instruction.opcode == Opcode::Global && instruction.block != transform)
+                shader.globals.insert(instruction.block);
+            else if (instruction.opcode == Opcode::Element)
+                shader.arrays.insert(instruction.block);
+            else if (instruction.opcode == Opcode::Sample)
+                shader.samplers.insert(instruction.index);
+        });
+        for (const MaterialBlock* block : shader.globals)
+            shader.globalRows += GetRows(GetGlobalWidth(block));
+        shader.floats = static_cast<unsigned>(shader.arrays.size() + shader.samplers.size());
+        return shader;
+    }
+
+    void Share(Shader& shader, unsigned vectors) const
+    {
+        unsigned elementRows = 0;
+        for (const MaterialBlock* block : shader.arrays)
+            elementRows += GetRows(GetArrayWidth(block));
+        const unsigned taken = FixedVectors + shader.globalRows + GetRows(shader.floats) + Reserve;
+        shader.elements = elementRows > 0 && vectors > taken ? (vectors - taken) / elementRows : 0;
+    }
+
+    unsigned CountVectors(const Shader& shader) const
+    {
+        unsigned vectors = FixedVectors + shader.globalRows + GetRows(shader.floats);
+        for (const MaterialBlock* block : shader.arrays)
+            vectors += GetArrayCapacity(block);
+        return vectors;
+    }
+
     std::unordered_map<const MaterialBlock*, unsigned> m_globalWidths;
     std::unordered_map<const MaterialBlock*, unsigned> m_arrayWidths;
-    unsigned m_arrayCapacity = 0;
+    std::unordered_map<const MaterialBlock*, unsigned> m_capacities;
+    std::array<Shader, 2> m_shaders;
+    ProgramNeeds m_needs;
 };
 
 class Writer {
@@ -145,20 +260,15 @@ public:
            const MaterialBlock* transform = nullptr)
         : m_program(program), m_declarations(declarations), m_isVertex(isVertex), m_transform(transform)
     {
+        for (const Instruction& instruction : program.stages[Stage::Draw]) {
+            if (instruction.opcode == Opcode::Constant)
+                m_constants.emplace(instruction.target, instruction.value);
+        }
     }
 
-    std::string Write(Liveness& liveness, const std::vector<Instruction>& stage, const std::string& ending)
+    std::string Write(const ShaderPlan& plan, const std::string& ending)
     {
-        const std::vector<bool> stageNeeded = liveness.Walk(stage);
-        const std::vector<bool> drawNeeded = liveness.Walk(m_program.stages[Stage::Draw]);
-        for (size_t i = 0; i < drawNeeded.size(); ++i) {
-            if (drawNeeded[i])
-                Emit(m_program.stages[Stage::Draw][i]);
-        }
-        for (size_t i = 0; i < stageNeeded.size(); ++i) {
-            if (stageNeeded[i])
-                Emit(stage[i]);
-        }
+        plan.ForEach(m_program, [&](const Instruction& instruction) { Emit(instruction); });
         return m_declarations_text + "void main()\n{\n" + m_body + ending + "}\n";
     }
 
@@ -252,18 +362,22 @@ private:
     /// alpha alone (the unit's `TexelReading`).
     void EmitSample(const Instruction& in)
     {
-        const std::string texel = "t" + std::to_string(in.target);
+        const std::string texel = "t" + std::to_string(in.target), uv = "u" + std::to_string(in.target),
+                          reading = "m" + std::to_string(in.target), code = GetPremultipliedName(in.index);
         Declare("uniform sampler2D " + GetSamplerName(in.index));
-        Declare("uniform float " + GetPremultipliedName(in.index));
-        const std::string coordinates = "vec2(" + Name(in.first) + ", " + Name(in.second) + ")";
+        Declare("uniform float " + code);
+        // A coordinate that GL cannot repeat is wrapped here: the reading's 4 for s and 8 for t.
+        m_body += "    vec2 " + uv + " = vec2(" + Name(in.first) + ", " + Name(in.second) + ");\n";
+        m_body += "    " + uv + " = mix(" + uv + ", fract(" + uv + "), vec2(mod(floor(" + code +
+                  " / 4.0), 2.0), floor(" + code + " / 8.0)));\n";
+        m_body += "    float " + reading + " = mod(" + code + ", 4.0);\n";
         m_body += "    vec4 " + texel + " = " +
-                  (m_isVertex ? "texture2DLod(" + GetSamplerName(in.index) + ", " + coordinates + ", 0.0)"
-                              : "texture2D(" + GetSamplerName(in.index) + ", " + coordinates + ")") +
+                  (m_isVertex ? "texture2DLod(" + GetSamplerName(in.index) + ", " + uv + ", 0.0)"
+                              : "texture2D(" + GetSamplerName(in.index) + ", " + uv + ")") +
                   ";\n";
-        m_body += "    if (" + GetPremultipliedName(in.index) + " > 1.5) {\n        " + texel +
-                  ".rgb = vec3(1.0);\n    } else if (" + GetPremultipliedName(in.index) + " > 0.5) {\n        " +
-                  texel + ".a = max(" + texel + ".a, " + LeastAlpha + ");\n        " + texel + ".rgb /= " + texel +
-                  ".a;\n    }\n";
+        m_body += "    if (" + reading + " > 1.5) {\n        " + texel + ".rgb = vec3(1.0);\n    } else if (" +
+                  reading + " > 0.5) {\n        " + texel + ".a = max(" + texel + ".a, " + LeastAlpha + ");\n        " +
+                  texel + ".rgb /= " + texel + ".a;\n    }\n";
         for (unsigned c = 0; c < VectorWidth; ++c)
             Assign(in.target + c, texel + "." + Components[c]);
     }
@@ -272,9 +386,12 @@ private:
     void EmitElement(const Instruction& in)
     {
         const std::string array = GetArrayName(*in.block), count = GetCountName(*in.block);
-        const unsigned rows = GetRows(in.width);
         Declare("uniform vec4 " + array + "[" + std::to_string(m_declarations.GetArrayCapacity(in.block)) + "]");
         Declare("uniform float " + count);
+        if (!m_isVertex)
+            return EmitFragmentElement(in, array, count);
+
+        const unsigned rows = GetRows(in.width);
         const std::string exists = "e" + std::to_string(in.target), first = "i" + std::to_string(in.target);
         m_body +=
             "    bool " + exists + " = " + Name(in.first) + " >= 0.0 && " + Name(in.first) + " < " + count + ";\n";
@@ -287,10 +404,43 @@ private:
         }
     }
 
+    /// A fragment shader may index a uniform array only by a constant-index expression: a number, or a loop's index.
+    void EmitFragmentElement(const Instruction& in, const std::string& array, const std::string& count)
+    {
+        const unsigned rows = GetRows(in.width);
+        const unsigned elements = m_declarations.GetArrayCapacity(in.block) / rows;
+        const auto component = [&](const std::string& first, unsigned c) {
+            return array + "[" + first + " + " + std::to_string(c / VectorWidth) + "]." + Components[c % VectorWidth];
+        };
+        if (const auto constant = m_constants.find(in.first); constant != m_constants.end()) {
+            const float index = constant->second;
+            // An element beyond the room is one that the instance lacks: a draw with more is left out.
+            const bool isRoom = index >= 0.0f && index < static_cast<float>(elements);
+            const std::string first = std::to_string(isRoom ? static_cast<unsigned>(index) * rows : 0);
+            for (unsigned c = 0; c < in.width; ++c)
+                Assign(in.target + c,
+                       isRoom ? Number(index) + " < " + count + " ? " + component(first, c) + " : 0.0" : "0.0");
+            return;
+        }
+
+        const std::string element = "i" + std::to_string(in.target), index = "k" + std::to_string(in.target);
+        for (unsigned c = 0; c < in.width; ++c)
+            Assign(in.target + c, "0.0");
+        m_body += "    int " + element + " = " + Name(in.first) + " >= 0.0 && " + Name(in.first) + " < " + count +
+                  " ? int(" + Name(in.first) + ") : -1;\n";
+        m_body += "    for (int " + index + " = 0; " + index + " < " + std::to_string(elements) + "; ++" + index +
+                  ") {\n        if (" + index + " == " + element + ") {\n";
+        for (unsigned c = 0; c < in.width; ++c)
+            m_body += "            " + Name(static_cast<Register>(in.target + c)) + " = " +
+                      component(index + " * " + std::to_string(rows), c) + ";\n";
+        m_body += "            break;\n        }\n    }\n";
+    }
+
     const Program& m_program;
     const Declarations& m_declarations;
     bool m_isVertex;
     const MaterialBlock* m_transform;
+    std::unordered_map<Register, float> m_constants;
     std::unordered_map<std::string, bool> m_declared;
     std::string m_declarations_text;
     std::string m_body;
@@ -303,7 +453,7 @@ std::string Join(const std::array<Register, 4>& registers)
 
 /// The draw's transform, when only the vertex shader reads it: then it can come with each vertex, and draws that differ
 /// in nothing else can be drawn together.
-const MaterialBlock* FindVertexTransform(const Program& program)
+const MaterialBlock* FindVertexTransform(const Program& program, const ShaderPlan& fragment)
 {
     const MaterialBlock* transform = nullptr;
     for (const Instruction& instruction : program.stages[Stage::Draw]) {
@@ -311,29 +461,16 @@ const MaterialBlock* FindVertexTransform(const Program& program)
             instruction.block->GetKind() == MaterialBlockKind::VertexGlobalVariable)
             transform = instruction.block;
     }
-    if (!transform)
-        return nullptr;
-
-    Liveness liveness(program.registerCount);
-    for (const Register r : program.color)
-        liveness.Mark(r);
-    liveness.Walk(program.stages[Stage::Fragment]);
-    const std::vector<bool> needed = liveness.Walk(program.stages[Stage::Draw]);
-    for (size_t i = 0; i < needed.size(); ++i) {
-        if (needed[i] && program.stages[Stage::Draw][i].block == transform)
+    for (size_t i = 0; transform && i < fragment.draw.size(); ++i) {
+        if (fragment.draw[i] && program.stages[Stage::Draw][i].block == transform)
             return nullptr;
     }
     return transform;
 }
 
-std::string WriteVertexShader(const Program& program, const Declarations& declarations, const MaterialBlock* transform)
+std::string WriteVertexShader(const Program& program, const ShaderPlan& plan, const Declarations& declarations,
+                              const MaterialBlock* transform)
 {
-    Liveness liveness(program.registerCount);
-    for (const Register r : program.position)
-        liveness.Mark(r);
-    for (const Register r : program.varyings)
-        liveness.Mark(r);
-
     std::string ending = "    vec4 position = vec4(" + Join(program.position) +
                          ");\n    gl_Position = vec4(position.xy * " + PlaceName + ".xy + " + PlaceName +
                          ".zw * position.w, position.zw);\n";
@@ -348,16 +485,11 @@ std::string WriteVertexShader(const Program& program, const Declarations& declar
     // Components that no varying fills are still written, so that the compiler reads nothing undefined.
     for (size_t i = program.varyings.size(); i % VectorWidth != 0; ++i)
         ending += "    v" + std::to_string(i / VectorWidth) + "." + Components[i % VectorWidth] + " = 0.0;\n";
-    return varyings + "uniform vec4 " + PlaceName + ";\n" +
-           writer.Write(liveness, program.stages[Stage::Vertex], ending);
+    return varyings + "uniform vec4 " + PlaceName + ";\n" + writer.Write(plan, ending);
 }
 
-std::string WriteFragmentShader(const Program& program, const Declarations& declarations)
+std::string WriteFragmentShader(const Program& program, const ShaderPlan& plan, const Declarations& declarations)
 {
-    Liveness liveness(program.registerCount);
-    for (const Register r : program.color)
-        liveness.Mark(r);
-
     // Premultiplies as the software back-end does, and keeps invisible fragments out of the depths when asked.
     const std::string ending = "    vec4 c = vec4(" + Join(program.color) +
                                ");\n"
@@ -369,7 +501,7 @@ std::string WriteFragmentShader(const Program& program, const Declarations& decl
                                "0.0, 1.0);\n"
                                "    gl_FragColor = vec4(rgb, a);\n";
     Writer writer(program, declarations, false);
-    const std::string body = writer.Write(liveness, program.stages[Stage::Fragment], ending);
+    const std::string body = writer.Write(plan, ending);
     return std::string(
                "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n") +
            "uniform vec4 " + ControlName + ";\n" + body;
@@ -412,12 +544,14 @@ std::string GetTransformName(unsigned column)
     return "v_transform" + std::to_string(column);
 }
 
-ShaderSources WriteShaders(const Program& program, const UniformBudget& budget, bool transformPerVertex)
+ShaderSources WriteShaders(const Program& program, const GlLimits& limits, bool transformPerVertex)
 {
-    const Declarations declarations(program, budget);
-    const MaterialBlock* transform = transformPerVertex ? FindVertexTransform(program) : nullptr;
-    return {WriteVertexShader(program, declarations, transform), WriteFragmentShader(program, declarations),
-            declarations.GetArrayCapacities(), transform};
+    const ShaderPlan vertex = PlanVertexShader(program), fragment = PlanFragmentShader(program);
+    const MaterialBlock* transform = transformPerVertex ? FindVertexTransform(program, fragment) : nullptr;
+    const Declarations declarations(program, vertex, fragment, limits, transform);
+    return {WriteVertexShader(program, vertex, declarations, transform),
+            WriteFragmentShader(program, fragment, declarations), declarations.GetArrayCapacities(), transform,
+            declarations.GetNeeds()};
 }
 
 } // namespace lumora::zandel::gles20

@@ -104,9 +104,7 @@ const OffscreenTarget* GlesParallelLight::PrepareMap(GlContext& context)
     if (HasMap())
         return m_target.get();
 
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    const int side = std::min(MapSide, static_cast<int>(largest));
+    const int side = std::min(MapSide, OffscreenTarget::GetLargestSide());
     StateCache& state = context.GetState();
     const GLuint outer = state.GetFramebuffer();
     auto target = std::make_unique<OffscreenTarget>(context, SizeT<int>(side, side), false);

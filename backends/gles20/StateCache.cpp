@@ -3,6 +3,7 @@
 #include <lumora/foundation/diagnostics/Assert.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumora::zandel::gles20 {
 
@@ -42,6 +43,7 @@ void StateCache::Reset()
     for (int slot = 0; slot < AttributeSlots; ++slot)
         glDisableVertexAttribArray(slot);
     m_attributes = 0;
+    m_pointers = {};
     m_colorWrite = true;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     m_clearColor = {};
@@ -162,14 +164,6 @@ void StateCache::ForgetTexture(GLuint texture)
     std::replace(m_textures.begin(), m_textures.end(), texture, GLuint{0});
 }
 
-void StateCache::ForgetBuffer(GLuint buffer)
-{
-    if (m_arrayBuffer == buffer)
-        m_arrayBuffer = 0;
-    if (m_elementBuffer == buffer)
-        m_elementBuffer = 0;
-}
-
 void StateCache::ForgetFramebuffer(GLuint framebuffer)
 {
     // Deleting the bound framebuffer binds the window's.
@@ -236,6 +230,27 @@ void StateCache::EnableAttributes(uint32_t mask)
     m_attributes = mask;
 }
 
+void StateCache::PointAttribute(GLuint slot, GLint size, GLenum type, GLsizei stride, uintptr_t offset)
+{
+    const AttributePointer pointer{m_arrayBuffer, size, type, stride, offset};
+    if (slot < m_pointers.size() && std::exchange(m_pointers[slot], pointer) == pointer)
+        return;
+    glVertexAttribPointer(slot, size, type, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+void StateCache::ForgetBuffer(GLuint buffer)
+{
+    // GL unbinds a deleted buffer from this context's bindings, the arrays' ones among them.
+    if (m_arrayBuffer == buffer)
+        m_arrayBuffer = 0;
+    if (m_elementBuffer == buffer)
+        m_elementBuffer = 0;
+    for (AttributePointer& pointer : m_pointers) {
+        if (pointer.buffer == buffer)
+            pointer = {};
+    }
+}
+
 void StateCache::SetColorWrite(bool enabled)
 {
     if (enabled != m_colorWrite) {
@@ -271,6 +286,20 @@ bool StateCache::MatchesGl() const
         return values;
     };
     const auto isEnabled = [](GLenum capability) { return glIsEnabled(capability) == GL_TRUE; };
+    const auto isPointerTrue = [](GLuint slot, const AttributePointer& pointer) {
+        GLint buffer = 0, size = 0, type = 0, stride = 0;
+        void* offset = nullptr;
+        glGetVertexAttribiv(slot, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        glGetVertexAttribiv(slot, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+        glGetVertexAttribiv(slot, GL_VERTEX_ATTRIB_ARRAY_TYPE, &type);
+        glGetVertexAttribiv(slot, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        glGetVertexAttribPointerv(slot, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+        return pointer == AttributePointer{static_cast<GLuint>(buffer), size, static_cast<GLenum>(type), stride,
+                                           reinterpret_cast<uintptr_t>(offset)};
+    };
+    bool arePointersTrue = true;
+    for (GLuint slot = 0; slot < m_pointers.size(); ++slot)
+        arePointersTrue = arePointersTrue && (m_pointers[slot].size == 0 || isPointerTrue(slot, m_pointers[slot]));
     // A program that was deleted while in use stays so: the cache knows none then.
     const bool isProgramTrue = m_program == 0 || static_cast<GLuint>(integer(GL_CURRENT_PROGRAM)) == m_program;
     const bool isStencilTrue = m_stencil == UnknownStencil || isEnabled(GL_STENCIL_TEST) == (m_stencil != 0);
@@ -284,7 +313,7 @@ bool StateCache::MatchesGl() const
            isEnabled(GL_DEPTH_TEST) == (m_draw.depthTest != DrawState::NoDepthTest) &&
            boolean(GL_DEPTH_WRITEMASK) == m_draw.depthWrite &&
            isEnabled(GL_CULL_FACE) == (m_draw.cullFace != GL_NONE) && isStencilTrue &&
-           boolean(GL_COLOR_WRITEMASK) == m_colorWrite && isViewportTrue && isScissorTrue;
+           boolean(GL_COLOR_WRITEMASK) == m_colorWrite && isViewportTrue && isScissorTrue && arePointersTrue;
 }
 
 } // namespace lumora::zandel::gles20

@@ -58,7 +58,8 @@ public:
     void BindTexture(int unit, GLuint texture);
     /// Binds and makes the unit active, for a call that acts on the active unit's texture.
     void SelectTexture(int unit, GLuint texture);
-    /// These forget an object that is being deleted, as GL does, so that a new one with its name is bound again.
+    /// These forget an object that is being deleted, as GL does, so that a new one with its name is bound again; a
+    /// buffer also with the arrays that point into it.
     void ForgetTexture(GLuint texture);
     void ForgetBuffer(GLuint buffer);
     void ForgetFramebuffer(GLuint framebuffer);
@@ -71,6 +72,8 @@ public:
     void SetScissor(GLint x, GLint y, GLsizei width, GLsizei height);
     /// Enables the arrays of the slots in `mask`, and disables the others.
     void EnableAttributes(uint32_t mask);
+    /// Points a slot's array into the bound array buffer, `offset` bytes on; unless it already points there alike.
+    void PointAttribute(GLuint slot, GLint size, GLenum type, GLsizei stride, uintptr_t offset);
     void SetColorWrite(bool enabled);
     void SetClearColor(const std::array<float, 4>& color);
 
@@ -87,6 +90,16 @@ private:
     /// Stands for a stencil test that the cache has to set again.
     static constexpr int UnknownStencil = -1;
 
+    /// Where a slot's array points, as GL keeps it for the slot.
+    struct AttributePointer {
+        GLuint buffer = 0;
+        GLint size = 0;
+        GLenum type = GL_NONE;
+        GLsizei stride = 0;
+        uintptr_t offset = 0;
+        bool operator==(const AttributePointer&) const = default;
+    };
+
     void ApplyStencil(uint8_t level);
     void ApplyBlend(LayerBlend::Enum blend);
 
@@ -101,6 +114,8 @@ private:
     std::array<GLint, 4> m_viewport = {};
     std::array<GLint, 4> m_scissor = {};
     uint32_t m_attributes = 0;
+    /// A size of 0 stands for a pointer that the cache does not know.
+    std::array<AttributePointer, AttributeSlots> m_pointers = {};
     bool m_colorWrite = true;
     bool m_writingStencil = false;
     std::array<float, 4> m_clearColor = {};

@@ -4,6 +4,7 @@
 #include <lumora/foundation/math/Rectangle.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -73,6 +74,37 @@ struct Topology {
     enum Enum { Fan, Triangles, Quads, Indexed };
 };
 
+/// Names the contents of the vertices and triangles that a node draws, so that a back-end can tell that they are what
+/// it drew last without comparing them. The node takes a new name whenever they change. No two contents get one name,
+/// whatever node or thread takes it; a copy is another node's geometry, with names of its own.
+class GeometryVersion {
+public:
+    /// Names nothing: geometry of this version is sent whenever it is drawn.
+    static constexpr uint64_t Unknown = 0;
+    /// How many names one content has, for a node that draws parts of it apart.
+    static constexpr uint64_t Parts = 2;
+
+    GeometryVersion() : m_value(Take()) {}
+    GeometryVersion(const GeometryVersion&) : m_value(Take()) {}
+    GeometryVersion& operator=(const GeometryVersion&)
+    {
+        Change();
+        return *this;
+    }
+
+    uint64_t Get(uint64_t part = 0) const { return m_value + std::min(part, Parts - 1); }
+    void Change() { m_value = Take(); }
+
+private:
+    static uint64_t Take()
+    {
+        static std::atomic<uint64_t> s_next{Parts};
+        return s_next.fetch_add(Parts, std::memory_order_relaxed);
+    }
+
+    uint64_t m_value;
+};
+
 /// The vertices and triangles of one draw. It owns nothing.
 struct Geometry {
     Topology::Enum topology = Topology::Fan;
@@ -80,6 +112,8 @@ struct Geometry {
     Stream streams[Attribute::Count];
     /// For flat shapes, the part of their plane that a wipe spans. Only these have their edges smoothed.
     Rectangle frame;
+    /// While it is the same, so are the streams and the triangles, byte for byte.
+    uint64_t version = GeometryVersion::Unknown;
 
     size_t GetVertexCount() const { return streams[Attribute::Position].count; }
 

@@ -4,6 +4,9 @@
 #include <lumora/render/meshes/SkeletalMesh.h>
 #include <lumora/render/meshes/StaticMesh.h>
 
+#include <array>
+#include <utility>
+
 namespace lumora::zandel::backend {
 namespace {
 
@@ -29,13 +32,59 @@ Geometry MakeGeometry(const MeshBase& mesh)
     return geometry;
 }
 
+/// A mesh's lists are its own and are set whole; while none of them is set anew, loaded anew or moved, its geometry is
+/// the same.
+class MeshVersion {
+public:
+    uint64_t Get(const MeshBase& mesh, const Geometry& geometry, const void* more = nullptr)
+    {
+        Shape shape = GetShape(mesh, geometry);
+        shape[Attribute::Count + 1].first = more;
+        if (shape != m_shape) {
+            m_shape = shape;
+            m_version.Change();
+        }
+        return m_version.Get();
+    }
+
+    void Change() { m_version.Change(); }
+
+private:
+    /// Where each list lies and how long it is, and one more list that the draw is made from.
+    using Shape = std::array<std::pair<const void*, size_t>, Attribute::Count + 2>;
+
+    static Shape GetShape(const MeshBase& mesh, const Geometry& geometry)
+    {
+        Shape shape = {};
+        for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute)
+            shape[attribute] = {geometry.streams[attribute].data, geometry.streams[attribute].count};
+        shape[Attribute::Count] = {geometry.indices.data(), geometry.indices.size()};
+        shape[Attribute::Count + 1] = {nullptr, mesh.UVSetCount.GetValue()};
+        return shape;
+    }
+
+    Shape m_shape = {};
+    GeometryVersion m_version;
+};
+
 class BackendStaticMesh final : public StaticMesh {
 public:
+    bool Load(Deserializer& reader) override
+    {
+        m_version.Change();
+        return StaticMesh::Load(reader);
+    }
+
     void Draw(GraphicsDevice& device, MaterialProperty& material, const DrawParams& params) override
     {
         StaticMesh::Draw(device, material, params);
-        Submit(device, MakeGeometry(*this), material, params);
+        Geometry geometry = MakeGeometry(*this);
+        geometry.version = m_version.Get(*this, geometry);
+        Submit(device, geometry, material, params);
     }
+
+private:
+    MeshVersion m_version;
 };
 
 class BackendSkeletalMesh final : public SkeletalMesh {
@@ -52,10 +101,18 @@ public:
             geometry.streams[Attribute::BoneWeights] = {Stream(weights).data, weights.GetCount() / influences,
                                                         influences};
         }
+        geometry.version = m_version.Get(*this, geometry, BoneIndices.GetValue().begin());
         Submit(device, geometry, material, params);
     }
 
+    bool Load(Deserializer& reader) override
+    {
+        m_version.Change();
+        return SkeletalMesh::Load(reader);
+    }
+
 private:
+    MeshVersion m_version;
     /// `BoneIndices` as a material reads them.
     std::vector<float> m_boneNumbers;
 };

@@ -91,19 +91,20 @@ float GetAttributeFallback(Attribute::Enum attribute, unsigned component);
 /// Component `index` of a global variable's value in an instance's values, which need not be aligned.
 float ReadGlobal(const MaterialBlock& variable, const unsigned char* values, size_t index);
 
-/// Nothing for a graph that is too large, or whose position depends on the fragment.
-std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config);
+/// Why a graph cannot be drawn.
+struct CompileFailure {
+    enum Enum : uint8_t { None, TooLarge, PositionPerFragment };
+};
+
+/// Nothing for a graph that is too large, or whose position depends on the fragment; `failure` says which.
+std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config,
+                                      CompileFailure::Enum* failure = nullptr);
 
 /// A configuration that keeps its program.
 class CompiledConfig : public MaterialConfig {
 public:
-    /// Compiles on the first call. Null when the graph cannot be drawn.
-    const Program* GetProgram(const Material& material)
-    {
-        if (!std::exchange(m_compiled, true))
-            m_program = CompileProgram(material, *this);
-        return m_program ? &*m_program : nullptr;
-    }
+    /// Compiles on the first call. Null when the graph cannot be drawn, which the first call traces as a Warning.
+    const Program* GetProgram(const Material& material);
 
 private:
     bool m_compiled = false;

@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include <lumora/foundation/diagnostics/Trace.h>
+
 #include <lumora/material/blocks/ArithmeticBlocks.h>
 #include <lumora/material/blocks/VectorBlocks.h>
 
@@ -17,6 +19,8 @@ constexpr unsigned Alpha = 3;
 
 /// The first register, which every program sets to 0.
 constexpr Register Zero = 0;
+/// The least magnitude that medium precision holds: 2^-14.
+constexpr float MediumPrecisionLeast = 1.0f / 16384.0f;
 
 /// What a pin carries. The components beyond its width are zero, so any output can feed any input.
 struct Value {
@@ -100,7 +104,7 @@ class Compiler {
 public:
     explicit Compiler(const MaterialConfig& config) : m_config(config) { Constant(0.0f); }
 
-    std::optional<Program> Compile(const Material& material)
+    std::optional<Program> Compile(const Material& material, CompileFailure::Enum& failure)
     {
         for (const MaterialBlock* block : m_config.GetEnabledBlocks()) {
             if (!m_overflowed && !block->GetOutputs().IsEmpty())
@@ -110,13 +114,17 @@ public:
         const Value position = Read(material.Position_In);
         const Value color = Read(material.Color_In);
         for (unsigned i = 0; i < ColorWidth; ++i) {
-            if (m_stages[position[i]] == Stage::Fragment)
+            if (m_stages[position[i]] == Stage::Fragment) {
+                failure = CompileFailure::PositionPerFragment;
                 return std::nullopt;
+            }
             m_program.position[i] = position[i];
             m_program.color[i] = Interpolate(color[i]);
         }
-        if (m_overflowed)
+        if (m_overflowed) {
+            failure = CompileFailure::TooLarge;
             return std::nullopt;
+        }
 
         m_program.registerCount = m_stages.size();
         return std::move(m_program);
@@ -226,7 +234,12 @@ private:
     /// A zero vector stays zero.
     Value Normalize(const Value& vector, unsigned width)
     {
-        const Register length = Apply(Opcode::Max, Length(vector), Constant(std::numeric_limits<float>::min()));
+        // A fragment shader, and the draw stage that it may carry out, can have medium precision only, in which
+        // anything below 2^-14 may be 0: the floor of the length would then give 0 / 0.
+        const Register unclamped = Length(vector);
+        const float floor =
+            m_stages[unclamped] == Stage::Vertex ? std::numeric_limits<float>::min() : MediumPrecisionLeast;
+        const Register length = Apply(Opcode::Max, unclamped, Constant(floor));
         return Generate(width, [&](unsigned i) { return Apply(Opcode::Divide, vector[i], length); });
     }
 
@@ -605,9 +618,30 @@ float ReadGlobal(const MaterialBlock& variable, const unsigned char* values, siz
     return isInteger ? static_cast<float>(std::bit_cast<int32_t>(bits)) : std::bit_cast<float>(bits);
 }
 
-std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config)
+std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config,
+                                      CompileFailure::Enum* failure)
 {
-    return Compiler(config).Compile(material);
+    CompileFailure::Enum reason = CompileFailure::None;
+    std::optional<Program> program = Compiler(config).Compile(material, reason);
+    if (failure)
+        *failure = reason;
+    return program;
+}
+
+const Program* CompiledConfig::GetProgram(const Material& material)
+{
+    if (std::exchange(m_compiled, true))
+        return m_program ? &*m_program : nullptr;
+
+    CompileFailure::Enum failure = CompileFailure::None;
+    m_program = CompileProgram(material, *this, &failure);
+    if (failure == CompileFailure::TooLarge)
+        Trace(TraceLevel::Warning, "Leaving out the draws of material %u: its graph needs more than %zu registers.\n",
+              material.GetID(), Program::MaxRegisters);
+    else if (failure == CompileFailure::PositionPerFragment)
+        Trace(TraceLevel::Warning, "Leaving out the draws of material %u: its position depends on the fragment.\n",
+              material.GetID());
+    return m_program ? &*m_program : nullptr;
 }
 
 } // namespace lumora::zandel::backend

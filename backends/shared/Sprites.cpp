@@ -5,6 +5,11 @@
 #include <lumora/render/sprites/ShaderPolicy.h>
 #include <lumora/render/sprites/Sprite.h>
 
+#include <cstddef>
+#include <cstring>
+#include <span>
+#include <vector>
+
 namespace lumora::zandel::backend {
 namespace {
 
@@ -30,6 +35,46 @@ bool DrawRenderCache(RenderableNode& node, GraphicsDevice& device, DrawPass::Enu
     return true;
 }
 
+/// A copy of the vertices that a sprite drew last. `Vertices` is its user's to change in place, and nothing tells of
+/// that: a sprite's few dozen numbers are compared with the copy, which lies in one block, and a new version is taken
+/// when they differ.
+class DrawnVertices {
+public:
+    uint64_t GetVersion(const SpriteVertexList& vertices, const SizeT<int>& size)
+    {
+        const std::span<const std::byte> lists[] = {std::as_bytes(GetSpan(vertices.Positions)),
+                                                    std::as_bytes(GetSpan(vertices.UVs)),
+                                                    std::as_bytes(GetSpan(vertices.Normals))};
+        const size_t bytes = lists[0].size() + lists[1].size() + lists[2].size();
+        bool isSame = size == m_size && bytes == m_bytes.size() && lists[0].size() == m_positionBytes;
+        for (size_t offset = 0; const std::span<const std::byte> list : lists) {
+            isSame = isSame && std::memcmp(m_bytes.data() + offset, list.data(), list.size()) == 0;
+            offset += list.size();
+        }
+        if (!isSame) {
+            m_bytes.clear();
+            for (const std::span<const std::byte> list : lists)
+                m_bytes.insert(m_bytes.end(), list.begin(), list.end());
+            m_positionBytes = lists[0].size();
+            m_size = size;
+            m_version.Change();
+        }
+        return m_version.Get();
+    }
+
+private:
+    template <class T>
+    static std::span<const T> GetSpan(const List<T>& list)
+    {
+        return {list.begin(), list.GetCount()};
+    }
+
+    std::vector<std::byte> m_bytes;
+    size_t m_positionBytes = 0;
+    SizeT<int> m_size;
+    GeometryVersion m_version;
+};
+
 class BackendSprite final : public Sprite {
 public:
     Ref<Node> Clone() const override { return new BackendSprite(*this); }
@@ -40,9 +85,15 @@ public:
         if (DrawRenderCache(*this, device, pass))
             return;
         // An anti-aliased sprite is queued twice, and its edges need blending.
-        if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both)
-            Submit(device, MakeGeometry(Vertices, Size.GetValue()), MaterialInstance, params);
+        if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both) {
+            Geometry geometry = MakeGeometry(Vertices, Size.GetValue());
+            geometry.version = m_drawn.GetVersion(Vertices, Size.GetValue());
+            Submit(device, geometry, MaterialInstance, params);
+        }
     }
+
+private:
+    DrawnVertices m_drawn;
 };
 
 class BackendNinePatchSprite final : public NinePatchSprite {
@@ -57,7 +108,15 @@ public:
         Geometry geometry = MakeGeometry(GetVertices(), GetSize());
         geometry.topology = Topology::Indexed;
         geometry.indices = GetIndicesOf(pass);
+        geometry.version = GetVersion(geometry, pass);
         Submit(device, geometry, MaterialInstance, params);
+    }
+
+protected:
+    void OnGeometryChanged() override
+    {
+        NinePatchSprite::OnGeometryChanged();
+        m_version.Change();
     }
 
 private:
@@ -69,6 +128,31 @@ private:
         const size_t split = std::min<size_t>(GetTransparentIndexCount(), all.size());
         return pass == DrawPass::Transparent ? all.first(split) : all.subspan(split);
     }
+
+    /// Its mesh is its own, and changes with each layout; a new one that fits the old storage is told by the hook.
+    uint64_t GetVersion(const Geometry& geometry, DrawPass::Enum pass)
+    {
+        const Shape shape = {GetVertices().Positions.begin(), GetVertices().GetCount(),   GetIndices().begin(),
+                             GetIndices().GetCount(),         GetTransparentIndexCount(), geometry.frame};
+        if (shape != m_shape) {
+            m_shape = shape;
+            m_version.Change();
+        }
+        return m_version.Get(pass == DrawPass::Transparent ? 0 : 1);
+    }
+
+    struct Shape {
+        const void* vertices = nullptr;
+        size_t vertexCount = 0;
+        const void* indices = nullptr;
+        size_t indexCount = 0;
+        size_t transparentIndexCount = 0;
+        Rectangle frame;
+        bool operator==(const Shape&) const = default;
+    };
+
+    Shape m_shape;
+    GeometryVersion m_version;
 };
 
 } // namespace

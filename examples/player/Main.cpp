@@ -126,6 +126,12 @@ Error WriteOutputs(const Options& options, GraphicsDevice& device, Timeline& roo
     if (errno = 0;
         options.png && !(shown ? WritePng(*shown, options.png->c_str()) : WritePng(device, options.png->c_str())))
         return CannotWrite(*options.png);
+    if (errno = 0; options.hitAreas) {
+        Picture picture = shown ? *shown : ReadPicture(device);
+        PaintHitAreas(picture, MapHits(device, root), stdout);
+        if (!WritePng(picture, options.hitAreas->c_str()))
+            return CannotWrite(*options.hitAreas);
+    }
     if (errno = 0; options.save && !SaveTimeline(String::FromUtf8(*options.save), &root))
         return CannotWrite(*options.save);
     return {};

@@ -8,7 +8,7 @@ namespace player {
 
 const char Usage[] =
     "usage: zandel-play [--tool] [--window] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y]\n"
-    "                   [--save OUT] [--png OUT] FILE\n";
+    "                   [--save OUT] [--png OUT] [--hit-areas OUT] FILE\n";
 
 const char Help[] = R"(
 Loads the timeline in FILE, applies its layout file if it has one, and plays it.
@@ -21,9 +21,13 @@ Loads the timeline in FILE, applies its layout file if it has one, and plays it.
   --dump          after the last frame, print a line for each node, depth first, with tabs between:
                   its path, its class, its world x, y and z, its opacity, and 1 if it is drawn or else 0
   --touch X,Y     after the last frame, print a line for each node drawn at the point X,Y of the surface (in
-                  pixels), front-most first: its path and the point in its own x and y
+                  pixels), front-most first: its path, the point in its own x and y, and the left, top, right and
+                  bottom of the rectangle of the surface that holds its hit area (all 0 for a kind it does not know)
   --save OUT      after the last frame, save the timeline with its libraries
   --png OUT       write the last frame as a PNG image; not with --tool
+  --hit-areas OUT write the last frame as a PNG image with each area in which a touch names a node, front-most,
+                  tinted in a colour of the node's own, and print a line for each such node: its path and its
+                  colour; not with --tool
   --help          print this
 
 Fonts (/system/fonts) and linked files (/data/designer/chunk) are looked for below the folder ZANDEL_DEVICE_ROOT.
@@ -100,6 +104,8 @@ std::string SetValue(const std::string& name, const char* value, Options& option
         options.save = valid ? value : "";
     else if (name == "--png")
         options.png = valid ? value : "";
+    else if (name == "--hit-areas")
+        options.hitAreas = valid ? value : "";
     else
         return "unknown option " + name;
 
@@ -128,6 +134,8 @@ std::string ParseOptions(int argc, char** argv, Options& options)
         return {};
     if (options.tool && options.png)
         return "--png cannot go with --tool, which draws nothing";
+    if (options.tool && options.hitAreas)
+        return "--hit-areas cannot go with --tool, which draws nothing";
     if (options.tool && options.window)
         return "--window cannot go with --tool, which draws nothing";
     return options.file ? "" : "no FILE";

@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> file;
     std::optional<std::string> save;
     std::optional<std::string> png;
+    std::optional<std::string> hitAreas;
     /// A point of the surface, in pixels from its top left corner.
     std::optional<std::pair<float, float>> touch;
 };

@@ -5,8 +5,12 @@
 #include <dlfcn.h>
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,11 +85,13 @@ bool DumpTree(const Node& root, std::FILE* stream)
     return Finish(stream);
 }
 
-bool PrintHits(const List<SelectionPoint>& hits, std::FILE* stream)
+bool PrintHits(const std::vector<Hit>& hits, std::FILE* stream)
 {
-    for (const SelectionPoint& hit : hits) {
-        std::string line = GetPath(*hit.node);
-        for (const float number : {hit.point.x, hit.point.y})
+    for (const Hit& hit : hits) {
+        std::string line = GetPath(*hit.selection.node);
+        for (const float number : {hit.selection.point.x, hit.selection.point.y})
+            AppendNumber(line += '\t', number);
+        for (const float number : {hit.area.left, hit.area.top, hit.area.right, hit.area.bottom})
             AppendNumber(line += '\t', number);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stream);
@@ -128,6 +134,47 @@ bool WritePng(const Picture& picture, const char* path)
     image.format = PNG_FORMAT_RGB;
     const bool written = png_image_write_to_stdio(&image, file, false, picture.rgb.data(), 0, nullptr);
     return std::fclose(file) == 0 && written;
+}
+
+void PaintHitAreas(Picture& picture, const std::vector<const Node*>& map, std::FILE* legend)
+{
+    if (map.size() != picture.rgb.size() / 3)
+        return;
+
+    // Hues a golden angle apart, so that neighbours in the order of the map differ most.
+    std::map<const Node*, std::array<unsigned char, 3>> colours;
+    const auto colourOf = [&](const Node* node) {
+        const auto [found, isNew] = colours.try_emplace(node);
+        if (isNew) {
+            const float hue = std::fmod(static_cast<float>(colours.size() - 1) * 0.381966f, 1.0f) * 6.0f;
+            for (int channel = 0; channel < 3; ++channel) {
+                const float distance = std::fabs(std::fmod(hue + 4.0f * static_cast<float>(channel), 6.0f) - 3.0f);
+                found->second[channel] = static_cast<unsigned char>(255.0f * std::clamp(distance - 1.0f, 0.0f, 1.0f));
+            }
+            char hex[8];
+            std::snprintf(hex, sizeof(hex), "#%02x%02x%02x", found->second[0], found->second[1], found->second[2]);
+            std::fprintf(legend, "%s\t%s\n", GetPath(*node).c_str(), hex);
+        }
+        return found->second;
+    };
+
+    const auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= picture.width || y >= picture.height ? nullptr : map[y * picture.width + x];
+    };
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const Node* node = at(x, y);
+            if (!node)
+                continue;
+            const bool edge =
+                at(x - 1, y) != node || at(x + 1, y) != node || at(x, y - 1) != node || at(x, y + 1) != node;
+            unsigned char* pixel = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+            const std::array<unsigned char, 3> colour = colourOf(node);
+            for (int channel = 0; channel < 3; ++channel)
+                pixel[channel] =
+                    edge ? colour[channel] : static_cast<unsigned char>((pixel[channel] + colour[channel]) / 2);
+        }
+    }
 }
 
 } // namespace player

@@ -8,6 +8,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace lumora::test {
 namespace {
 
@@ -208,5 +211,53 @@ __attribute__((visibility("default"))) void GL_APIENTRY glTexSubImage2D(GLenum t
     static const auto next = Forward<decltype(&glTexSubImage2D)>("glTexSubImage2D");
     CountUpload(width, height, format, type, pixels);
     next(target, level, xoffset, yoffset, width, height, format, type, pixels);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data,
+                                                                     GLenum usage)
+{
+    static const auto next = Forward<decltype(&glBufferData)>("glBufferData");
+    // Room alone sends nothing.
+    s_calls.bufferBytes += data && size > 0 ? uint64_t(size) : 0;
+    next(target, size, data, usage);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size,
+                                                                        const void* data)
+{
+    static const auto next = Forward<decltype(&glBufferSubData)>("glBufferSubData");
+    s_calls.bufferBytes += size > 0 ? uint64_t(size) : 0;
+    next(target, offset, size, data);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type,
+                                                                              GLboolean normalized, GLsizei stride,
+                                                                              const void* pointer)
+{
+    static const auto next = Forward<decltype(&glVertexAttribPointer)>("glVertexAttribPointer");
+    static const auto getInteger = Forward<decltype(&glGetIntegerv)>("glGetIntegerv");
+    static const auto getAttribute = Forward<decltype(&glGetVertexAttribiv)>("glGetVertexAttribiv");
+    static const auto getPointer = Forward<decltype(&glGetVertexAttribPointerv)>("glGetVertexAttribPointerv");
+    ++s_calls.attributePointers;
+    // What GL holds for the slot, against what the call asks.
+    GLint buffer = 0, was[5] = {};
+    void* wasPointer = nullptr;
+    getInteger(GL_ARRAY_BUFFER_BINDING, &buffer);
+    const GLenum names[] = {GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, GL_VERTEX_ATTRIB_ARRAY_SIZE,
+                            GL_VERTEX_ATTRIB_ARRAY_TYPE, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED,
+                            GL_VERTEX_ATTRIB_ARRAY_STRIDE};
+    for (int i = 0; i < 5; ++i)
+        getAttribute(index, names[i], &was[i]);
+    getPointer(index, GL_VERTEX_ATTRIB_ARRAY_POINTER, &wasPointer);
+    const GLint asked[5] = {buffer, size, GLint(type), GLint(normalized), stride};
+    s_calls.repeatedAttributePointers += std::equal(std::begin(asked), std::end(asked), was) && wasPointer == pointer;
+    next(index, size, type, normalized, stride, pointer);
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glClear(GLbitfield mask)
+{
+    static const auto next = Forward<decltype(&glClear)>("glClear");
+    s_calls.depthStencilClears += (mask & (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)) != 0 ? 1 : 0;
+    next(mask);
 }
 }

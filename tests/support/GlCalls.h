@@ -22,6 +22,13 @@ struct GlCalls {
     uint64_t texturesMade = 0;
     uint64_t texturesDeleted = 0;
     uint64_t flushes = 0;
+    /// Bytes handed to buffers: vertices and indices.
+    uint64_t bufferBytes = 0;
+    uint64_t attributePointers = 0;
+    /// Those that point a slot where it already pointed.
+    uint64_t repeatedAttributePointers = 0;
+    /// Clears that take in the depth or the stencil.
+    uint64_t depthStencilClears = 0;
 
     GlCalls operator-(const GlCalls& o) const
     {
@@ -35,7 +42,11 @@ struct GlCalls {
                 textureBytes - o.textureBytes,
                 texturesMade - o.texturesMade,
                 texturesDeleted - o.texturesDeleted,
-                flushes - o.flushes};
+                flushes - o.flushes,
+                bufferBytes - o.bufferBytes,
+                attributePointers - o.attributePointers,
+                repeatedAttributePointers - o.repeatedAttributePointers,
+                depthStencilClears - o.depthStencilClears};
     }
 };
 

@@ -9,16 +9,23 @@
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/effects/LinearWipeEffect.h>
 #include <lumora/render/effects/Mask.h>
+#include <lumora/render/meshes/SkeletalAnimation.h>
+#include <lumora/render/meshes/SkeletalMesh.h>
+#include <lumora/render/meshes/StaticMesh.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/render/sprites/Sprite.h>
 #include <lumora/render/textures/NinePatchInfo.h>
+#include <lumora/render/textures/Texture.h>
 #include <lumora/scene/nodes/Camera.h>
 #include <lumora/scene/nodes/Light.h>
 #include <lumora/scene/nodes/LinkNode.h>
 #include <lumora/scene/nodes/Sound.h>
+#include <lumora/scene/nodes/SoundClip.h>
 #include <lumora/scene/properties/SampleController.h>
 #include <lumora/scene/timeline/Timeline.h>
+#include <lumora/text/fonts/BitmapFont.h>
+#include <lumora/text/fonts/FontTTFData.h>
 #include <lumora/text/node/Text.h>
 
 #include <algorithm>
@@ -55,6 +62,11 @@ T Changed(const T& value)
         return value + 1.0f;
     } else if constexpr (std::is_same_v<T, String>) {
         return String::FromUtf8("changed");
+    } else if constexpr (std::is_same_v<T, Binary>) {
+        static constexpr unsigned char Bytes[] = {1, 2, 3, 4, 5, 6, 7, 8};
+        Binary changed;
+        changed.Assign(Bytes, sizeof(Bytes));
+        return changed;
     } else if constexpr (std::is_same_v<T, Marker>) {
         return Marker(7, 9, String::FromUtf8("marker"));
     } else if constexpr (requires {
@@ -114,7 +126,7 @@ void Change(SpriteVertexList& property, bool)
 /// A material instance is shaped by its graph, which these objects do not have; it is still saved and compared.
 void Change(MaterialProperty&, bool) {}
 
-/// Walks the tables of `T` and of its bases, each giving `visit(id, property, kind)`.
+/// Walks the tables of `T` and of its bases, each giving `visit(id, property)`.
 template <class T, class... Tables>
 struct Chain {
     template <class Visit>
@@ -138,6 +150,12 @@ std::map<uint32_t, Bytes> SavedProperties(T& object)
     C::ForEach(object, [&](uint32_t id, auto& property) { saved[id] = SavedBy(property); });
     return saved;
 }
+
+/// A copy made as the class makes one: by `Clone` where it has one, or by its copy constructor. A texture's clone is
+/// a new picture of the same size, not a copy of what was stored.
+template <class T>
+constexpr bool IsCopyable =
+    !std::is_same_v<T, Texture> && (requires(const T& object) { object.Clone(); } || std::is_copy_constructible_v<T>);
 
 template <class T>
 Ref<T> Copy(const T& original)
@@ -179,22 +197,25 @@ protected:
         const Ref<T> loaded(new T);
         // Some answer false for what lies beyond their properties, such as a sound whose clip is not in the library.
         loaded->Load(*Open(stored));
-        const Ref<T> copy = Copy(*original);
-        ASSERT_TRUE(copy);
         const std::map<uint32_t, Bytes> afterLoad = SavedProperties<C>(*loaded);
-        const std::map<uint32_t, Bytes> afterCopy = SavedProperties<C>(*copy);
-        const std::map<uint32_t, Bytes> afterCopyOfLoaded = SavedProperties<C>(*Copy(*loaded));
-
         for (const auto& [id, bytes] : changed) {
-            const bool isMaterial = id == "MaterialInstance"_id;
-            if (!isMaterial) {
+            if (id != "MaterialInstance"_id) {
                 EXPECT_NE(bytes, defaults.at(id)) << "the change did not take: " << id;
             }
             EXPECT_EQ(afterLoad.at(id), bytes) << "lost by saving and loading: " << id;
-            const bool isUncopied = std::find(uncopied.begin(), uncopied.end(), id) != uncopied.end();
-            const Bytes& expected = isUncopied ? defaults.at(id) : bytes;
-            EXPECT_EQ(afterCopy.at(id), expected) << "copied wrongly: " << id;
-            EXPECT_EQ(afterCopyOfLoaded.at(id), expected) << "copied wrongly after loading: " << id;
+        }
+
+        if constexpr (IsCopyable<T>) {
+            const Ref<T> copy = Copy(*original);
+            ASSERT_TRUE(copy);
+            const std::map<uint32_t, Bytes> afterCopy = SavedProperties<C>(*copy);
+            const std::map<uint32_t, Bytes> afterCopyOfLoaded = SavedProperties<C>(*Copy(*loaded));
+            for (const auto& [id, bytes] : changed) {
+                const bool isUncopied = std::find(uncopied.begin(), uncopied.end(), id) != uncopied.end();
+                const Bytes& expected = isUncopied ? defaults.at(id) : bytes;
+                EXPECT_EQ(afterCopy.at(id), expected) << "copied wrongly: " << id;
+                EXPECT_EQ(afterCopyOfLoaded.at(id), expected) << "copied wrongly after loading: " << id;
+            }
         }
     }
 };
@@ -226,6 +247,18 @@ TEST_F(PropertyTableTest, DrawnPropertiesSurviveSavingLoadingAndCopying)
     ExpectEachPropertyKept<ColorBlendEffect, ColorBlendEffect::Properties>();
     ExpectEachPropertyKept<LayerBlendEffect, LayerBlendEffect::Properties>();
     ExpectEachPropertyKept<NinePatchInfo, NinePatchInfo::Properties>({"ID"_id});
+}
+
+TEST_F(PropertyTableTest, ResourcePropertiesSurviveSavingLoadingAndCopying)
+{
+    ExpectEachPropertyKept<StaticMesh, MeshBase::Properties>();
+    ExpectEachPropertyKept<SkeletalMesh, MeshBase::Properties, SkeletalMesh::Properties>();
+    ExpectEachPropertyKept<Skeleton, Skeleton::Properties>({zandelNodeHashValue::ID, zandelNodeHashValue::Name});
+    ExpectEachPropertyKept<SkeletalAnimation, SkeletalAnimation::Properties>();
+    ExpectEachPropertyKept<Texture, Texture::Properties>();
+    ExpectEachPropertyKept<BitmapFont, Font::Properties>();
+    ExpectEachPropertyKept<FontTTFData, FontTTFData::Properties>();
+    ExpectEachPropertyKept<SoundClip, SoundClip::Properties>();
 }
 
 TEST_F(PropertyTableTest, TextPropertiesSurviveSavingLoadingAndCopying)

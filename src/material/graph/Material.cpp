@@ -84,7 +84,7 @@ Material::~Material()
 
 void Material::RegisterProperties()
 {
-    m_properties.Register(zandelNodeHashValue::ID, &ID);
+    Properties::Register(*this, m_properties);
 }
 
 bool Material::VisitInputPeersViaTree(const MaterialBlock::Visitor& visitor, void* context)

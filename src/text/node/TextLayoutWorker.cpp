@@ -107,14 +107,22 @@ int TextLayoutWorker::ThreadFunction()
     TraceEnteringAndExiting("TextLayoutWorker::ThreadFunction()");
     const EventGroup stopOrWork({&m_stop, &m_requests.GetNonEmptyEvent()});
     while (!(stopOrWork.Wait() & StopBit)) {
-        // Layouts read the fonts of the libraries, so the host may not clear them in the middle of a batch; and the
-        // host, which may hold a lock of its own while it clears them, is not called while the batch holds them.
-        const DeferredHostCalls hostCalls;
-        const ScopedLock librariesStay(LibraryManager::GetLifetimeMutex());
-        m_requests.ExecuteEnqueuedOperations();
-        GlyphCache::ProcessAll_LayoutThread();
+        m_batchesBegun.fetch_add(1);
+        RunBatch();
+        m_batchesEnded.fetch_add(1);
+        m_batchesEnded.notify_all();
     }
     return 0;
+}
+
+void TextLayoutWorker::RunBatch()
+{
+    // Layouts read the fonts of the libraries, so the host may not clear them in the middle of a batch; and the host,
+    // which may hold a lock of its own while it clears them, is not called while the batch holds them.
+    const DeferredHostCalls hostCalls;
+    const ScopedLock librariesStay(LibraryManager::GetLifetimeMutex());
+    m_requests.ExecuteEnqueuedOperations();
+    GlyphCache::ProcessAll_LayoutThread();
 }
 
 bool TextLayoutWorker::AcceptsRequests() const
@@ -192,6 +200,12 @@ void TextLayoutWorker::WaitForPendingLayouts()
     // A request goes through the queue twice: once to gather its parameters, once to be laid out.
     for (int pass = 0; pass < 2 && m_running; ++pass)
         m_requests.Dispatch(MakeMemberFunctor(this, &TextLayoutWorker::EmptyRequest))->Wait();
+
+    // The batch that ran the last request asks the host for its redraws as it ends, after the libraries' lock. Another
+    // batch begun since means that one has ended.
+    const uint64_t batch = m_batchesBegun.load();
+    for (uint64_t ended = m_batchesEnded.load(); ended < batch; ended = m_batchesEnded.load())
+        m_batchesEnded.wait(ended);
 }
 
 void TextLayoutWorker::GarbageCollectionGlyphAtlas()

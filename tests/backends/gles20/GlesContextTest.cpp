@@ -189,12 +189,13 @@ TEST_F(GlesContextTest, AFailedGlCallIsTracedByNameInDebugBuildsAndOnceAFrameInR
     RunFrame();
     TraceCapture traces;
     {
-        const ScopedVariable failing("ZANDEL_TEST_GL_FAILING_CALLS", "glClear");
-        RunFrame();
+        const ScopedVariable failing("ZANDEL_TEST_GL_FAILING_CALLS", "glReadPixels");
+        ReadBack();
     }
-    // GL_INVALID_VALUE.
+    RunFrame();
+    // GL_INVALID_VALUE, for the negative width.
 #if ZANDEL_ASSERTIONS
-    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "OpenGL ES error 0x501 in glClear at ")) << traces.GetText();
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "OpenGL ES error 0x501 in glReadPixels at ")) << traces.GetText();
 #else
     EXPECT_TRUE(traces.Contains(TraceLevel::Error, "OpenGL ES error 0x501 in a frame")) << traces.GetText();
 #endif

@@ -1,5 +1,7 @@
 // What only the GL back-end draws. The expected colours are worked out by hand from the formulas in the comments.
 
+#include "AnsweredLimits.h"
+
 #include "support/AllocationCounter.h"
 #include "support/GlCalls.h"
 #include "support/PictureTest.h"
@@ -11,6 +13,7 @@
 #include <lumora/render/device/Framebuffer.h>
 #include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/render/meshes/StaticMeshInstance.h>
+#include <lumora/render/particles/ParticleSystemInstance.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/render/textures/TextureMemStats.h>
 #include <lumora/scene/nodes/Light.h>
@@ -25,7 +28,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <numbers>
+#include <string_view>
 
 namespace lumora::test {
 namespace {
@@ -157,6 +162,87 @@ TEST_F(GlesPictureTest, SpritesThatShareAProgramAndTexturesAreDrawnInOneCall)
     RunFrame();
     EXPECT_EQ((GetGlCalls() - before).draws, 3u);
     EXPECT_EQ(Describe(*ReadBack()), "RGRR");
+}
+
+TEST_F(GlesPictureTest, StillGeometryIsSentOnceAndWhatChangesIsSentAgain)
+{
+    const Ref<Texture> red = Paint("R"), green = Paint("G");
+    Sprite* sprites[3] = {};
+    for (int i = 0; i < 3; ++i)
+        sprites[i] = &AddImage({i * 2, 0, i * 2 + 1, 1}, red);
+    device->ResetSize({6, 1});
+    const GlCalls start = GetGlCalls();
+    RunFrame();
+    const uint64_t firstBytes = (GetGlCalls() - start).bufferBytes;
+    EXPECT_GT(firstBytes, 0u);
+
+    // Each step changes the scene, then a frame sends what changed, and the one after it nothing.
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        const char* picture;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, "R.R.R."},
+        {"a size", [&] { sprites[1]->Size = SizeT<int>(2, 1); }, "R.RRR."},
+        {"a place", [&] { sprites[2]->Position = Vector3(5.0f, 0.0f, 0.0f); }, "R.RR.R"},
+        {"a texture", [&] { sprites[0]->SetTexture(green); }, "G.RR.R"},
+        // The last one made is drawn first.
+        {"the draws before", [&] { scene->Detach(sprites[2]); }, "G.RR.."},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        GlCalls before = GetGlCalls();
+        RunFrame();
+        const GlCalls changed = GetGlCalls() - before;
+        EXPECT_EQ(Describe(*ReadBack()), step.picture);
+        if (std::string_view(step.change) != "nothing") {
+            EXPECT_GT(changed.bufferBytes, 0u);
+            EXPECT_LT(changed.bufferBytes, firstBytes);
+        }
+
+        before = GetGlCalls();
+        RunFrame();
+        const GlCalls still = GetGlCalls() - before;
+        EXPECT_EQ(still.bufferBytes, 0u);
+        EXPECT_EQ(still.repeatedAttributePointers, 0u);
+        EXPECT_EQ(still.depthStencilClears, 1u);
+        EXPECT_EQ(Describe(*ReadBack()), step.picture);
+    }
+}
+
+TEST_F(GlesPictureTest, AMeshThatOnlyMovesKeepsItsVerticesOnTheGpu)
+{
+    auto& instance = Create<StaticMeshInstance>(*scene);
+    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
+    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
+    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
+    // A square of 2 × 1 pixels, as two triangles.
+    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
+    mesh->Indices = {0, 1, 2, 0, 2, 3};
+    instance.SetMesh(mesh);
+    device->ResetSize({5, 1});
+    RunFrame();
+    EXPECT_EQ(Describe(*ReadBack()), "RR...");
+
+    for (const float x : {1.0f, 3.0f}) {
+        instance.Position = Vector3(x, 0.0f, 0.0f);
+        const GlCalls before = GetGlCalls();
+        RunFrame();
+        const GlCalls moved = GetGlCalls() - before;
+        EXPECT_EQ(moved.bufferBytes, 0u) << x;
+        EXPECT_EQ(moved.repeatedAttributePointers, 0u) << x;
+    }
+    EXPECT_EQ(Describe(*ReadBack()), "...RR");
+
+    // A new list in the mesh's place is sent again.
+    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {}};
+    const GlCalls before = GetGlCalls();
+    RunFrame();
+    EXPECT_GT((GetGlCalls() - before).bufferBytes, 0u);
+    EXPECT_EQ(Describe(*ReadBack()), "...R.");
 }
 
 TEST_F(GlesPictureTest, ASteadyFrameMakesNoGlObjectCompilesNoShaderAndUploadsNoTexture)
@@ -296,6 +382,18 @@ Ref<Texture> MakeTexture(const char16_t* name, TextureFormat::Enum format, int w
     return texture;
 }
 
+/// A compacted texture whose compacted bytes are not what it was compacted to.
+Ref<Texture> MakeGarbledTexture()
+{
+    const Ref<Texture> texture = MakeTexture(u"Garbled", TextureFormat::Rgba8888, 2, 2);
+    EXPECT_TRUE(texture->CompressPixel());
+    constexpr unsigned char Garbage[] = "no compacted pixels";
+    Binary pixels;
+    EXPECT_TRUE(pixels.Assign(Garbage, sizeof(Garbage)));
+    texture->Pixels = pixels;
+    return texture;
+}
+
 TEST_F(GlesPictureTest, ATextureThatIsNotDrawnIsTracedOnceWithItsNameAndWhy)
 {
     const int largest = GetGlInteger(GL_MAX_TEXTURE_SIZE);
@@ -309,6 +407,7 @@ TEST_F(GlesPictureTest, ATextureThatIsNotDrawnIsTracedOnceWithItsNameAndWhy)
         {MakeTexture(u"Wide", TextureFormat::Alpha8, largest + 1, 1),
          "\"Wide\" is not drawn: " + std::to_string(largest + 1) + " x 1 is larger than the " +
              std::to_string(largest) + " texels on a side that the device takes"},
+        {MakeGarbledTexture(), "\"Garbled\" is not drawn: its compacted pixels cannot be unpacked"},
     };
     device->SetClearColor(Blue);
     Sprite& sprite = AddImage({0, 0, 2, 2}, nullptr);
@@ -325,6 +424,15 @@ TEST_F(GlesPictureTest, ATextureThatIsNotDrawnIsTracedOnceWithItsNameAndWhy)
         EXPECT_TRUE(traces.Contains(TraceLevel::Error, "Texture 0 " + c.trace)) << traces.GetText();
         EXPECT_EQ(traces.Count("is not drawn"), 1) << traces.GetText();
     }
+
+    // A texture that was drawn and is then changed into one that cannot be shows neither.
+    const Ref<Texture> changed = Paint("RR RR");
+    sprite.SetTexture(changed);
+    EXPECT_EQ(Draw(2, 2), "RR RR");
+    const uint8_t texels[16] = {};
+    changed->Replace(2, 2, TextureFormat::Enum{10}, texels, 8);
+    RunFrame();
+    EXPECT_EQ(Draw(2, 2), "BB BB");
 }
 
 TEST_F(GlesPictureTest, ATextureWhoseCopyWouldPassTheBoundIsRefusedBeforeAnythingLargeIsAllocated)
@@ -530,6 +638,24 @@ TEST_F(GlesPictureTest, AFrozenTimelineBlendsItsLayersAsAGroupOverNothing)
     ExpectPixel(1, 0, {0.5f, 0.5f, 0.5f, 1.0f});
 }
 
+TEST_F(GlesPictureTest, ASnapshotLargerThanTheDeviceTakesIsRefusedBeforeGlIsAsked)
+{
+    const int largest = std::min(GetGlInteger(GL_MAX_TEXTURE_SIZE), GetGlInteger(GL_MAX_RENDERBUFFER_SIZE));
+    struct Album {
+        void Add(Ref<Texture> texture) { pictures.push_back(texture); }
+        std::vector<Ref<Texture>> pictures;
+    } album;
+    const Ref<Timeline> panel = &Create<Timeline>(*scene);
+    AddSolid({0, 0, 1, 1}, Red, panel.Get());
+    Timeline::AddPendingSnapshotTimeline(panel, {&album, &Album::Add}, RectangleT<int>(0, 0, largest + 1, 1), 1.0f,
+                                         ReadPixelsMode::Default);
+    const TraceCapture traces;
+    EXPECT_EQ(Draw(2, 1), "R.");
+    ASSERT_EQ(album.pictures.size(), 1u);
+    EXPECT_FALSE(album.pictures[0]);
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "OpenGL ES error")) << traces.GetText();
+}
+
 TEST_F(GlesPictureTest, ViewportCullingLeavesOutWhatLiesWhollyOutside)
 {
     device->EnableViewportCulling(true);
@@ -553,10 +679,9 @@ TEST_F(GlesPictureTest, ADebugLineIsDrawnOverTheScene)
     EXPECT_EQ(Describe(*ReadBack()), "BBBB RRRR");
 }
 
-/// A colour that adds up more interpolated values than ES 2 lets a vertex hand on: each product is computed anew.
-Ref<Material> MakeMaterialWithTooManyVaryings()
+/// A colour that adds up as many interpolated vectors: each product is computed anew.
+Ref<Material> MakeMaterialWithVaryings(int Products)
 {
-    constexpr int Products = 80;
     const auto position = MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in");
     const auto apply = [](BinaryOperation::Enum operation, MaterialOutputOf<Vector4>& left,
                           MaterialOutputOf<Vector4>& right) {
@@ -586,6 +711,12 @@ Ref<Material> MakeMaterialWithTooManyVaryings()
     material->Color_In.Connect(*sum);
     EXPECT_TRUE(material->Init());
     return material;
+}
+
+/// More interpolated values than ES 2 lets a vertex hand on.
+Ref<Material> MakeMaterialWithTooManyVaryings()
+{
+    return MakeMaterialWithVaryings(80);
 }
 
 /// The sum of more textures than the device samples at once: each sampling is one more.
@@ -628,18 +759,31 @@ TEST_F(GlesPictureTest, AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut)
 {
     const struct {
         Ref<Material> (*make)();
-        const char* trace;
-    } cases[] = {{MakeMaterialWithTooManyVaryings, "Could not link the program of material"},
-                 {MakeMaterialWithTooManyTextures, "Could not build the program of material"}};
+        const char* limit;
+    } cases[] = {{MakeMaterialWithTooManyVaryings, "GL_MAX_VARYING_VECTORS"},
+                 // The fragment shader's units or both shaders', whichever the device has fewer of.
+                 {MakeMaterialWithTooManyTextures, "TEXTURE_IMAGE_UNITS, and the device has 8"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.trace);
+        SCOPED_TRACE(c.limit);
         const TraceCapture traces;
         scene->DetachAll();
         AddSolid({0, 0, 2, 1}, Red);
+        EXPECT_EQ(Draw(2, 1), "RR");
+        // In front of the red one, whose program is built.
+        scene->DetachAll();
         Sprite& broken = AddSolid({0, 0, 2, 1}, Green);
         broken.MaterialInstance.SetMaterial(c.make());
+        AddSolid({0, 0, 2, 1}, Red);
+        // The driver never sees a program beyond the limits: some crash on one.
+        const GlCalls before = GetGlCalls();
         EXPECT_EQ(Draw(2, 1), "RR");
-        EXPECT_TRUE(traces.Contains(TraceLevel::Error, c.trace)) << traces.GetText();
+        EXPECT_EQ(Draw(2, 1), "RR");
+        EXPECT_EQ((GetGlCalls() - before).shaderCompiles, 0u);
+        EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
+        EXPECT_TRUE(traces.Contains(TraceLevel::Warning,
+                                    "material " + std::to_string(broken.MaterialInstance.GetMaterial()->GetID())))
+            << traces.GetText();
+        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.limit)) << traces.GetText();
     }
 }
 
@@ -673,6 +817,194 @@ TEST_F(GlesPictureTest, WithMaterialsOffTheRenderCachesDrawTheSamePictureAsTheMa
     ExpectASteadyFrame();
     EXPECT_EQ(draw(false), "RRGBrr RRYWrr CC....");
     EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
+}
+
+/// A device with the least that ES 2.0 allows: 128 vertex and 16 fragment uniform vectors, 8 varyings, no texture unit
+/// for the vertex shader.
+class MinimumLimitsTest : public GlesPictureTest {
+protected:
+    AnsweredLimits limits{MinimumLimits};
+};
+
+/// The blocks of a graph, kept until the material that they make holds them.
+class Graph {
+public:
+    template <class T>
+    T& Add(const char16_t* name = nullptr)
+    {
+        const Ref<T> block = name ? MaterialLibrary::CreateBlock<T>(name) : MaterialLibrary::CreateBlock<T>();
+        m_blocks.push_back(block);
+        return *block;
+    }
+
+    template <class Expression>
+    auto& Keep(const Expression& expression)
+    {
+        m_blocks.push_back(expression.block);
+        return *expression.output;
+    }
+
+    MaterialOutputOf<Vector4>& Vector(const Vector3& xyz, float w)
+    {
+        return Keep(MaterialLibrary::MakeConstructor431(MakeLiteralVector3(xyz), MaterialLibrary::MakeLiteralReal(w)));
+    }
+
+    /// The sprite's vertices, through the draw's transform, and the colour.
+    Ref<Material> Make(MaterialOutputOf<Vector4>& color)
+    {
+        auto& place = Add<MaterialBlock_MatrixTransform4>();
+        place.Transform_In.Connect(Add<MaterialBlock_VertexGlobalVariable<Matrix4>>(u"WorldToView").Variable_Out);
+        place.Coord_In.Connect(Keep(MaterialLibrary::MakeConstructor431(
+            Add<MaterialBlock_PerVertexVariable<Vector3>>(u"Position_in").Variable_Out,
+            MaterialLibrary::MakeLiteralReal(1.0f))));
+        const Ref<Material> material = new Material;
+        material->Position_In.Connect(place.Coord_Out);
+        material->Color_In.Connect(color);
+        EXPECT_TRUE(material->Init());
+        return material;
+    }
+
+private:
+    std::vector<Ref<MaterialBlock>> m_blocks;
+};
+
+/// Samples "Map" where each vertex is, and interpolates the colours.
+Ref<Material> MakeMaterialSampledForEachVertex()
+{
+    Graph graph;
+    auto& sample = graph.Add<MaterialBlock_Texture>();
+    sample.Sampler_In.Connect(graph.Add<MaterialBlock_TextureVariable>(u"Map").Variable_Out);
+    sample.UV_In.Connect(graph.Add<MaterialBlock_PerVertexVariable<Vector2>>(u"UV0_in").Variable_Out);
+    return graph.Make(sample.Color_Out);
+}
+
+/// The sum of five matrices that only the fragment shader reads, each times (1, 1, 1, 1): 20 vectors.
+Ref<Material> MakeMaterialWithManyFragmentUniforms()
+{
+    Graph graph;
+    MaterialOutputOf<Vector4>* sum = &graph.Vector({0, 0, 0}, 0.0f);
+    for (const char16_t* name : {u"M0", u"M1", u"M2", u"M3", u"M4"}) {
+        auto& product = graph.Add<MaterialBlock_MatrixTransform4>();
+        product.Transform_In.Connect(graph.Add<MaterialBlock_FragmentGlobalVariable<Matrix4>>(name).Variable_Out);
+        product.Coord_In.Connect(graph.Vector({1, 1, 1}, 1.0f));
+        auto& add = graph.Add<MaterialBlock_BinaryOp4>();
+        add.Operation = BinaryOperation::Add;
+        add.Left_In.Connect(*sum);
+        add.Right_In.Connect(product.Coord_Out);
+        sum = &add.Result_Out;
+    }
+    return graph.Make(*sum);
+}
+
+/// The element of "Palette" that a literal names, in the fragment shader alone.
+Ref<Material> MakeMaterialReadingElement(int index)
+{
+    Graph graph;
+    auto& number = graph.Add<MaterialBlock_Literal<int>>();
+    number.Value = index;
+    auto& element = graph.Add<MaterialBlock_Index<Vector4>>();
+    element.Variable_In.Connect(graph.Add<MaterialBlock_ArrayGlobalVariable<Vector4>>(u"Palette").Variable_Out);
+    element.Index_In.Connect(number.Value_Out);
+    return graph.Make(element.Variable_Out);
+}
+
+TEST_F(MinimumLimitsTest, AFullBatchOfParticlesIsDrawnAndSoIsTheNext)
+{
+    const unsigned count = ParticleSystem::s_particlesPerDraw + 1;
+    EXPECT_EQ(ParticleSystem::s_particlesPerDraw, (128u - 16 - 5) / 5);
+    const auto emitter = MakeRef<ParticleEmitter>();
+    emitter->MaxSpawnCount = count;
+    emitter->SpawnRate.SetConstant(static_cast<float>(count));
+    emitter->Lifetime.SetConstant(100.0f);
+    emitter->StartPosition.SetConstant({1.0f, 1.0f, 0.0f});
+    emitter->Color.SetKeyed({{0.0f, {1.0f, 1.0f, 0.0f}}, {1.0f, {1.0f, 1.0f, 0.0f}}});
+    emitter->Alpha.SetConstant(1.0f);
+    emitter->Scale.SetConstant({2.0f, 2.0f, 1.0f});
+    const auto system = ClassFactory::Instance()->Create<ParticleSystem>(ParticleSystem::s_ClassNameHash);
+    system->AddEmitter(emitter);
+
+    auto& particles = Create<ParticleSystemInstance>(*scene);
+    particles.SetSystem(system);
+    device->ResetSize({4, 2});
+    const TraceCapture traces;
+    RunFrame(1.0f);
+    particles.Render(*device);
+    EXPECT_EQ(Describe(*ReadBack()), "YY.. YY..");
+    EXPECT_FALSE(traces.Contains(TraceLevel::Warning, "")) << traces.GetText();
+}
+
+TEST_F(MinimumLimitsTest, AProgramBeyondALimitIsLeftOutWithOneWarningAndNeverCompiled)
+{
+    const struct {
+        Ref<Material> (*make)();
+        const char* limit;
+    } cases[] = {
+        {[] { return MakeMaterialWithVaryings(9); }, "GL_MAX_VARYING_VECTORS"},
+        {MakeMaterialSampledForEachVertex, "GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS"},
+        {MakeMaterialWithManyFragmentUniforms, "GL_MAX_FRAGMENT_UNIFORM_VECTORS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const TraceCapture traces;
+        scene->DetachAll();
+        AddSolid({0, 0, 2, 1}, Red);
+        EXPECT_EQ(Draw(2, 1), "RR");
+        // In front of the red one, whose program is built.
+        scene->DetachAll();
+        Sprite& broken = AddImage({0, 0, 2, 1}, Paint("G"));
+        broken.MaterialInstance.SetMaterial(c.make());
+        broken.MaterialInstance.SetTexture("Map"_id, Paint("G"));
+        AddSolid({0, 0, 2, 1}, Red);
+        const GlCalls before = GetGlCalls();
+        EXPECT_EQ(Draw(2, 1), "RR");
+        EXPECT_EQ(Draw(2, 1), "RR");
+        EXPECT_EQ((GetGlCalls() - before).shaderCompiles, 0u);
+        EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
+        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.limit)) << traces.GetText();
+    }
+}
+
+TEST_F(GlesPictureTest, WithRoomForThemTheseProgramsAreDrawn)
+{
+    GLint vertexUnits = 0;
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &vertexUnits);
+    if (vertexUnits == 0)
+        GTEST_SKIP() << "the driver's limits are the least";
+    // On the driver's own limits, the programs that the least device cannot hold, over red.
+    Sprite& sampled = AddImage({0, 0, 1, 1}, Paint("G"));
+    sampled.MaterialInstance.SetMaterial(MakeMaterialSampledForEachVertex());
+    sampled.MaterialInstance.SetTexture("Map"_id, Paint("G"));
+    Sprite& summed = AddSolid({1, 0, 2, 1}, Green);
+    summed.MaterialInstance.SetMaterial(MakeMaterialWithManyFragmentUniforms());
+    // Each gives (0, 0, 0.25, 1).
+    const Matrix4 blue = Matrix4::FromScale({0.0f, 0.0f, 0.25f});
+    for (const uint32_t name : {"M0"_id, "M1"_id, "M2"_id, "M3"_id, "M4"_id})
+        summed.MaterialInstance.SetGlobal(
+            summed.MaterialInstance.FindSlot<MaterialBlock_FragmentGlobalVariable<Matrix4>>(name), blue);
+    AddSolid({0, 0, 2, 1}, Red);
+    const TraceCapture traces;
+    EXPECT_EQ(Draw(2, 1), "GB");
+    EXPECT_FALSE(traces.Contains(TraceLevel::Warning, "")) << traces.GetText();
+}
+
+TEST_F(MinimumLimitsTest, AnArrayInTheFragmentShaderHasTheFragmentShadersRoom)
+{
+    const Vector4 palette[12] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    Sprite& sprite = AddSolid({0, 0, 2, 1}, Red);
+    sprite.MaterialInstance.SetMaterial(MakeMaterialReadingElement(2));
+    const auto slot = sprite.MaterialInstance.FindSlot<MaterialBlock_ArrayGlobalVariable<Vector4>>("Palette"_id);
+    sprite.MaterialInstance.SetArray(slot, palette, 3);
+    const TraceCapture traces;
+    EXPECT_EQ(Draw(2, 1), "BB");
+    EXPECT_FALSE(traces.Contains(TraceLevel::Warning, "")) << traces.GetText();
+
+    // Sixteen vectors less the fragment shader's own, its count and the compiler's reserve leave room for ten.
+    sprite.MaterialInstance.SetArray(slot, palette, 12);
+    EXPECT_EQ(Draw(2, 1), "..");
+    EXPECT_EQ(Draw(2, 1), "..");
+    EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "12 elements, and the device has room for 10"))
+        << traces.GetText();
 }
 
 } // namespace

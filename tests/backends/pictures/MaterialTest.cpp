@@ -1,4 +1,5 @@
 #include "support/PictureTest.h"
+#include "support/TraceCapture.h"
 
 #include <lumora/material/blocks/MaterialBlocks.h>
 #include <lumora/material/library/MaterialBuilders.h>
@@ -28,12 +29,19 @@ protected:
     /// The graph takes the place of the surface colour in the standard material.
     void ExpectGraph(const MaterialBlockExpression_Vector4& graph, const Color& color)
     {
-        MaterialLibrary& library = *LibraryManager::Instance()->GetCurrentMaterialLibrary();
-        ASSERT_TRUE(library.CreateMaterialWithStandardLighting(++m_lastID, graph));
-        AddSurface(m_lastID);
+        AddGraph(graph);
         RunFrame();
         ExpectPixel(1, 2, color);
     }
+
+    Sprite& AddGraph(const MaterialBlockExpression_Vector4& graph)
+    {
+        MaterialLibrary& library = *LibraryManager::Instance()->GetCurrentMaterialLibrary();
+        EXPECT_TRUE(library.CreateMaterialWithStandardLighting(++m_lastID, graph));
+        return AddSurface(m_lastID);
+    }
+
+    uint32_t GetLastID() const { return m_lastID; }
 
 private:
     uint32_t m_lastID = 0;
@@ -214,7 +222,47 @@ TEST_F(MaterialPictureTest, MiswiredAndOversizedGraphsAreSurvived)
     MaterialBlockExpression_Vector4 wide = sample->Color_Out;
     for (int i = 0; i < 1100; ++i)
         wide = MakeMultiply4(wide, wide);
+    const TraceCapture traces;
     ExpectGraph(wide, Color::None);
+    RunFrame();
+    EXPECT_EQ(traces.Count("registers"), 1) << traces.GetText();
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "material " + std::to_string(GetLastID()) + ": its graph needs"))
+        << traces.GetText();
+}
+
+TEST_F(MaterialPictureTest, AnArrayReadForEachFragmentGivesTheElementThatItsIndexNames)
+{
+    const Vector4 palette[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    const auto draw = [&](MaterialOutputOf<int>& index) {
+        const auto array = MaterialLibrary::CreateBlock<MaterialBlock_ArrayGlobalVariable<Vector4>>(u"Palette");
+        const auto element = MaterialLibrary::CreateBlock<MaterialBlock_Index<Vector4>>();
+        element->Variable_In.Connect(array->Variable_Out);
+        element->Index_In.Connect(index);
+        Sprite& sprite = AddGraph(element->Variable_Out);
+        sprite.MaterialInstance.SetArray(
+            sprite.MaterialInstance.FindSlot<MaterialBlock_ArrayGlobalVariable<Vector4>>("Palette"_id), palette,
+            std::size(palette));
+        RunFrame();
+        return Describe(*ReadBack());
+    };
+    const auto literal = [](int value) {
+        const auto number = MaterialLibrary::CreateBlock<MaterialBlock_Literal<int>>();
+        number->Value = value;
+        return number;
+    };
+    EXPECT_EQ(draw(literal(2)->Value_Out), "BBBB.... BBBB.... BBBB.... BBBB.... ........ ........");
+    // An element that the array does not have is zero.
+    EXPECT_EQ(draw(literal(4)->Value_Out), "........ ........ ........ ........ ........ ........");
+
+    // Across the sprite, u from 0 to 1 numbers the four elements.
+    const auto u = MaterialLibrary::CreateBlock<MaterialBlock_InterpolatedGlobalValue<RealFloat>>();
+    u->Variable_In.Connect(
+        MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<RealFloat>>(u"UV0_in")->Variable_Out);
+    const auto index = MaterialLibrary::CreateBlock<MaterialBlock_FloatToInt>();
+    index->Variable_In.Connect(*MaterialLibrary::MakeBinaryOp1(BinaryOperation::Multiply, u->Variable_Out,
+                                                               MaterialLibrary::MakeLiteralReal(4.0f))
+                                    .output);
+    EXPECT_EQ(draw(index->Variable_Out), "RGBW.... RGBW.... RGBW.... RGBW.... ........ ........");
 }
 
 } // namespace

@@ -109,6 +109,20 @@ TEST_F(SpritePictureTest, ScaleTypes)
     }
 }
 
+TEST_F(SpritePictureTest, ARepeatedTextureTilesWhetherOrNotItsSidesArePowersOfTwo)
+{
+    for (const char* texels : {"RGBW", "RGB"}) {
+        SCOPED_TRACE(texels);
+        scene->DetachAll();
+        const Ref<Texture> texture = Paint(texels);
+        Sprite& sprite = AddImage({0, 0, texture->Width, 1}, nullptr);
+        sprite.SetScaleType(ScaleType::Repeat, false);
+        sprite.Scale = Vector3(2.0f, 1.0f, 1.0f);
+        sprite.SetTexture(texture);
+        EXPECT_EQ(Draw(8, 1), std::string(texels) + texels + std::string(8 - 2 * texture->Width, '.'));
+    }
+}
+
 TEST_F(SpritePictureTest, PaddedFlippedAndCompactedTextures)
 {
     const Ref<Texture> texture = Paint("RG.. BW.. .... ....");

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace lumora {
@@ -26,7 +28,7 @@ using namespace test::content;
 
 constexpr char Usage[] =
     "usage: zandel-play [--tool] [--window] [--frames N] [--step SECONDS] [--size WxH] [--dump] [--touch X,Y]\n"
-    "                   [--save OUT] [--png OUT] FILE\n";
+    "                   [--save OUT] [--png OUT] [--hit-areas OUT] FILE\n";
 
 class PlayerTest : public testing::Test {
 protected:
@@ -126,8 +128,10 @@ TEST_F(PlayerTest, TouchingPrintsTheNodesThereFrontMostFirst)
                                NodeTag("Timeline", u"back", NodeTag("Null", u"pad", PositionTag(0, 0, 0))) +
                                NodeTag("Null", u"off", PropertyTag("Enabled", Raw(false))));
     EXPECT_EQ(Play("--tool --touch 15,20 pads.zdl"), 0) << err;
-    // The point in the node's own space is solved for, and may be off in its last digit.
-    EXPECT_TRUE(out.starts_with("root/front\t5\t10\nroot/back/pad\t15")) << out;
+    // The point in the node's own space is solved for, and may be off in its last digit. A null takes a touch within
+    // 100 pixels of its origin, which the null device does not move.
+    EXPECT_TRUE(out.starts_with("root/front\t5\t10\t10\t10\t110\t110\nroot/back/pad\t15")) << out;
+    EXPECT_TRUE(out.ends_with("\t0\t0\t100\t100\n")) << out;
     EXPECT_EQ(std::ranges::count(out, '\n'), 2) << out;
     EXPECT_EQ(Play("--tool --touch -5,20 pads.zdl"), 0) << err;
     EXPECT_EQ(out, "");
@@ -192,6 +196,39 @@ TEST_F(PlayerTest, ThePictureOfTheFirstFrameShowsSpritesAndText)
     WritePictureScene();
     ASSERT_EQ(Play("--size 32x24 --png picture.png picture.zdl"), 0) << err;
     ExpectThePicture("picture.png");
+}
+
+TEST_F(PlayerTest, TheHitAreasAreTintedInTheColoursThatItNames)
+{
+    // Two nulls that overlap on a black surface; the one in front takes the touches where both lie.
+    WriteScene("pads.zdl",
+               NodeTag("Null", u"front", PositionTag(10, 10, 0)) + NodeTag("Null", u"back", PositionTag(0, 0, 0)));
+    ASSERT_EQ(Play("--size 40x30 --hit-areas areas.png pads.zdl"), 0) << err;
+    std::array<std::array<uint8_t, 3>, 2> colours;
+    ASSERT_EQ(std::sscanf(out.c_str(), "root/back\t#%2hhx%2hhx%2hhx\nroot/front\t#%2hhx%2hhx%2hhx\n", &colours[0][0],
+                          &colours[0][1], &colours[0][2], &colours[1][0], &colours[1][1], &colours[1][2]),
+              6)
+        << out;
+    EXPECT_NE(colours[0], colours[1]);
+
+    std::array<uint8_t, 3> pixels[30][40];
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, folder.GetPath("areas.png").c_str()));
+    ASSERT_TRUE(image.width == 40 && image.height == 30 && image.format == PNG_FORMAT_RGB);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels, 0, nullptr));
+    const auto half = [](std::array<uint8_t, 3> colour) {
+        for (uint8_t& channel : colour)
+            channel /= 2;
+        return colour;
+    };
+    // The edges of an area in its colour, the inside half of it over the frame. A node's left edge is not its own.
+    EXPECT_EQ(pixels[1][1], colours[0]);
+    EXPECT_EQ(pixels[5][5], half(colours[0]));
+    EXPECT_EQ(pixels[9][20], colours[0]);
+    EXPECT_EQ(pixels[10][20], colours[1]);
+    EXPECT_EQ(pixels[20][20], half(colours[1]));
+    EXPECT_EQ(pixels[29][39], colours[1]);
 }
 
 /// An X server of its own, without a screen to show, for as long as it lives.
@@ -336,10 +373,10 @@ TEST_F(PlayerTest, FailsInOneLine)
 
 TEST_F(PlayerTest, AnswersBadArgumentsWithTheUsage)
 {
-    for (const char* arguments :
-         {"", "--tool", "a b", "--bogus a", "a --frames", "a --save", "--frames -1 a", "--frames 1.5 a",
-          "--frames 99999999999 a", "--step fast a", "--step nan a", "--size 800 a", "--size 0x480 a", "--size 8x4x2 a",
-          "--touch 1 a", "--touch 1,inf a", "--tool --png out.png a", "--tool --window a"}) {
+    for (const char* arguments : {"", "--tool", "a b", "--bogus a", "a --frames", "a --save", "--frames -1 a",
+                                  "--frames 1.5 a", "--frames 99999999999 a", "--step fast a", "--step nan a",
+                                  "--size 800 a", "--size 0x480 a", "--size 8x4x2 a", "--touch 1 a", "--touch 1,inf a",
+                                  "--tool --png out.png a", "--tool --hit-areas out.png a", "--tool --window a"}) {
         EXPECT_EQ(Play(arguments), 2) << arguments;
         EXPECT_EQ(out, "");
         EXPECT_TRUE(err.ends_with(Usage)) << err;

@@ -1,7 +1,9 @@
 #include "support/ContentBytes.h"
 
 #include <lumora/scene/properties/AnimatedProperty.h>
+#include <lumora/scene/properties/PrimitiveProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,44 @@ TEST(PropertyList, ObjectsMadeOnSeveralThreadsAtOnceShareTheirRegistriesSafely)
     const auto first = std::make_unique<Owner>(0);
     const auto second = std::make_unique<Owner>(0);
     EXPECT_EQ(SavedBy(first->list), SavedBy(second->list));
+}
+
+/// An object whose table registers its properties: the first object made finds the way through the registries, and
+/// the others take it.
+struct TableOwner {
+    PrimitiveProperty<int> first;
+    PropertyList list;
+    RealAnimatedProperty second{0.0f};
+    using Properties =
+        PropertyTable<PropertyRow<"First"_id, &TableOwner::first>, PropertyRow<"Second"_id, &TableOwner::second>>;
+
+    TableOwner() { Properties::Register(*this, list); }
+
+    bool HoldsItsOwn() const
+    {
+        return list.GetProperty("First"_id) == &first && list.GetProperty("Second"_id) == &second &&
+               list.GetPropertyId(&second) == "Second"_id;
+    }
+};
+
+TEST(PropertyList, ObjectsOfOneTableMadeOnSeveralThreadsAtOnceEachRegisterTheirOwn)
+{
+    constexpr uint32_t Threads = 4;
+    constexpr int Rounds = 200;
+    std::vector<int> wrong(Threads, 0);
+    std::vector<std::thread> threads;
+    for (uint32_t thread = 0; thread < Threads; ++thread) {
+        threads.emplace_back([thread, &wrong] {
+            for (int round = 0; round < Rounds; ++round) {
+                const auto owner = std::make_unique<TableOwner>();
+                wrong[thread] += !owner->HoldsItsOwn();
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_EQ(wrong, std::vector<int>(Threads, 0));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <lumora/material/graph/StandardBlocks.h>
 #include <lumora/scene/properties/PrimitiveProperty.h>
 #include <lumora/scene/properties/PropertyList.h>
+#include <lumora/scene/properties/PropertyTable.h>
 
 namespace lumora::zandel {
 
@@ -84,6 +85,7 @@ public:
     Ref<MaterialConfig> GetConfig(const List<unsigned int>& key);
 
     ExtendedProperty<unsigned int> ID;
+    using Properties = PropertyTable<PropertyRow<zandelNodeHashValue::ID, &Material::ID>>;
     Vector4MaterialInput Position_In;
     Vector4MaterialInput Color_In;
 

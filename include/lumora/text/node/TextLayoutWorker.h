@@ -39,7 +39,8 @@ public:
     /// Hands the layouts that are finished by now to their nodes. Those that their subscribers cause come in a later
     /// call.
     void Process_RenderThread();
-    /// Blocks until the layouts that were asked for so far are ready for `Process_RenderThread`.
+    /// Blocks until the layouts that were asked for so far are ready for `Process_RenderThread`, and the redraws that
+    /// they ask of the host have been asked.
     void WaitForPendingLayouts();
 
     /// Has the layout thread reclaim the glyphs that no text uses any more.
@@ -72,6 +73,7 @@ private:
     template <class Work>
     void Enqueue(Work&& work);
     int ThreadFunction();
+    void RunBatch();
     void ClearAllAtlas();
     void EmptyRequest() {}
 
@@ -82,6 +84,9 @@ private:
     std::atomic<bool> m_running = false;
     /// Spares a host that waits in every frame the round trips to the thread while no text changes.
     std::atomic<bool> m_enqueuedSinceWait = false;
+    /// The batches of requests that the thread has begun and ended: what a batch asks of the host goes out as it ends.
+    std::atomic<uint64_t> m_batchesBegun = 0;
+    std::atomic<uint64_t> m_batchesEnded = 0;
     TextNodeWatcher m_watcher;
 };
 
