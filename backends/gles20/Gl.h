@@ -101,6 +101,8 @@ decltype(auto) CheckGl(const char* name, const char* file, int line, Call&& call
 #define glGetShaderPrecisionFormat(...) ZANDEL_CHECKED_GL(glGetShaderPrecisionFormat, __VA_ARGS__)
 #define glGetShaderiv(...) ZANDEL_CHECKED_GL(glGetShaderiv, __VA_ARGS__)
 #define glGetString(...) ZANDEL_CHECKED_GL(glGetString, __VA_ARGS__)
+#define glGetVertexAttribPointerv(...) ZANDEL_CHECKED_GL(glGetVertexAttribPointerv, __VA_ARGS__)
+#define glGetVertexAttribiv(...) ZANDEL_CHECKED_GL(glGetVertexAttribiv, __VA_ARGS__)
 #define glGetUniformLocation(...) ZANDEL_CHECKED_GL(glGetUniformLocation, __VA_ARGS__)
 #define glHint(...) ZANDEL_CHECKED_GL(glHint, __VA_ARGS__)
 #define glIsEnabled(...) ZANDEL_CHECKED_GL(glIsEnabled, __VA_ARGS__)
