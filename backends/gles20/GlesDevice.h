@@ -74,7 +74,7 @@ public:
 
     /// Draws a frozen timeline's picture, where it has a framebuffer of this back-end's, and marks it drawn.
     void DrawPicture(Timeline& timeline);
-    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params) override;
+    void Draw(const backend::Geometry& geometry, MaterialProperty& material, const DrawParams& params) override;
     /// Draws a node's render cache in its world transform, through the camera and into the viewport that are set.
     void DrawRenderCache(const CachedShape& shape, const Matrix4& world);
 
@@ -109,7 +109,7 @@ private:
     GlesParallelLight* GetShadowLight();
     /// Fits the pass to what is queued and binds the light's map, cleared. False when there is none to draw into.
     bool BeginShadowMap();
-    void DrawShadow(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
+    void DrawShadow(const backend::Geometry& geometry, MaterialProperty& material, const DrawParams& params);
 
     EglPlatform m_platform;
     /// Closed until `Initialize` opens one.
