@@ -117,6 +117,9 @@ GlesProgram::~GlesProgram()
 void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
 {
     const auto locate = [&](const std::string& name) { return glGetUniformLocation(m_name, name.c_str()); };
+    const auto locateBoth = [&](auto getName, const auto& of) {
+        return UniformLocations{locate(getName(of, ShaderKind::Vertex)), locate(getName(of, ShaderKind::Fragment))};
+    };
     const auto find = [](std::vector<UniformSlot>& slots, const MaterialBlock* block) {
         return std::find_if(slots.begin(), slots.end(), [&](const UniformSlot& slot) { return slot.block == block; });
     };
@@ -126,15 +129,15 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
             if (instruction.opcode == Opcode::Global && block != m_transform) {
                 auto slot = find(m_globals, block);
                 if (slot == m_globals.end())
-                    slot =
-                        m_globals.insert(slot, {.block = block, .location = locate(GetGlobalName(*block)), .last = {}});
+                    slot = m_globals.insert(
+                        slot, {.block = block, .locations = locateBoth(GetGlobalName, *block), .last = {}});
                 slot->width = std::max(slot->width, instruction.index + 1u);
             } else if (instruction.opcode == Opcode::Element && find(m_arrays, block) == m_arrays.end()) {
                 m_arrays.push_back({.block = block,
                                     .width = instruction.width,
                                     .capacity = sources.arrayCapacities.at(block),
-                                    .location = locate(GetArrayName(*block)),
-                                    .countLocation = locate(GetCountName(*block)),
+                                    .locations = locateBoth(GetArrayName, *block),
+                                    .countLocations = locateBoth(GetCountName, *block),
                                     .last = {}});
             }
         }
@@ -142,7 +145,7 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
     m_samplers = program.samplers;
     for (size_t unit = 0; unit < m_samplers.size(); ++unit) {
         glUniform1i(locate(GetSamplerName(unit)), static_cast<GLint>(unit));
-        m_premultipliedLocations.push_back(locate(GetPremultipliedName(unit)));
+        m_premultipliedLocations.push_back(locateBoth(GetPremultipliedName, unit));
     }
     m_lastPremultiplied.assign(m_samplers.size(), -1.0f);
     m_controlLocation = locate(ControlName);
@@ -162,6 +165,16 @@ namespace {
 unsigned GetElementRows(const UniformSlot& slot)
 {
     return (slot.width + VectorWidth - 1) / VectorWidth;
+}
+
+/// Sets a uniform in each shader that declares it.
+template <class Set>
+void SetEach(const UniformLocations& locations, Set set)
+{
+    for (const GLint location : locations) {
+        if (location >= 0)
+            set(location);
+    }
 }
 
 size_t CountElements(const UniformSlot& slot, const unsigned char* values)
@@ -225,8 +238,10 @@ void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const F
     }
     for (UniformSlot& slot : m_globals) {
         GatherGlobal(slot, values);
-        if (m_scratch != slot.last && slot.location >= 0) {
-            glUniform4fv(slot.location, static_cast<GLsizei>(m_scratch.size() / VectorWidth), m_scratch.data());
+        if (m_scratch != slot.last) {
+            SetEach(slot.locations, [&](GLint location) {
+                glUniform4fv(location, static_cast<GLsizei>(m_scratch.size() / VectorWidth), m_scratch.data());
+            });
             slot.last = m_scratch;
         }
     }
@@ -234,14 +249,17 @@ void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const F
         const size_t vectors = GatherArray(slot, values);
         if (m_scratch != slot.last) {
             if (vectors > 0)
-                glUniform4fv(slot.location, static_cast<GLsizei>(vectors), m_scratch.data());
-            glUniform1f(slot.countLocation, m_scratch.back());
+                SetEach(slot.locations, [&](GLint location) {
+                    glUniform4fv(location, static_cast<GLsizei>(vectors), m_scratch.data());
+                });
+            SetEach(slot.countLocations, [&](GLint location) { glUniform1f(location, m_scratch.back()); });
             slot.last = m_scratch;
         }
     }
     for (size_t unit = 0; unit < premultiplied.size() && unit < m_lastPremultiplied.size(); ++unit) {
         if (premultiplied[unit] != m_lastPremultiplied[unit]) {
-            glUniform1f(m_premultipliedLocations[unit], premultiplied[unit]);
+            SetEach(m_premultipliedLocations[unit],
+                    [&](GLint location) { glUniform1f(location, premultiplied[unit]); });
             m_lastPremultiplied[unit] = premultiplied[unit];
         }
     }

@@ -27,13 +27,23 @@ struct ShaderSources {
     ProgramNeeds needs;
 };
 
+/// The shader that declares a uniform. A uniform that both read is declared in each under its own name: GLSL ES holds
+/// a uniform of one name to one precision in both, and a fragment shader may have no high precision.
+struct ShaderKind {
+    enum Enum : uint8_t { Vertex, Fragment, Count };
+};
+
+/// Where each shader has a uniform; -1 where it does not.
+using UniformLocations = std::array<GLint, ShaderKind::Count>;
+inline constexpr UniformLocations NoLocations = {-1, -1};
+
 /// The names of what the shaders declare. A block is known by its place in the instance's values.
-std::string GetGlobalName(const MaterialBlock& block);
-std::string GetArrayName(const MaterialBlock& block);
-std::string GetCountName(const MaterialBlock& block);
+std::string GetGlobalName(const MaterialBlock& block, ShaderKind::Enum shader);
+std::string GetArrayName(const MaterialBlock& block, ShaderKind::Enum shader);
+std::string GetCountName(const MaterialBlock& block, ShaderKind::Enum shader);
 std::string GetSamplerName(size_t unit);
 /// The float that gives the unit's `TexelReading`.
-std::string GetPremultipliedName(size_t unit);
+std::string GetPremultipliedName(size_t unit, ShaderKind::Enum shader);
 std::string GetAttributeName(unsigned attribute);
 /// A column of the transform that comes with each vertex.
 std::string GetTransformName(unsigned column);
@@ -52,8 +62,8 @@ struct UniformSlot {
     unsigned width = 0;
     /// For an array, the vectors that it may fill.
     unsigned capacity = 0;
-    GLint location = -1;
-    GLint countLocation = -1;
+    UniformLocations locations = NoLocations;
+    UniformLocations countLocations = NoLocations;
     std::vector<float> last;
 };
 
@@ -126,7 +136,7 @@ private:
     std::vector<SamplerUse> m_samplers;
     std::vector<UniformSlot> m_globals;
     std::vector<UniformSlot> m_arrays;
-    std::vector<GLint> m_premultipliedLocations;
+    std::vector<UniformLocations> m_premultipliedLocations;
     std::vector<float> m_lastPremultiplied;
     GLint m_controlLocation = -1;
     GLint m_placeLocation = -1;

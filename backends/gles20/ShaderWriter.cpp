@@ -24,6 +24,11 @@ unsigned GetRows(unsigned width)
     return (width + VectorWidth - 1) / VectorWidth;
 }
 
+std::string GetUniformPrefix(ShaderKind::Enum shader)
+{
+    return shader == ShaderKind::Fragment ? "f" : "";
+}
+
 std::string Name(Register r)
 {
     return "r" + std::to_string(r);
@@ -273,6 +278,8 @@ public:
     }
 
 private:
+    ShaderKind::Enum GetShader() const { return m_isVertex ? ShaderKind::Vertex : ShaderKind::Fragment; }
+
     void Declare(const std::string& line)
     {
         if (m_declared.insert({line, true}).second)
@@ -305,7 +312,7 @@ private:
                 Declare("attribute vec4 " + column);
                 return Assign(in.target, column + "." + Components[in.index % VectorWidth]);
             }
-            const std::string name = GetGlobalName(*in.block);
+            const std::string name = GetGlobalName(*in.block, GetShader());
             Declare("uniform vec4 " + name + "[" + std::to_string(GetRows(m_declarations.GetGlobalWidth(in.block))) +
                     "]");
             return Assign(in.target, name + "[" + std::to_string(in.index / VectorWidth) + "]." +
@@ -363,7 +370,7 @@ private:
     void EmitSample(const Instruction& in)
     {
         const std::string texel = "t" + std::to_string(in.target), uv = "u" + std::to_string(in.target),
-                          reading = "m" + std::to_string(in.target), code = GetPremultipliedName(in.index);
+                          reading = "m" + std::to_string(in.target), code = GetPremultipliedName(in.index, GetShader());
         Declare("uniform sampler2D " + GetSamplerName(in.index));
         Declare("uniform float " + code);
         // A coordinate that GL cannot repeat is wrapped here: the reading's 4 for s and 8 for t.
@@ -385,7 +392,7 @@ private:
     /// Zero for an element that the array does not have.
     void EmitElement(const Instruction& in)
     {
-        const std::string array = GetArrayName(*in.block), count = GetCountName(*in.block);
+        const std::string array = GetArrayName(*in.block, GetShader()), count = GetCountName(*in.block, GetShader());
         Declare("uniform vec4 " + array + "[" + std::to_string(m_declarations.GetArrayCapacity(in.block)) + "]");
         Declare("uniform float " + count);
         if (!m_isVertex)
@@ -509,19 +516,19 @@ std::string WriteFragmentShader(const Program& program, const ShaderPlan& plan, 
 
 } // namespace
 
-std::string GetGlobalName(const MaterialBlock& block)
+std::string GetGlobalName(const MaterialBlock& block, ShaderKind::Enum shader)
 {
-    return "g" + std::to_string(block.GetInstanceOffset());
+    return GetUniformPrefix(shader) + "g" + std::to_string(block.GetInstanceOffset());
 }
 
-std::string GetArrayName(const MaterialBlock& block)
+std::string GetArrayName(const MaterialBlock& block, ShaderKind::Enum shader)
 {
-    return "a" + std::to_string(block.GetInstanceOffset());
+    return GetUniformPrefix(shader) + "a" + std::to_string(block.GetInstanceOffset());
 }
 
-std::string GetCountName(const MaterialBlock& block)
+std::string GetCountName(const MaterialBlock& block, ShaderKind::Enum shader)
 {
-    return "n" + std::to_string(block.GetInstanceOffset());
+    return GetUniformPrefix(shader) + "n" + std::to_string(block.GetInstanceOffset());
 }
 
 std::string GetSamplerName(size_t unit)
@@ -529,9 +536,9 @@ std::string GetSamplerName(size_t unit)
     return "s" + std::to_string(unit);
 }
 
-std::string GetPremultipliedName(size_t unit)
+std::string GetPremultipliedName(size_t unit, ShaderKind::Enum shader)
 {
-    return "p" + std::to_string(unit);
+    return GetUniformPrefix(shader) + "p" + std::to_string(unit);
 }
 
 std::string GetAttributeName(unsigned attribute)
