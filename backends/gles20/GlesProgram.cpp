@@ -1,5 +1,6 @@
 #include "GlesProgram.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/material/blocks/VariableBlocks.h>
 
@@ -55,7 +56,7 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Gl
     const ShaderSources sources = WriteShaders(program, usable, transformPerVertex);
     Excess excess = FindExcess(sources.needs, usable);
     if (!excess && program.samplers.size() > usable.combinedTextureUnits)
-        excess = {"GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS", static_cast<unsigned>(program.samplers.size()),
+        excess = {GetLimitName(&GlLimits::combinedTextureUnits), static_cast<unsigned>(program.samplers.size()),
                   usable.combinedTextureUnits};
     if (excess) {
         Trace(TraceLevel::Warning,
@@ -135,7 +136,8 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
             } else if (instruction.opcode == Opcode::Element && find(m_arrays, block) == m_arrays.end()) {
                 m_arrays.push_back({.block = block,
                                     .width = instruction.width,
-                                    .capacity = sources.arrayCapacities.at(block),
+                                    .capacity = sources.arrayCapacities.at(block).vectors,
+                                    .limit = sources.arrayCapacities.at(block).limit,
                                     .locations = locateBoth(GetArrayName, *block),
                                     .countLocations = locateBoth(GetCountName, *block),
                                     .last = {}});
@@ -189,7 +191,7 @@ GlesProgram::Overflow GlesProgram::FindOverflow(const unsigned char* values) con
     for (const UniformSlot& slot : m_arrays) {
         const size_t elements = CountElements(slot, values), room = slot.capacity / GetElementRows(slot);
         if (elements > room)
-            return {slot.block, elements, room};
+            return {slot.block, elements, room, slot.limit};
     }
     return {};
 }
@@ -198,7 +200,8 @@ size_t GlesProgram::GatherArray(const UniformSlot& slot, const unsigned char* va
 {
     const Binary& elements = slot.block->GetInstanceValue<ArrayValue>(values).elements;
     const unsigned rows = GetElementRows(slot);
-    // What does not fit is left out of the draw before it comes here.
+    ZANDEL_ASSERT(CountElements(slot, values) <= slot.capacity / rows,
+                  "a draw whose array passes its room is left out before its values are gathered");
     const size_t count = std::min<size_t>(CountElements(slot, values), slot.capacity / rows);
     // The count goes last.
     m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);

@@ -17,11 +17,16 @@ using namespace backend;
 
 /// The GLSL ES 1.00 pair that carries out a flattened material program: each register is a float, the instance's
 /// globals and arrays are uniform vectors, and its textures are samplers on units from 0 on.
+/// The vectors that an array is declared with, a whole number of its elements, and the limit that bounds them.
+struct ArrayRoom {
+    unsigned vectors = 0;
+    const char* limit = nullptr;
+};
+
 struct ShaderSources {
     std::string vertex;
     std::string fragment;
-    /// The vectors that each array is declared with, a whole number of its elements.
-    std::unordered_map<const MaterialBlock*, unsigned> arrayCapacities;
+    std::unordered_map<const MaterialBlock*, ArrayRoom> arrayCapacities;
     /// The draw's transform, when each vertex brings it as four columns; null when it is a uniform.
     const MaterialBlock* vertexTransform = nullptr;
     ProgramNeeds needs;
@@ -62,6 +67,8 @@ struct UniformSlot {
     unsigned width = 0;
     /// For an array, the vectors that it may fill.
     unsigned capacity = 0;
+    /// For an array, the limit that bounds its capacity.
+    const char* limit = nullptr;
     UniformLocations locations = NoLocations;
     UniformLocations countLocations = NoLocations;
     std::vector<float> last;
@@ -106,6 +113,7 @@ public:
         const MaterialBlock* block = nullptr;
         size_t elements = 0;
         size_t room = 0;
+        const char* limit = nullptr;
     };
     /// The first such array; `block` is null when all fit.
     Overflow FindOverflow(const unsigned char* values) const;

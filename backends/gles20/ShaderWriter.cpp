@@ -157,20 +157,23 @@ public:
                     m_arrayWidths.try_emplace(instruction.block, instruction.width);
             }
         }
-        m_shaders[0] = Gather(program, vertex, transform);
-        m_shaders[1] = Gather(program, fragment, nullptr);
+        m_shaders[0] = Gather(program, vertex, transform, &GlLimits::vertexUniformVectors);
+        m_shaders[1] = Gather(program, fragment, nullptr, &GlLimits::fragmentUniformVectors);
         Share(m_shaders[0], limits.vertexUniformVectors);
         // A fragment shader's integers may have only 10 bits, and its indices are integers.
         Share(m_shaders[1], std::min(limits.fragmentUniformVectors, MaxFragmentIndex));
         for (const auto& [block, width] : m_arrayWidths) {
             unsigned elements = UINT_MAX;
+            const char* limit = nullptr;
             for (const Shader& shader : m_shaders) {
-                if (shader.arrays.contains(block))
-                    elements = std::min(elements, shader.elements);
+                if (shader.arrays.contains(block) && shader.elements < elements) {
+                    elements = shader.elements;
+                    limit = shader.limit;
+                }
             }
             // Each shader declares an array that both read alike. At least one element, so that an array for which
             // nothing is left shows in the needs.
-            m_capacities[block] = std::max(elements == UINT_MAX ? 0u : elements, 1u) * GetRows(width);
+            m_capacities[block] = {std::max(elements == UINT_MAX ? 0u : elements, 1u) * GetRows(width), limit};
         }
 
         m_needs.vertexUniformVectors = CountVectors(m_shaders[0]);
@@ -184,6 +187,7 @@ public:
             GetRows(static_cast<unsigned>(program.varyings.size())) + (readsFragmentCoord ? 1u : 0u);
         m_needs.vertexTextureUnits = static_cast<unsigned>(m_shaders[0].samplers.size());
         m_needs.fragmentTextureUnits = static_cast<unsigned>(m_shaders[1].samplers.size());
+        m_needs.combinedTextureUnits = m_needs.vertexTextureUnits + m_needs.fragmentTextureUnits;
         std::unordered_set<unsigned> attributes;
         vertex.ForEach(program, [&](const Instruction& instruction) {
             if (instruction.opcode == Opcode::Attribute)
@@ -195,8 +199,8 @@ public:
     unsigned GetGlobalWidth(const MaterialBlock* block) const { return m_globalWidths.at(block); }
     unsigned GetArrayWidth(const MaterialBlock* block) const { return m_arrayWidths.at(block); }
     /// Vectors of one array, a whole number of elements.
-    unsigned GetArrayCapacity(const MaterialBlock* block) const { return m_capacities.at(block); }
-    const std::unordered_map<const MaterialBlock*, unsigned>& GetArrayCapacities() const { return m_capacities; }
+    unsigned GetArrayCapacity(const MaterialBlock* block) const { return m_capacities.at(block).vectors; }
+    const std::unordered_map<const MaterialBlock*, ArrayRoom>& GetArrayCapacities() const { return m_capacities; }
     const ProgramNeeds& GetNeeds() const { return m_needs; }
 
 private:
@@ -215,11 +219,15 @@ private:
         /// The counts of the arrays and the flags of the samplers, which pack four to a vector.
         unsigned floats = 0;
         unsigned elements = 0;
+        /// What bounds the arrays' room.
+        const char* limit = nullptr;
     };
 
-    Shader Gather(const Program& program, const ShaderPlan& plan, const MaterialBlock* transform) const
+    Shader Gather(const Program& program, const ShaderPlan& plan, const MaterialBlock* transform,
+                  unsigned GlLimits::*vectors) const
     {
         Shader shader;
+        shader.limit = GetLimitName(vectors);
         plan.ForEach(program, [&](const Instruction& instruction) {
             if (instruction.opcode == Opcode::Global && instruction.block != transform)
                 shader.globals.insert(instruction.block);
@@ -253,7 +261,7 @@ private:
 
     std::unordered_map<const MaterialBlock*, unsigned> m_globalWidths;
     std::unordered_map<const MaterialBlock*, unsigned> m_arrayWidths;
-    std::unordered_map<const MaterialBlock*, unsigned> m_capacities;
+    std::unordered_map<const MaterialBlock*, ArrayRoom> m_capacities;
     std::array<Shader, 2> m_shaders;
     ProgramNeeds m_needs;
 };

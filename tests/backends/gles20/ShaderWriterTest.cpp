@@ -87,7 +87,7 @@ unsigned CapacityOf(const ShaderSources& sources, uint32_t nameHash)
 {
     for (const auto& [block, capacity] : sources.arrayCapacities) {
         if (block->GetNameHash() == nameHash)
-            return capacity;
+            return capacity.vectors;
     }
     ADD_FAILURE() << "no such array";
     return 0;
