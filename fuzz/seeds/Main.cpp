@@ -101,6 +101,7 @@ int main(int argc, char** argv)
     const Seeds content = MakeContentSeeds(stage);
     Write(folder / "content", content);
     Write(folder / "hosted", content);
+    Write(folder / "gl", content);
     Write(folder / "xml", MakeXmlSeeds(stage));
     Write(folder / "font", ReadFonts());
     Write(folder / "cmap", CutOutCmaps(ReadFonts()));

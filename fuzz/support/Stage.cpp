@@ -2,6 +2,7 @@
 
 #include "fuzz/support/Target.h"
 #include "player/Frame.h"
+#include "support/BackendLibrary.h"
 #include "support/TimelineFiles.h"
 
 #include <desktop/LogSink.h>
@@ -34,13 +35,20 @@ Stage::Stage(Mode mode)
     m_root.Write(std::string(Utf8String(GetChunkFileFolderPath()).GetView()) + LinkedFile,
                  TimelineFile(NodeTag("Timeline", u"Linked", NodeTag("Null", u"Child"))));
 
-    Require(Initialize(mode == Hosted ? &m_host : nullptr) && Graphics::Initialize(false), "the engine starts");
+    Require(Initialize(mode == Tool ? nullptr : &m_host) && Graphics::Initialize(false), "the engine starts");
+    if (mode == Gl) {
+        m_keeper.Reset(Graphics::CreateDevice());
+        Require(m_keeper && m_keeper->Initialize(nullptr, DeviceFormat::Rgba8888, {1, 1}, 0, {}) &&
+                    test::GetLibraryOf(*m_keeper).find("zandelGLES20") != std::string::npos,
+                "the GL back-end draws");
+    }
     StartDevice();
 }
 
 Stage::~Stage()
 {
     m_device.Reset();
+    m_keeper.Reset();
     Shutdown();
     desktop::SetLogSink(nullptr);
 }
@@ -136,6 +144,17 @@ std::string Stage::Exercise(std::string_view file)
     }
     Clear();
     return saved;
+}
+
+void Stage::Draw(std::string_view file)
+{
+    if (Ref<Timeline> timeline = Load(file)) {
+        for (const float seconds : {FrameSeconds[0], FrameSeconds[1]}) {
+            RunFrame(*timeline, seconds);
+            m_device->ProcessPendingRendering(PendingRenderingMode::All);
+        }
+    }
+    Clear();
 }
 
 std::string Stage::Resave(std::string_view file)

@@ -14,8 +14,9 @@ namespace lumora::fuzz {
 /// The system log is silent while it lives.
 class Stage {
 public:
-    /// With a host, the stand-in back-end draws and text is laid out on its thread.
-    enum Mode { Tool, Hosted };
+    /// With a host, the back-end that the engine loads draws and text is laid out on its thread; `Gl` also requires
+    /// that the back-end be the GL one.
+    enum Mode { Tool, Hosted, Gl };
 
     static constexpr int SurfaceSide = 32;
     static constexpr char LinkedFile[] = "linked.zdl";
@@ -40,6 +41,8 @@ public:
 
     /// All that a host does with a file, up to `Clear`. Answers what it saved right after loading, if anything.
     std::string Exercise(std::string_view file);
+    /// Loads the file, draws two frames of it and clears.
+    void Draw(std::string_view file);
     /// Loads, saves and clears.
     std::string Resave(std::string_view file);
 
@@ -50,6 +53,9 @@ private:
     test::DeviceRoot m_root;
     test::TestHost m_host;
     ScopedPointer<zandel::GraphicsDevice> m_device;
+    /// On GL, a device that lives as long as the stage, so that the display, and with it the driver, stay loaded while
+    /// `Clear` starts the other one again: a driver unloaded takes with it what tells its allocations from leaks.
+    ScopedPointer<zandel::GraphicsDevice> m_keeper;
 };
 
 } // namespace lumora::fuzz

@@ -1,3 +1,4 @@
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/threading/Mutex.h>
 
@@ -16,7 +17,9 @@ Mutex::Mutex()
 
 Mutex::~Mutex()
 {
-    pthread_mutex_destroy(&m_mutex);
+    // The system refuses to destroy a mutex that a thread holds.
+    [[maybe_unused]] const int destroyed = pthread_mutex_destroy(&m_mutex);
+    ZANDEL_ASSERT(destroyed == 0, "a mutex was destroyed while it was held");
 }
 
 Mutex* LazyMutex::Create()

@@ -5,7 +5,8 @@
 //                             of 2,048 as phones have; otherwise the driver's own
 //   ZANDEL_GL_HIDE            extensions that neither GL nor EGL name, separated by spaces or commas; hiding
 //                             EGL_MESA_platform_surfaceless also refuses that platform's display
-//   ZANDEL_GL_FINDINGS        a file to which each broken rule is added, with the program's sources
+//   ZANDEL_GL_FINDINGS        a file to which each program checked is added, and each rule that it breaks with the
+//                             program's sources
 
 #include "ShaderCheck.h"
 
@@ -171,7 +172,8 @@ std::string GetSource(GLuint shader)
 
 struct Findings {
     std::mutex lock;
-    std::set<size_t> programs; // by their sources, each counted once
+    std::set<size_t> checked; // programs by their sources, each counted once
+    std::set<size_t> broken;
 };
 
 Findings& GetFindings()
@@ -180,16 +182,24 @@ Findings& GetFindings()
     return *findings;
 }
 
-/// On stderr, and in the file of findings with the program's sources.
-void Report(const std::string& line, const std::string& sources)
+/// Adds to the file of findings, where there is one.
+void Record(const std::string& text)
 {
-    std::fprintf(stderr, "GL limits: %s\n", line.c_str());
     if (const char* path = std::getenv("ZANDEL_GL_FINDINGS")) {
         if (FILE* file = std::fopen(path, "a")) {
-            std::fprintf(file, "%s\n%s", line.c_str(), sources.c_str());
+            std::fputs(text.c_str(), file);
             std::fclose(file);
         }
     }
+}
+
+/// Indents each line, so that a program's sources stand apart from the rules in the file of findings.
+std::string Indent(const std::string& source)
+{
+    std::string indented = "    ";
+    for (const char c : source)
+        indented += c == '\n' ? std::string("\n    ") : std::string(1, c);
+    return indented + "\n";
 }
 
 /// Checks the program that is about to be linked, before the driver sees it.
@@ -208,12 +218,20 @@ void Check(GLuint program)
     const std::vector<std::string> broken = lumora::test::gl::CheckProgram(vertex, fragment, GetLimits());
     Findings& findings = GetFindings();
     const std::lock_guard guard(findings.lock);
-    if (broken.empty() || !findings.programs.insert(std::hash<std::string>()(vertex + '\0' + fragment)).second)
+    const size_t sources = std::hash<std::string>()(vertex + '\0' + fragment);
+    if (!findings.checked.insert(sources).second)
         return;
-    const std::string sources =
-        "  in the program of this vertex shader:\n" + vertex + "\n  and this fragment shader:\n" + fragment + "\n";
-    for (const std::string& rule : broken)
-        Report(rule, sources);
+    char name[32];
+    std::snprintf(name, sizeof(name), "program %016zx", sources);
+    Record(std::string(name) + "\n");
+    if (broken.empty())
+        return;
+    findings.broken.insert(sources);
+    for (const std::string& rule : broken) {
+        std::fprintf(stderr, "GL limits: %s\n", rule.c_str());
+        Record(std::string(name) + ": " + rule + "\n");
+    }
+    Record(Indent(vertex) + "    ----\n" + Indent(fragment));
 }
 
 /// A process that linked a program beyond the rules fails, however its own tests ended.
@@ -221,10 +239,10 @@ void FailOnFindings()
 {
     Findings& findings = GetFindings();
     const std::lock_guard guard(findings.lock);
-    if (findings.programs.empty())
+    if (findings.broken.empty())
         return;
-    std::fprintf(stderr, "GL limits: %zu programs broke the rules of GLSL ES 1.00 for these limits\n",
-                 findings.programs.size());
+    std::fprintf(stderr, "GL limits: %zu of %zu programs broke the rules of GLSL ES 1.00 for these limits\n",
+                 findings.broken.size(), findings.checked.size());
     std::fflush(nullptr);
     _exit(1);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/BackendLibrary.h"
 #include "support/SpriteBuilder.h"
 
 #include <array>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 
 namespace lumora::test {
@@ -68,14 +68,6 @@ inline Ref<Texture> ReadSurface(GraphicsDevice& device)
     Texture* texture = nullptr;
     EXPECT_TRUE(device.ReadPixels({0, 0, device.GetSize().width, device.GetSize().height}, &texture, {}));
     return Ref<Texture>(texture, false);
-}
-
-/// The file of the library that defines the device's class: the first word of an object with virtual functions points
-/// into its class's table.
-inline std::string GetLibraryOf(const GraphicsDevice& device)
-{
-    Dl_info info{};
-    return dladdr(*reinterpret_cast<void* const*>(&device), &info) && info.dli_fname ? info.dli_fname : "";
 }
 
 /// A host with the back-end that the engine loads, a device and an empty scene. Where the test's registration names a

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 namespace lumora {
 
@@ -296,8 +297,9 @@ auto StringEncoded<E>::MakeRoom(int length) const -> Char*
     if (HasPrivateBuffer())
         return length < GetRoom() ? m_buffer->GetWritableData() + GetOffset() : GrowInPlace(length);
 
-    Ref<Buffer> buffer = new Buffer;
-    if (length > MaximumLength || !buffer->Resize(length + 1))
+    // Out of memory, a string answers that it has no room, as its callers expect, and throws nothing.
+    Ref<Buffer> buffer = length <= MaximumLength ? new (std::nothrow) Buffer : nullptr;
+    if (!buffer || !buffer->Resize(length + 1))
         return nullptr;
     Char* data = buffer->GetWritableData();
     std::fill(std::copy_n(m_data, m_length, data), data + length + 1, Char());

@@ -1,9 +1,11 @@
 #include <lumora/text/glyphs/GlyphCache.h>
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/render/textures/Texture.h>
 #include <lumora/scene/content/Host.h>
+#include <lumora/text/node/TextLayoutWorker.h>
 
 #include <algorithm>
 
@@ -165,6 +167,7 @@ void GlyphCache::ReleaseTexture()
 
 bool GlyphCache::ProcessAll_RenderThread()
 {
+    ZANDEL_ASSERT(!TextLayoutWorker::IsLayoutThread(), "the glyph atlases were committed on the layout thread");
     if (!s_uploadsPending.exchange(false))
         return false;
 

@@ -3,6 +3,7 @@
 #include "scene/content/DeferredHostCalls.h"
 #include "text/node/SoftShadow.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/foundation/threading/EventGroup.h>
 #include <lumora/scene/content/Host.h>
@@ -18,6 +19,8 @@ namespace lumora::zandel {
 namespace {
 
 constexpr int LayoutThreadPriority = -1;
+
+thread_local bool t_isLayoutThread = false;
 
 void TraceEnteringAndExiting(const char* name)
 {
@@ -105,6 +108,7 @@ int TextLayoutWorker::ThreadFunction()
     constexpr unsigned int StopBit = 1;
 
     TraceEnteringAndExiting("TextLayoutWorker::ThreadFunction()");
+    t_isLayoutThread = true;
     const EventGroup stopOrWork({&m_stop, &m_requests.GetNonEmptyEvent()});
     while (!(stopOrWork.Wait() & StopBit)) {
         m_batchesBegun.fetch_add(1);
@@ -184,8 +188,14 @@ Binary TextLayoutWorker::BuildShadowBuffer(const Ref<Text>& text, const Ref<cons
     return shadow.Build(*layout, rectangle);
 }
 
+bool TextLayoutWorker::IsLayoutThread()
+{
+    return t_isLayoutThread;
+}
+
 void TextLayoutWorker::Process_RenderThread()
 {
+    ZANDEL_ASSERT(!IsLayoutThread(), "the render thread's share of the layouts was taken on the layout thread");
     // What a result's subscribers ask for waits for the next frame, or a label that is fitted whenever it has been laid
     // out would keep the host in this call.
     if (m_running)

@@ -2,6 +2,7 @@
 
 #include <lumora/foundation/core/Event.h>
 #include <lumora/foundation/core/Functor.h>
+#include <lumora/foundation/diagnostics/Assert.h>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,18 @@ TEST_F(Subscribers, OnlyANewSubscriptionAllocates)
     fired();
     EXPECT_EQ(allocations.GetCount(), 1u);
     EXPECT_EQ(adder.sum, 5);
+}
+
+TEST(Event, OutlivesItsOwnFirings)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    static unlocked_event<void()>* doomed = nullptr;
+    doomed = new unlocked_event<void()>;
+    doomed->Subscribe(+[] { delete doomed; });
+    EXPECT_DEATH((*doomed)(), "an event was destroyed while it fired");
+    delete doomed;
 }
 
 TEST_F(Subscribers, LockingEventSerialisesThreads)

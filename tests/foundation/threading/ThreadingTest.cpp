@@ -1,5 +1,6 @@
 #include "support/TraceCapture.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/threading/EventGroup.h>
 #include <lumora/foundation/threading/TakeANumber.h>
 #include <lumora/foundation/threading/Thread.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <vector>
 
 namespace lumora {
@@ -39,6 +41,17 @@ TEST(Mutex, IsFreeOnlyAfterAsManyUnlocksAsLocks)
         EXPECT_FALSE(isFree());
     }
     EXPECT_TRUE(isFree());
+}
+
+TEST(Mutex, IsNotDestroyedWhileItIsHeld)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    const auto held = std::make_unique<Mutex>();
+    held->Lock();
+    EXPECT_DEATH(delete held.get(), "a mutex was destroyed while it was held");
+    held->Unlock();
 }
 
 TEST(Event, OnlyAnAutomaticOneIsResetByWaiting)

@@ -512,6 +512,29 @@ TEST(Deserializer, NamesTheReasonForEachRefusal)
     EXPECT_EQ(reader->GetFailure(), ReadFailure::None) << "a load starts anew";
 }
 
+TEST(Deserializer, NamesAPayloadThatFindsNoRoom)
+{
+    if (!AllocationFailure::IsPossible())
+        GTEST_SKIP() << "the sanitizer owns the heap";
+
+    const auto reader = OpenRecords(Attribute("Text", Utf16(u"ab")) + Attribute("List", Raw(1, 2)));
+    String text;
+    List<int> list;
+    bool textRead, listRead;
+    ReadFailure::Enum textFailure, listFailure;
+    {
+        const AllocationFailure noMemory;
+        textRead = reader->ReadAttribute("Text"_id, text);
+        textFailure = reader->GetFailure();
+        listRead = reader->ReadAttribute("List"_id, list);
+        listFailure = reader->GetFailure();
+    }
+    EXPECT_FALSE(textRead);
+    EXPECT_EQ(textFailure, ReadFailure::NoMemory);
+    EXPECT_FALSE(listRead);
+    EXPECT_EQ(listFailure, ReadFailure::NoMemory);
+}
+
 TEST(Deserializer, AssertsThatItsWalkStaysInsideItsTag)
 {
     if (!ZANDEL_ASSERTIONS)

@@ -7,6 +7,7 @@
 #include "text/FontFixture.h"
 
 #include <lumora/foundation/core/AddressKey.h>
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/material/library/MaterialLibrary.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
@@ -18,6 +19,7 @@
 #include <lumora/text/styles/StyleSheet.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -558,7 +560,27 @@ public:
 
     void RequestRedraw() override { Wait(); }
 
-    std::recursive_timed_mutex lock;
+    /// The render thread's hold on the lock, for as long as it lives.
+    class Rendering {
+    public:
+        explicit Rendering(LockingHost& host) : m_host(host) { Set(true); }
+        ~Rendering() { Set(false); }
+        Rendering(const Rendering&) = delete;
+        Rendering& operator=(const Rendering&) = delete;
+
+    private:
+        void Set(bool held)
+        {
+            {
+                const std::scoped_lock lock(m_host.m_mutex);
+                m_host.m_held = held;
+            }
+            m_host.m_released.notify_all();
+        }
+
+        LockingHost& m_host;
+    };
+
     const std::thread::id renderThread = std::this_thread::get_id();
     /// How many threads wait for the lock now.
     std::atomic<int> waiting = 0;
@@ -570,12 +592,16 @@ private:
         // Once it has given up, it lets the test end.
         if (std::this_thread::get_id() == renderThread || gaveUp > 0)
             return;
+        std::unique_lock lock(m_mutex);
         ++waiting;
-        std::unique_lock held(lock, std::defer_lock);
-        if (!held.try_lock_for(std::chrono::seconds(3)))
+        if (!m_released.wait_for(lock, std::chrono::seconds(3), [this] { return !m_held; }))
             ++gaveUp;
         --waiting;
     }
+
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_held = false;
 };
 
 TEST_F(TextTest, TheHostMayHoldItsLockWhileItClearsTheLibrariesUnderALayout)
@@ -584,7 +610,7 @@ TEST_F(TextTest, TheHostMayHoldItsLockWhileItClearsTheLibrariesUnderALayout)
     Shutdown();
     Initialize(&locking);
     for (int round = 0; round < 5 && locking.gaveUp == 0; ++round) {
-        const std::scoped_lock rendering(locking.lock);
+        const LockingHost::Rendering rendering(locking);
         text->String = String::Format(u"round %d", round);
         for (int wait = 0; wait < 1000 && locking.waiting == 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -595,6 +621,41 @@ TEST_F(TextTest, TheHostMayHoldItsLockWhileItClearsTheLibrariesUnderALayout)
     Shutdown();
     Initialize(&host);
     EXPECT_EQ(locking.gaveUp, 0) << "the host was called with the libraries held";
+}
+
+/// A host that, asked on the layout thread, does there what belongs to the render thread.
+class StrayHost final : public IHostInterface {
+public:
+    bool Query(int) override
+    {
+        if (std::this_thread::get_id() != renderThread)
+            work();
+        return false;
+    }
+
+    void RequestRedraw() override {}
+
+    const std::thread::id renderThread = std::this_thread::get_id();
+    std::function<void()> work;
+};
+
+TEST(TextLayoutWorker, WhatBelongsToTheRenderThreadIsNotDoneOnTheLayoutThread)
+{
+    if (!ZANDEL_ASSERTIONS)
+        GTEST_SKIP() << "assertions are off in this build";
+
+    const auto onTheLayoutThread = [](std::function<void()> work) {
+        StrayHost host;
+        host.work = std::move(work);
+        Initialize(&host);
+        TextLayoutWorker::Instance().GarbageCollectionGlyphAtlas();
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+        Shutdown();
+    };
+    EXPECT_DEATH(onTheLayoutThread([] { TextLayoutWorker::Instance().Process_RenderThread(); }),
+                 "the render thread's share of the layouts was taken on the layout thread");
+    EXPECT_DEATH(onTheLayoutThread([] { GlyphCache::ProcessAll_RenderThread(); }),
+                 "the glyph atlases were committed on the layout thread");
 }
 
 TEST_F(TextTest, TheWorkerSurvivesARestartOfTheEngine)

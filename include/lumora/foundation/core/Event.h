@@ -1,6 +1,7 @@
 #pragma once
 
 #include <lumora/foundation/core/Function.h>
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/threading/Mutex.h>
 
 #include <atomic>
@@ -63,7 +64,11 @@ public:
     constexpr event() = default;
     event(const event&) = delete;
     event& operator=(const event&) = delete;
-    ~event() override { DeleteFromLast(First()); }
+    ~event() override
+    {
+        ZANDEL_ASSERT(!m_firing, "an event was destroyed while it fired");
+        DeleteFromLast(First());
+    }
 
     /// Subscribing a pair that is already subscribed changes nothing.
     template <class T, class Method, class Class>

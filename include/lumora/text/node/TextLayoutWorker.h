@@ -36,6 +36,9 @@ public:
     /// The soft shadow's coverage, a byte for each pixel, and in `rectangle` its place. Empty without softness.
     Binary BuildShadowBuffer(const Ref<Text>& text, const Ref<const ListGlyphLayout>& layout, Rectangle& rectangle);
 
+    /// Whether the calling thread is the layout thread.
+    static bool IsLayoutThread();
+
     /// Hands the layouts that are finished by now to their nodes. Those that their subscribers cause come in a later
     /// call.
     void Process_RenderThread();
