@@ -40,9 +40,11 @@ set(ZANDEL_GL_VARIANT_softpipe GALLIUM_DRIVER=softpipe)
 # The cases that a variant does not run yet, until the back-end keeps to it: <variant>:<test name>:<case>, where the
 # variant may be * for all and the case is a GoogleTest pattern. Empty this as the back-end is mended.
 set(ZANDEL_GL_NOT_YET
-    # The driver refuses separate depth and stencil buffers, and the device does not start.
-    "no-packed-depth-stencil:gles20:*"
-    "no-packed-depth-stencil:pictures:*"
+    # Mesa refuses separate depth and stencil buffers: without the packed ones the device draws with no stencil, and
+    # masks are lost, as a phone without either would lose them.
+    "no-packed-depth-stencil:gles20:GlesPictureTest.AMaskedSpriteAndItsCloneAreClippedEachAtItsOwnPlace"
+    "no-packed-depth-stencil:pictures:MeshPictureTest.ParticlesAreSquaresAroundTheirPositionsOutsideTheScenesLastMask"
+    "no-packed-depth-stencil:pictures:SpritePictureTest.MasksIntersectAndEndWithTheirScene"
     "no-packed-depth-stencil:showcase:*"
 )
 

@@ -54,7 +54,7 @@ const OffscreenTarget* GlesFramebuffer::PrepareTarget(GlContext& context)
     if (!target->IsComplete() || !picture)
         return nullptr;
 
-    picture->Adopt(target->GetColor(), target->GetContext());
+    picture->Adopt(*target);
     picture->Premultiply = true;
     m_target = std::move(target);
     return m_target.get();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace lumora::zandel::gles20 {
@@ -55,6 +56,10 @@ public:
     /// Issues the draws that wait, before something that they use goes.
     void FlushWaiting();
 
+    /// True the first time that this context is asked with that bit, so that what every target or frame meets is traced
+    /// once.
+    bool IsFirstReport(uint32_t bit) { return !(std::exchange(m_reported, m_reported | bit) & bit); }
+
     /// The EGL context is gone, or about to be: what waits is dropped, since its names went with it.
     void Close();
 
@@ -70,6 +75,7 @@ private:
     std::atomic<EGLContext> m_context;
     StateCache m_state;
     GlesRenderer* m_renderer = nullptr;
+    uint32_t m_reported = 0;
     mutable std::mutex m_queueLock;
     std::vector<Queued> m_queue;
     /// The queue's storage while it is drained, kept so that a steady frame allocates nothing.

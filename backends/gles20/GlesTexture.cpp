@@ -1,4 +1,5 @@
 #include "GlesTexture.h"
+#include "OffscreenTarget.h"
 #include "Texels.h"
 
 #include <lumora/foundation/core/Align.h>
@@ -114,6 +115,7 @@ void GlesTexture::ReleaseDeviceResources()
     if (!m_adopted)
         CountDeviceMemory(0);
     m_context.reset();
+    m_owner.reset();
     m_name = 0;
     m_adopted = false;
     m_changed = true;
@@ -147,11 +149,12 @@ GlesTexture::Source GlesTexture::GetSource() const
             static_cast<int>(Levels.GetValue().GetCount())};
 }
 
-void GlesTexture::Adopt(GLuint name, GlContext& context)
+void GlesTexture::Adopt(const OffscreenTarget& target)
 {
     ReleaseDeviceResources();
-    m_name = name;
-    m_context = context.Share();
+    m_name = target.GetColor();
+    m_context = target.GetContext().Share();
+    m_owner = target.GetLife();
     m_adopted = true;
     m_changed = false;
     m_source = GetSource();
@@ -166,6 +169,9 @@ bool GlesTexture::Bind(GlContext& context, int unit, const SamplingState& sampli
         m_context = context.Share();
     }
     StateCache& state = context.GetState();
+    // The target deleted the name.
+    if (m_adopted && m_owner.expired())
+        m_name = 0;
     if (!m_adopted && (m_changed || !(GetSource() == m_source)) && !Upload(state, unit))
         return false;
     if (!m_name)

@@ -11,6 +11,8 @@
 
 namespace lumora::zandel::gles20 {
 
+class OffscreenTarget;
+
 /// What a texture's GL copy is sampled with.
 struct SamplingState {
     GLenum wrapS = GL_CLAMP_TO_EDGE;
@@ -60,11 +62,14 @@ public:
     /// Whether `Bind` would find the copy as it is, without making it again.
     bool IsCurrent(const GlContext& context) const
     {
-        return m_context.get() == &context && m_name && (m_adopted || (!m_changed && GetSource() == m_source));
+        return m_context.get() == &context && m_name &&
+               (m_adopted ? !m_owner.expired() : !m_changed && GetSource() == m_source);
     }
 
     /// Shows a GL texture that the device draws into, whose rows lie bottom-up. Its owner frees it.
-    void Adopt(GLuint name, GlContext& context);
+    /// Once the target is gone, with its name, the texture binds nothing: a material or node that holds it longer
+    /// draws without it.
+    void Adopt(const OffscreenTarget& target);
 
     /// The `TexelReading` for the shader that samples the copy so: the repeat that GL cannot do is the shader's.
     float GetTexelReading(const SamplingState& sampling) const;
@@ -92,6 +97,8 @@ private:
     std::shared_ptr<GlContext> m_context;
     bool m_changed = true;
     bool m_adopted = false;
+    /// The target whose colour an adopted texture shows, for as long as it lives.
+    std::weak_ptr<const void> m_owner;
     Source m_source;
     SamplingState m_sampling;
 };

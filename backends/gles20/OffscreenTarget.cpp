@@ -3,7 +3,6 @@
 #include <lumora/foundation/diagnostics/Trace.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 namespace lumora::zandel::gles20 {
@@ -12,17 +11,19 @@ namespace {
 /// From OES_packed_depth_stencil: one buffer for both, which is what most GPUs have.
 constexpr GLenum DepthStencil = 0x88F0;
 
-bool HasPackedDepthStencil()
+/// From OES_depth24, for depth without stencil.
+constexpr GLenum Depth24 = 0x81A6;
+
+bool HasExtension(const char* name)
 {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil");
+    return extensions && std::strstr(extensions, name);
 }
 
-/// Once for the process, since every target after the first finds the same.
-void TraceLost(OffscreenTarget::Buffers::Enum buffers)
+/// Once for each context, since every target after the first finds the same.
+void TraceLost(GlContext& context, OffscreenTarget::Buffers::Enum buffers)
 {
-    static std::atomic<bool> s_reported[OffscreenTarget::Buffers::None + 1] = {};
-    if (s_reported[buffers].exchange(true))
+    if (buffers < OffscreenTarget::Buffers::DepthOnly || !context.IsFirstReport(1u << buffers))
         return;
     if (buffers == OffscreenTarget::Buffers::DepthOnly)
         Trace(TraceLevel::Warning, "The driver takes no framebuffer object with a stencil buffer: masks are lost, and "
@@ -60,12 +61,12 @@ OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, boo
     glGenRenderbuffers(2, m_buffers);
     // A driver may refuse any combination of attachments, the separate depth and stencil buffers too (ES 2.0 §4.4.5).
     for (const Buffers::Enum buffers : {Buffers::Packed, Buffers::Separate, Buffers::DepthOnly, Buffers::None}) {
-        if (buffers == Buffers::Packed && !HasPackedDepthStencil())
+        if (buffers == Buffers::Packed && !HasExtension("GL_OES_packed_depth_stencil"))
             continue;
         Attach(buffers, stored);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
             m_complete = true;
-            TraceLost(buffers);
+            TraceLost(context, buffers);
             return;
         }
     }
@@ -102,7 +103,9 @@ void OffscreenTarget::Attach(Buffers::Enum buffers, const SizeT<int>& size)
         AttachOne(m_buffers[1], GL_STENCIL_INDEX8, GL_STENCIL_ATTACHMENT, size);
         return;
     case Buffers::DepthOnly:
-        AttachOne(m_buffers[0], GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT, size);
+        // Where it can be had, as deep as the packed buffer: 16 bits part fewer depths than content may rely on.
+        AttachOne(m_buffers[0], HasExtension("GL_OES_depth24") ? Depth24 : GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT,
+                  size);
         return;
     case Buffers::None:
         return;

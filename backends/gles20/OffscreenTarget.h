@@ -12,7 +12,8 @@ namespace lumora::zandel::gles20 {
 class OffscreenTarget {
 public:
     /// What is kept beside the colour, from the best on. A driver that takes no stencil buffer beside a depth buffer
-    /// gets the depth alone, and one that takes neither gets none: what needs them is traced as lost, once.
+    /// gets the depth alone, and one that takes neither gets none: what needs them is traced as lost, once for each
+    /// context.
     struct Buffers {
         enum Enum { Packed, Separate, DepthOnly, None };
     };
@@ -32,6 +33,8 @@ public:
     GLuint GetFramebuffer() const { return m_framebuffer; }
     GLuint GetColor() const { return m_color; }
     GlContext& GetContext() const { return *m_context; }
+    /// Expires when the target goes, and its names with it.
+    std::weak_ptr<const void> GetLife() const { return m_life; }
     /// Whether its context is the one current on this thread, so that its names mean what they did.
     bool IsCurrent() const { return m_context->IsCurrent(); }
 
@@ -45,6 +48,7 @@ private:
     GLuint m_framebuffer = 0;
     GLuint m_buffers[2] = {};
     bool m_complete = false;
+    std::shared_ptr<const void> m_life = std::make_shared<char>();
 };
 
 } // namespace lumora::zandel::gles20

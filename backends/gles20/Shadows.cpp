@@ -116,7 +116,7 @@ const OffscreenTarget* GlesParallelLight::PrepareMap(GlContext& context)
         m_shadowMap = nullptr;
         return nullptr;
     }
-    map->Adopt(target->GetColor(), target->GetContext());
+    map->Adopt(*target);
     m_target = std::move(target);
     m_side = side;
     return m_target.get();

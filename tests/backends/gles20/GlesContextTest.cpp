@@ -5,6 +5,8 @@
 #include "support/SceneBuilder.h"
 #include "support/TraceCapture.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
+#include <lumora/scene/nodes/Light.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/glyphs/GlyphCache.h>
 #include <lumora/text/node/Text.h>
@@ -153,6 +155,53 @@ TEST_F(GlesContextTest, WithoutPackedDepthAndStencilADeviceStartsOnTheBuffersTha
         EXPECT_EQ(DrawOn(*poorer, *masked), "RRR");
         EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.lost)) << traces.GetText();
     }
+}
+
+TEST_F(GlesContextTest, AShadowMapKeptLongerThanItsLightDrawsNothing)
+{
+    Sprite& caster = AddSolid({0, 0, 1, 1}, Red);
+    caster.CastsShadows = true;
+    auto& light = Create<ParallelLight>(*scene);
+    light.CastsShadows = true;
+    device->ResetSize({2, 1});
+    BeginFrame(*device);
+    scene->Update(*device, 0.0f);
+    device->SetShadowMapMode();
+    device->BeginScene();
+    device->DrawSetup(scene.Get());
+    device->EndScene(false);
+    device->SetRenderMode();
+    EndFrame(*device, 0);
+    const Ref<Texture> map = light.GetShadowMap(*device);
+    ASSERT_TRUE(map);
+
+    // The light takes its map's GL texture with it; the next texture made may well get that name.
+    scene->DetachAll();
+    device->SetClearColor(Blue);
+    AddImage({0, 0, 1, 1}, Paint("G"));
+    AddImage({1, 0, 2, 1}, map);
+    EXPECT_EQ(Draw(2, 1), "GB");
+}
+
+TEST_F(GlesContextTest, AFailedGlCallIsTracedByNameInDebugBuildsAndOnceAFrameInRelease)
+{
+    device->ResetSize({1, 1});
+    RunFrame();
+    TraceCapture traces;
+    {
+        const ScopedVariable failing("ZANDEL_TEST_GL_FAILING_CALLS", "glReadPixels");
+        ReadBack();
+    }
+    RunFrame();
+    // GL_INVALID_VALUE, for the negative width.
+#if ZANDEL_ASSERTIONS
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "OpenGL ES error 0x501 in glReadPixels at ")) << traces.GetText();
+#else
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, "OpenGL ES error 0x501 in a frame")) << traces.GetText();
+#endif
+    traces.Clear();
+    RunFrame();
+    EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
 }
 
 TEST(GlesStartTest, AGlDeviceThatCannotStartLeavesTheEngineOnTheCpuBackEnd)

@@ -1,7 +1,8 @@
 // This program exports these GL entry points, so that a test can make the driver look poorer than it is: it hides the
 // extensions named in ZANDEL_TEST_GL_HIDDEN_EXTENSIONS, and refuses each framebuffer object with an attachment named in
 // ZANDEL_TEST_GL_REFUSED_ATTACHMENTS ("color", "depth", "stencil") as GL_FRAMEBUFFER_UNSUPPORTED, which ES 2.0 lets a
-// driver answer for any combination. Both are read at each call, so a test may set them as it goes.
+// driver answer for any combination. ZANDEL_TEST_GL_FAILING_CALLS names calls that the driver is made to fail, with
+// an argument that it does not take ("glReadPixels"). Each is read at each call, so a test may set them as it goes.
 
 #include <GLES2/gl2.h>
 
@@ -63,6 +64,14 @@ __attribute__((visibility("default"))) const GLubyte* GL_APIENTRY glGetString(GL
             kept += extension + ' ';
     }
     return reinterpret_cast<const GLubyte*>(kept.c_str());
+}
+
+__attribute__((visibility("default"))) void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height,
+                                                                     GLenum format, GLenum type, void* pixels)
+{
+    static const auto next = Next<decltype(&glReadPixels)>("glReadPixels");
+    // No size is negative.
+    next(x, y, IsListed("ZANDEL_TEST_GL_FAILING_CALLS", "glReadPixels") ? -1 : width, height, format, type, pixels);
 }
 
 __attribute__((visibility("default"))) GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum target)
