@@ -1003,7 +1003,8 @@ TEST_F(MinimumLimitsTest, AnArrayInTheFragmentShaderHasTheFragmentShadersRoom)
     EXPECT_EQ(Draw(2, 1), "..");
     EXPECT_EQ(Draw(2, 1), "..");
     EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
-    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "12 elements, and the device has room for 10"))
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning,
+                                "12 elements, and the device has room for 10 within GL_MAX_FRAGMENT_UNIFORM_VECTORS"))
         << traces.GetText();
 }
 
