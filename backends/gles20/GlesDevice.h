@@ -27,6 +27,9 @@ class GlesDevice final : public backend::BackendDevice {
 public:
     ~GlesDevice() override;
 
+    /// The device as one of this back-end's, which are all of this class, or null when it is another kind.
+    static GlesDevice* Find(GraphicsDevice& device) { return static_cast<GlesDevice*>(BackendDevice::Find(device)); }
+
     /// Whether a device could start here, asked without keeping anything: an ES 2 context, its built-in programs and a
     /// framebuffer object that the driver takes.
     static bool CanStart();
