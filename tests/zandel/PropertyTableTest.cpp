@@ -1,5 +1,6 @@
 // Every property in every class's table survives saving, loading and copying, so that one added without its copy, or
-// registered under a name the table does not give, is caught here.
+// registered under a name the table does not give, is caught here. A material is saved only with its graph, and has
+// no copy: the material tests save and load its one property, "ID", with the graph.
 
 #include "support/ContentBytes.h"
 #include "support/EngineTest.h"
@@ -17,6 +18,7 @@
 #include <lumora/render/sprites/Sprite.h>
 #include <lumora/render/textures/NinePatchInfo.h>
 #include <lumora/render/textures/Texture.h>
+#include <lumora/scene/animation/SyncAnimTrack.h>
 #include <lumora/scene/nodes/Camera.h>
 #include <lumora/scene/nodes/Light.h>
 #include <lumora/scene/nodes/LinkNode.h>
@@ -157,6 +159,20 @@ template <class T>
 constexpr bool IsCopyable =
     !std::is_same_v<T, Texture> && (requires(const T& object) { object.Clone(); } || std::is_copy_constructible_v<T>);
 
+/// A track writes its records into its mesh's tag and is saved only with an animation, which need not be in a library
+/// for its properties to load.
+template <class T>
+constexpr bool IsTrack = std::is_base_of_v<AnimTrack, T>;
+
+template <class T>
+Ref<Deserializer> OpenSaved(const Bytes& stored)
+{
+    if constexpr (IsTrack<T>)
+        return OpenRecords(stored);
+    else
+        return Open(stored);
+}
+
 template <class T>
 Ref<T> Copy(const T& original)
 {
@@ -177,6 +193,8 @@ protected:
         SCOPED_TRACE(typeid(T).name());
         const Ref<T> original(new T);
         const Ref<T> fresh(new T);
+        if constexpr (IsTrack<T>)
+            original->SetAnimation(MakeRef<SkeletalAnimation>());
         // A derived class may register a name of its base's again, which its property then holds; the base's is
         // neither saved nor loaded.
         std::map<uint32_t, const void*> registered;
@@ -196,7 +214,7 @@ protected:
         const Bytes stored = SavedBy(*original);
         const Ref<T> loaded(new T);
         // Some answer false for what lies beyond their properties, such as a sound whose clip is not in the library.
-        loaded->Load(*Open(stored));
+        loaded->Load(*OpenSaved<T>(stored));
         const std::map<uint32_t, Bytes> afterLoad = SavedProperties<C>(*loaded);
         for (const auto& [id, bytes] : changed) {
             if (id != "MaterialInstance"_id) {
@@ -259,6 +277,11 @@ TEST_F(PropertyTableTest, ResourcePropertiesSurviveSavingLoadingAndCopying)
     ExpectEachPropertyKept<BitmapFont, Font::Properties>();
     ExpectEachPropertyKept<FontTTFData, FontTTFData::Properties>();
     ExpectEachPropertyKept<SoundClip, SoundClip::Properties>();
+}
+
+TEST_F(PropertyTableTest, TrackPropertiesSurviveSavingLoadingAndCopying)
+{
+    ExpectEachPropertyKept<SyncAnimTrack, SyncAnimTrack::Properties>();
 }
 
 TEST_F(PropertyTableTest, TextPropertiesSurviveSavingLoadingAndCopying)
