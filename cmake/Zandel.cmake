@@ -18,7 +18,7 @@ endfunction()
 set(ZANDEL_NO_EGL_VENDOR __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent)
 
 # The runs of the GL back-end besides the one on Mesa's own limits, as a phone would have it: each preloads
-# tests/support/GlLimits.cpp, which holds every program that is linked to GLSL ES 1.00, and asks for an ES 2.0 context.
+# tests/support/PhoneGl.cpp, which holds every program that is linked to GLSL ES 1.00, and asks for an ES 2.0 context.
 #   minimum                  the least limits that ES 2.0 allows
 #   no-packed-depth-stencil  those, without GL_OES_packed_depth_stencil
 #   no-npot                  those, without GL_OES_texture_npot
@@ -108,7 +108,7 @@ function(zandel_add_gl_variants name cases)
     if(NOT cases)
         set(cases "*")
     endif()
-    add_dependencies(${name}-tests zandelGlLimits)
+    add_dependencies(${name}-tests zandelPhoneGl)
     foreach(variant IN LISTS ZANDEL_GL_VARIANTS)
         set(filter "${cases}")
         set(separator "-")
@@ -118,7 +118,7 @@ function(zandel_add_gl_variants name cases)
                 set(separator ":")
             endif()
         endforeach()
-        set(environment LD_PRELOAD=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libzandelGlLimits.so MESA_GLES_VERSION_OVERRIDE=2.0
+        set(environment LD_PRELOAD=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}/libzandelPhoneGl.so MESA_GLES_VERSION_OVERRIDE=2.0
             ZANDEL_TEST_BACKEND=zandelGLES20 ${ZANDEL_GL_VARIANT_${variant}})
         zandel_escape_environment(environment)
         set(display "")

@@ -3,7 +3,6 @@
 #include "Shadows.h"
 
 #include <lumora/foundation/diagnostics/Trace.h>
-#include <lumora/render/particles/ParticleSystem.h>
 
 namespace lumora::zandel::gles20 {
 namespace {
@@ -62,7 +61,7 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
                               : 0;
     m_target = {};
     return m_renderer.Create(*m_context, m_limits) && ResetSize(size) &&
-           GraphicsDevice::Initialize(window, format, size, flags, cachePath) && ParticleSystem::StaticInit(*this);
+           BackendDevice::Initialize(window, format, size, flags, cachePath);
 }
 
 bool GlesDevice::ResetWindow(void* window)
@@ -90,8 +89,7 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
     }
 
     UseTarget({m_offscreen ? m_offscreen->GetFramebuffer() : 0, size});
-    SetViewport(0, 0, size.width, size.height);
-    return GraphicsDevice::ResetSize(size);
+    return BackendDevice::ResetSize(size);
 }
 
 void GlesDevice::UseContext()
@@ -137,17 +135,6 @@ void GlesDevice::Clear()
     m_maskLevel = 0;
 }
 
-Vector2 GlesDevice::ProjectCoordinate(const Matrix4& world, const Vector4& point)
-{
-    return backend::ProjectCoordinate(*this, world, point);
-}
-
-bool GlesDevice::HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2,
-                               Vector2& uv, RealFloat& depth)
-{
-    return backend::HitProjection(*this, world, p0, p1, p2, uv, depth);
-}
-
 void GlesDevice::Present()
 {
     UseContext();
@@ -185,14 +172,7 @@ bool GlesDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, Read
         std::swap_ranges(rows.begin() + y * rowBytes, rows.begin() + (y + 1) * rowBytes,
                          rows.begin() + (height - 1 - y) * rowBytes);
 
-    Ref<Texture> copy =
-        Texture::CreateTexture(width, height, TextureFormat::Rgba8888, rows.data(), static_cast<int>(rowBytes));
-    if (!copy)
-        return false;
-
-    copy->Premultiply = true;
-    *texture = copy.Detach();
-    return true;
+    return HandOverPicture(width, height, rows.data(), static_cast<int>(rowBytes), texture);
 }
 
 Placement GlesDevice::GetPlacement(const RectangleT<int>& viewport) const
@@ -308,7 +288,7 @@ void GlesDevice::Draw(const Geometry& geometry, MaterialProperty& material, cons
 const Matrix4& GlesDevice::GetProjectionMatrix()
 {
     if (GetRenderMode() != RenderMode::ShadowMap)
-        return m_view.GetProjectionMatrix(GetViewport());
+        return BackendDevice::GetProjectionMatrix();
     // The pass fits its projection once all is queued. Under no light, or another one, nothing is seen.
     static const Matrix4 nothing = Matrix4::FromScale({0.0f, 0.0f, 0.0f});
     return GetShadowLight() ? Matrix4::Identity : nothing;
@@ -320,7 +300,7 @@ const Matrix4& GlesDevice::GetViewMatrix()
         m_lightView = light->GetViewFromLight();
         return m_lightView;
     }
-    return m_view.GetViewMatrix(GetViewport());
+    return BackendDevice::GetViewMatrix();
 }
 
 void GlesDevice::SetShadowMapMode()
@@ -402,13 +382,3 @@ void GlesDevice::DrawShadow(const Geometry& geometry, MaterialProperty& material
 }
 
 } // namespace lumora::zandel::gles20
-
-namespace lumora::zandel::backend {
-
-void Submit(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
-{
-    if (auto* gles = dynamic_cast<gles20::GlesDevice*>(&device); gles && material.IsInitialized())
-        gles->Draw(geometry, material, params);
-}
-
-} // namespace lumora::zandel::backend

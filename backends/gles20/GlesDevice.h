@@ -1,12 +1,10 @@
 #pragma once
 
+#include "BackendDevice.h"
 #include "EglPlatform.h"
 #include "GlContext.h"
 #include "GlesRenderer.h"
 #include "OffscreenTarget.h"
-#include "Submit.h"
-
-#include <lumora/render/device/GraphicsDevice.h>
 
 namespace lumora::zandel::gles20 {
 
@@ -25,7 +23,7 @@ class GlesParallelLight;
 /// Between `SetShadowMapMode` and `SetRenderMode` the scenes that are drawn go into the shadow map of the first
 /// shadow-casting `GlesParallelLight` that the walk meets, seen from it: its view and no projection while the draws
 /// are queued, then a box fitted to them. What is set up under another light is left out of that pass.
-class GlesDevice final : public GraphicsDevice {
+class GlesDevice final : public backend::BackendDevice {
 public:
     ~GlesDevice() override;
 
@@ -40,20 +38,11 @@ public:
     /// Less than GL has by what a material needs beside its arrays.
     unsigned GetMaxVertexUniformVectors() override { return m_maxUniformVectors; }
     void Clear() override;
-    void ForceClear() override { Clear(); }
-    void ApplyViewport(const RectangleT<int>& viewport) override { SetViewport(viewport); }
-
-    Vector2 ProjectCoordinate(const Matrix4& world, const Vector4& point) override;
-    bool HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2, Vector2& uv,
-                       RealFloat& depth) override;
 
     const Matrix4& GetProjectionMatrix() override;
     const Matrix4& GetViewMatrix() override;
     void SetRenderMode() override;
     void SetShadowMapMode() override;
-    Camera* GetActiveCamera() override { return m_view.GetCamera(); }
-    void PushCamera(Camera* camera) override { m_view.PushCamera(camera); }
-    void PopCamera() override { m_view.PopCamera(); }
 
     /// Carries out the pending freezes and snapshots, and shows the frame in the window, or without one hands it to
     /// the GPU.
@@ -85,8 +74,7 @@ public:
 
     /// Draws a frozen timeline's picture, where it has a framebuffer of this back-end's, and marks it drawn.
     void DrawPicture(Timeline& timeline);
-    /// What `Submit` does on this device.
-    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
+    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params) override;
     /// Draws a node's render cache in its world transform, through the camera and into the viewport that are set.
     void DrawRenderCache(const CachedShape& shape, const Matrix4& world);
 
@@ -127,7 +115,6 @@ private:
     /// Closed until `Initialize` opens one.
     std::shared_ptr<GlContext> m_context = GlContext::Create(EGL_NO_CONTEXT);
     GlesRenderer m_renderer;
-    View m_view;
     GlLimits m_limits;
     unsigned m_maxUniformVectors = 0;
     /// What is drawn into without a window.

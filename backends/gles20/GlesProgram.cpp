@@ -1,5 +1,6 @@
 #include "GlesProgram.h"
 
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/material/blocks/VariableBlocks.h>
 
@@ -55,7 +56,7 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Gl
     const ShaderSources sources = WriteShaders(program, usable, transformPerVertex);
     Excess excess = FindExcess(sources.needs, usable);
     if (!excess && program.samplers.size() > usable.combinedTextureUnits)
-        excess = {"GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS", static_cast<unsigned>(program.samplers.size()),
+        excess = {GetLimitName(&GlLimits::combinedTextureUnits), static_cast<unsigned>(program.samplers.size()),
                   usable.combinedTextureUnits};
     if (excess) {
         Trace(TraceLevel::Warning,
@@ -117,6 +118,9 @@ GlesProgram::~GlesProgram()
 void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
 {
     const auto locate = [&](const std::string& name) { return glGetUniformLocation(m_name, name.c_str()); };
+    const auto locateBoth = [&](auto getName, const auto& of) {
+        return UniformLocations{locate(getName(of, ShaderKind::Vertex)), locate(getName(of, ShaderKind::Fragment))};
+    };
     const auto find = [](std::vector<UniformSlot>& slots, const MaterialBlock* block) {
         return std::find_if(slots.begin(), slots.end(), [&](const UniformSlot& slot) { return slot.block == block; });
     };
@@ -126,15 +130,16 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
             if (instruction.opcode == Opcode::Global && block != m_transform) {
                 auto slot = find(m_globals, block);
                 if (slot == m_globals.end())
-                    slot =
-                        m_globals.insert(slot, {.block = block, .location = locate(GetGlobalName(*block)), .last = {}});
+                    slot = m_globals.insert(
+                        slot, {.block = block, .locations = locateBoth(GetGlobalName, *block), .last = {}});
                 slot->width = std::max(slot->width, instruction.index + 1u);
             } else if (instruction.opcode == Opcode::Element && find(m_arrays, block) == m_arrays.end()) {
                 m_arrays.push_back({.block = block,
                                     .width = instruction.width,
-                                    .capacity = sources.arrayCapacities.at(block),
-                                    .location = locate(GetArrayName(*block)),
-                                    .countLocation = locate(GetCountName(*block)),
+                                    .capacity = sources.arrayCapacities.at(block).vectors,
+                                    .limit = sources.arrayCapacities.at(block).limit,
+                                    .locations = locateBoth(GetArrayName, *block),
+                                    .countLocations = locateBoth(GetCountName, *block),
                                     .last = {}});
             }
         }
@@ -142,7 +147,7 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
     m_samplers = program.samplers;
     for (size_t unit = 0; unit < m_samplers.size(); ++unit) {
         glUniform1i(locate(GetSamplerName(unit)), static_cast<GLint>(unit));
-        m_premultipliedLocations.push_back(locate(GetPremultipliedName(unit)));
+        m_premultipliedLocations.push_back(locateBoth(GetPremultipliedName, unit));
     }
     m_lastPremultiplied.assign(m_samplers.size(), -1.0f);
     m_controlLocation = locate(ControlName);
@@ -164,6 +169,16 @@ unsigned GetElementRows(const UniformSlot& slot)
     return (slot.width + VectorWidth - 1) / VectorWidth;
 }
 
+/// Sets a uniform in each shader that declares it.
+template <class Set>
+void SetEach(const UniformLocations& locations, Set set)
+{
+    for (const GLint location : locations) {
+        if (location >= 0)
+            set(location);
+    }
+}
+
 size_t CountElements(const UniformSlot& slot, const unsigned char* values)
 {
     return slot.block->GetInstanceValue<ArrayValue>(values).elements.GetSize() / (slot.width * sizeof(float));
@@ -176,7 +191,7 @@ GlesProgram::Overflow GlesProgram::FindOverflow(const unsigned char* values) con
     for (const UniformSlot& slot : m_arrays) {
         const size_t elements = CountElements(slot, values), room = slot.capacity / GetElementRows(slot);
         if (elements > room)
-            return {slot.block, elements, room};
+            return {slot.block, elements, room, slot.limit};
     }
     return {};
 }
@@ -185,7 +200,8 @@ size_t GlesProgram::GatherArray(const UniformSlot& slot, const unsigned char* va
 {
     const Binary& elements = slot.block->GetInstanceValue<ArrayValue>(values).elements;
     const unsigned rows = GetElementRows(slot);
-    // What does not fit is left out of the draw before it comes here.
+    ZANDEL_ASSERT(CountElements(slot, values) <= slot.capacity / rows,
+                  "a draw whose array passes its room is left out before its values are gathered");
     const size_t count = std::min<size_t>(CountElements(slot, values), slot.capacity / rows);
     // The count goes last.
     m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);
@@ -225,8 +241,10 @@ void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const F
     }
     for (UniformSlot& slot : m_globals) {
         GatherGlobal(slot, values);
-        if (m_scratch != slot.last && slot.location >= 0) {
-            glUniform4fv(slot.location, static_cast<GLsizei>(m_scratch.size() / VectorWidth), m_scratch.data());
+        if (m_scratch != slot.last) {
+            SetEach(slot.locations, [&](GLint location) {
+                glUniform4fv(location, static_cast<GLsizei>(m_scratch.size() / VectorWidth), m_scratch.data());
+            });
             slot.last = m_scratch;
         }
     }
@@ -234,14 +252,17 @@ void GlesProgram::SetValues(const unsigned char* values, const Fit& fit, const F
         const size_t vectors = GatherArray(slot, values);
         if (m_scratch != slot.last) {
             if (vectors > 0)
-                glUniform4fv(slot.location, static_cast<GLsizei>(vectors), m_scratch.data());
-            glUniform1f(slot.countLocation, m_scratch.back());
+                SetEach(slot.locations, [&](GLint location) {
+                    glUniform4fv(location, static_cast<GLsizei>(vectors), m_scratch.data());
+                });
+            SetEach(slot.countLocations, [&](GLint location) { glUniform1f(location, m_scratch.back()); });
             slot.last = m_scratch;
         }
     }
     for (size_t unit = 0; unit < premultiplied.size() && unit < m_lastPremultiplied.size(); ++unit) {
         if (premultiplied[unit] != m_lastPremultiplied[unit]) {
-            glUniform1f(m_premultipliedLocations[unit], premultiplied[unit]);
+            SetEach(m_premultipliedLocations[unit],
+                    [&](GLint location) { glUniform1f(location, premultiplied[unit]); });
             m_lastPremultiplied[unit] = premultiplied[unit];
         }
     }

@@ -17,23 +17,38 @@ using namespace backend;
 
 /// The GLSL ES 1.00 pair that carries out a flattened material program: each register is a float, the instance's
 /// globals and arrays are uniform vectors, and its textures are samplers on units from 0 on.
+/// The vectors that an array is declared with, a whole number of its elements, and the limit that bounds them.
+struct ArrayRoom {
+    unsigned vectors = 0;
+    const char* limit = nullptr;
+};
+
 struct ShaderSources {
     std::string vertex;
     std::string fragment;
-    /// The vectors that each array is declared with, a whole number of its elements.
-    std::unordered_map<const MaterialBlock*, unsigned> arrayCapacities;
+    std::unordered_map<const MaterialBlock*, ArrayRoom> arrayCapacities;
     /// The draw's transform, when each vertex brings it as four columns; null when it is a uniform.
     const MaterialBlock* vertexTransform = nullptr;
     ProgramNeeds needs;
 };
 
+/// The shader that declares a uniform. A uniform that both read is declared in each under its own name: GLSL ES holds
+/// a uniform of one name to one precision in both, and a fragment shader may have no high precision.
+struct ShaderKind {
+    enum Enum : uint8_t { Vertex, Fragment, Count };
+};
+
+/// Where each shader has a uniform; -1 where it does not.
+using UniformLocations = std::array<GLint, ShaderKind::Count>;
+inline constexpr UniformLocations NoLocations = {-1, -1};
+
 /// The names of what the shaders declare. A block is known by its place in the instance's values.
-std::string GetGlobalName(const MaterialBlock& block);
-std::string GetArrayName(const MaterialBlock& block);
-std::string GetCountName(const MaterialBlock& block);
+std::string GetGlobalName(const MaterialBlock& block, ShaderKind::Enum shader);
+std::string GetArrayName(const MaterialBlock& block, ShaderKind::Enum shader);
+std::string GetCountName(const MaterialBlock& block, ShaderKind::Enum shader);
 std::string GetSamplerName(size_t unit);
 /// The float that gives the unit's `TexelReading`.
-std::string GetPremultipliedName(size_t unit);
+std::string GetPremultipliedName(size_t unit, ShaderKind::Enum shader);
 std::string GetAttributeName(unsigned attribute);
 /// A column of the transform that comes with each vertex.
 std::string GetTransformName(unsigned column);
@@ -52,8 +67,10 @@ struct UniformSlot {
     unsigned width = 0;
     /// For an array, the vectors that it may fill.
     unsigned capacity = 0;
-    GLint location = -1;
-    GLint countLocation = -1;
+    /// For an array, the limit that bounds its capacity.
+    const char* limit = nullptr;
+    UniformLocations locations = NoLocations;
+    UniformLocations countLocations = NoLocations;
     std::vector<float> last;
 };
 
@@ -96,6 +113,7 @@ public:
         const MaterialBlock* block = nullptr;
         size_t elements = 0;
         size_t room = 0;
+        const char* limit = nullptr;
     };
     /// The first such array; `block` is null when all fit.
     Overflow FindOverflow(const unsigned char* values) const;
@@ -126,7 +144,7 @@ private:
     std::vector<SamplerUse> m_samplers;
     std::vector<UniformSlot> m_globals;
     std::vector<UniformSlot> m_arrays;
-    std::vector<GLint> m_premultipliedLocations;
+    std::vector<UniformLocations> m_premultipliedLocations;
     std::vector<float> m_lastPremultiplied;
     GLint m_controlLocation = -1;
     GLint m_placeLocation = -1;

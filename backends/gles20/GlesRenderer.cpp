@@ -229,8 +229,8 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
         if (program->ReportsOverflow())
             Trace(TraceLevel::Warning,
                   "Leaving out the draws of material %u: an array holds %zu elements, and the device has room for "
-                  "%zu.\n",
-                  graph.GetID(), overflow.elements, overflow.room);
+                  "%zu within %s.\n",
+                  graph.GetID(), overflow.elements, overflow.room, overflow.limit);
         return;
     }
 

@@ -3,7 +3,6 @@
 #include "Texels.h"
 
 #include <lumora/foundation/core/Align.h>
-#include <lumora/foundation/diagnostics/Trace.h>
 #include <lumora/render/textures/TextureMemStats.h>
 
 #include <algorithm>
@@ -16,10 +15,6 @@ namespace {
 using namespace backend;
 
 constexpr int RgbaBytes = 4;
-
-/// The most memory that making one texture's GL copy may take on the way: its compacted pixels unpacked and its rows
-/// rearranged as GL takes them. A texture that needs more is not drawn.
-constexpr uint64_t MaxTextureExpansion = uint64_t{64} << 20;
 
 // A packed texel is stored with its low byte first, and GL reads it in the machine's order. The stored layouts put red
 // in the highest bits and alpha in the lowest, as GL's UNSIGNED_SHORT_5_6_5 and UNSIGNED_SHORT_4_4_4_4 do.
@@ -186,38 +181,31 @@ bool GlesTexture::Upload(StateCache& state, int unit)
 {
     m_changed = false;
     m_source = GetSource();
-    const TextureFormat::Enum format = GetFormat();
-    const GlLayout layout = GetGlLayout(format);
+    const GlLayout layout = GetGlLayout(GetFormat());
+    Utf8String why;
+    const std::optional<FirstLevel> first = FindFirstLevel(*this, why);
+    if (!first)
+        return Refuse(why);
+    const MipLevel& level = first->level;
     const List<MipLevel>& levels = Levels;
-    const MipLevel level = levels.IsEmpty() ? MipLevel{Width, Height, 0, 0} : levels[0];
-    if (!IsDrawableFormat(format) || !layout.bytes)
-        return Refuse(Utf8String::Format("its format %d is not one that is drawn", int(format)));
-    if (level.width <= 0 || level.height <= 0 || level.offset < 0)
-        return Refuse(Utf8String::Format("its level of %d x %d at byte %d holds no pixels", level.width, level.height,
-                                         level.offset));
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (level.width > largest || level.height > largest)
         return Refuse(Utf8String::Format("%d x %d is larger than the %d texels on a side that the device takes",
                                          level.width, level.height, int(largest)));
 
-    // A padded level can be wider than the texture says that it is; the smaller levels are packed to the row alignment.
-    const uint64_t firstStride = std::max<uint64_t>(GetStride(), GetGlStride(level.width, layout));
-    const uint64_t available =
-        IsCompacted() ? uint64_t(GetDataDecompressedSize()) : static_cast<uint64_t>(Pixels.GetValue().GetSize());
     // Whether GL can read a level's rows where they lie: not RGBX's, nor padded ones, nor a last row that ends within
     // its padding, since GL may read a whole stride of it too.
     const auto liesAsGlReads = [&](const MipLevel& stored, uint64_t stride) {
         const uint64_t glStride = GetGlStride(stored.width, layout);
-        return !layout.opaqueFourth && stride == glStride && stored.offset + stored.height * glStride <= available;
+        return !layout.opaqueFourth && stride == glStride &&
+               stored.offset + stored.height * glStride <= first->available;
     };
     const uint64_t expansion =
-        (IsCompacted() ? available : 0) +
-        (liesAsGlReads(level, firstStride) ? 0 : GetGlStride(level.width, layout) * level.height);
-    if (expansion > MaxTextureExpansion)
-        return Refuse(Utf8String::Format("its copy for GL would take %llu bytes on the way, more than the %llu allowed",
-                                         static_cast<unsigned long long>(expansion),
-                                         static_cast<unsigned long long>(MaxTextureExpansion)));
+        (IsCompacted() ? first->available : 0) +
+        (liesAsGlReads(level, first->stride) ? 0 : GetGlStride(level.width, layout) * level.height);
+    if (!IsWithinExpansion(expansion, why))
+        return Refuse(why);
 
     ScopedPointer<unsigned char[]> unpacked;
     const unsigned char* pixels = Pixels.GetValue().GetData();
@@ -228,28 +216,25 @@ bool GlesTexture::Upload(StateCache& state, int unit)
     }
 
     // The rows of a stored level as GL takes them: where they lie, when GL can read them there, else copied into
-    // `rows`. Null when the pixels end before the level does.
+    // `rows`. Null when the pixels end before the level does, which the first level's cannot.
     std::vector<uint8_t> rows;
     const auto arrange = [&](const MipLevel& stored, uint64_t stride) -> const uint8_t* {
         const uint64_t rowSize = uint64_t(stored.width) * layout.bytes, glStride = GetGlStride(stored.width, layout);
-        if (!pixels || stored.offset < 0 ||
-            stored.offset + (stored.height - uint64_t{1}) * stride + rowSize > available)
+        if (!pixels || !first->Holds(stored, stride))
             return nullptr;
-        const uint8_t* first = pixels + stored.offset;
+        const uint8_t* start = pixels + stored.offset;
         if (liesAsGlReads(stored, stride))
-            return first;
+            return start;
         rows.assign(glStride * stored.height, 0);
         for (int y = 0; y < stored.height; ++y) {
             uint8_t* row = rows.data() + y * glStride;
-            std::memcpy(row, first + y * stride, rowSize);
+            std::memcpy(row, start + y * stride, rowSize);
             for (int x = 0; layout.opaqueFourth && x < stored.width; ++x)
                 row[x * RgbaBytes + 3] = OpaqueAlpha;
         }
         return rows.data();
     };
-    const uint8_t* texels = arrange(level, firstStride);
-    if (!texels)
-        return Refuse(Utf8String::Format("its pixels end before its level of %d x %d does", level.width, level.height));
+    const uint8_t* texels = arrange(level, first->stride);
 
     if (!m_name)
         glGenTextures(1, &m_name);
@@ -297,7 +282,7 @@ bool GlesTexture::Refuse(const Utf8String& reason)
         m_context->Delete(GlObject::Texture, m_name);
     m_name = 0;
     CountDeviceMemory(0);
-    Trace(TraceLevel::Error, "Texture %u \"%s\" is not drawn: %s.\n", GetID(), Name.GetValue(), reason);
+    TraceNotDrawn(*this, reason);
     return false;
 }
 

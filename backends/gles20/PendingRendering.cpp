@@ -65,9 +65,9 @@ bool GlesDevice::DrawInto(const Target& target, Timeline& timeline, const Rectan
     ClearTarget(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     View view;
     view.SetWorldToPixels(worldToPixels);
-    std::swap(m_view, view);
+    std::swap(GetView(), view);
     DrawOverWholeSurface(*this, timeline, target.size);
-    std::swap(m_view, view);
+    std::swap(GetView(), view);
     return true;
 }
 

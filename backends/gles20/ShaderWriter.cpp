@@ -24,6 +24,11 @@ unsigned GetRows(unsigned width)
     return (width + VectorWidth - 1) / VectorWidth;
 }
 
+std::string GetUniformPrefix(ShaderKind::Enum shader)
+{
+    return shader == ShaderKind::Fragment ? "f" : "";
+}
+
 std::string Name(Register r)
 {
     return "r" + std::to_string(r);
@@ -152,20 +157,23 @@ public:
                     m_arrayWidths.try_emplace(instruction.block, instruction.width);
             }
         }
-        m_shaders[0] = Gather(program, vertex, transform);
-        m_shaders[1] = Gather(program, fragment, nullptr);
+        m_shaders[0] = Gather(program, vertex, transform, &GlLimits::vertexUniformVectors);
+        m_shaders[1] = Gather(program, fragment, nullptr, &GlLimits::fragmentUniformVectors);
         Share(m_shaders[0], limits.vertexUniformVectors);
         // A fragment shader's integers may have only 10 bits, and its indices are integers.
         Share(m_shaders[1], std::min(limits.fragmentUniformVectors, MaxFragmentIndex));
         for (const auto& [block, width] : m_arrayWidths) {
             unsigned elements = UINT_MAX;
+            const char* limit = nullptr;
             for (const Shader& shader : m_shaders) {
-                if (shader.arrays.contains(block))
-                    elements = std::min(elements, shader.elements);
+                if (shader.arrays.contains(block) && shader.elements < elements) {
+                    elements = shader.elements;
+                    limit = shader.limit;
+                }
             }
             // Each shader declares an array that both read alike. At least one element, so that an array for which
             // nothing is left shows in the needs.
-            m_capacities[block] = std::max(elements == UINT_MAX ? 0u : elements, 1u) * GetRows(width);
+            m_capacities[block] = {std::max(elements == UINT_MAX ? 0u : elements, 1u) * GetRows(width), limit};
         }
 
         m_needs.vertexUniformVectors = CountVectors(m_shaders[0]);
@@ -179,6 +187,7 @@ public:
             GetRows(static_cast<unsigned>(program.varyings.size())) + (readsFragmentCoord ? 1u : 0u);
         m_needs.vertexTextureUnits = static_cast<unsigned>(m_shaders[0].samplers.size());
         m_needs.fragmentTextureUnits = static_cast<unsigned>(m_shaders[1].samplers.size());
+        m_needs.combinedTextureUnits = m_needs.vertexTextureUnits + m_needs.fragmentTextureUnits;
         std::unordered_set<unsigned> attributes;
         vertex.ForEach(program, [&](const Instruction& instruction) {
             if (instruction.opcode == Opcode::Attribute)
@@ -190,8 +199,8 @@ public:
     unsigned GetGlobalWidth(const MaterialBlock* block) const { return m_globalWidths.at(block); }
     unsigned GetArrayWidth(const MaterialBlock* block) const { return m_arrayWidths.at(block); }
     /// Vectors of one array, a whole number of elements.
-    unsigned GetArrayCapacity(const MaterialBlock* block) const { return m_capacities.at(block); }
-    const std::unordered_map<const MaterialBlock*, unsigned>& GetArrayCapacities() const { return m_capacities; }
+    unsigned GetArrayCapacity(const MaterialBlock* block) const { return m_capacities.at(block).vectors; }
+    const std::unordered_map<const MaterialBlock*, ArrayRoom>& GetArrayCapacities() const { return m_capacities; }
     const ProgramNeeds& GetNeeds() const { return m_needs; }
 
 private:
@@ -210,11 +219,15 @@ private:
         /// The counts of the arrays and the flags of the samplers, which pack four to a vector.
         unsigned floats = 0;
         unsigned elements = 0;
+        /// What bounds the arrays' room.
+        const char* limit = nullptr;
     };
 
-    Shader Gather(const Program& program, const ShaderPlan& plan, const MaterialBlock* transform) const
+    Shader Gather(const Program& program, const ShaderPlan& plan, const MaterialBlock* transform,
+                  unsigned GlLimits::*vectors) const
     {
         Shader shader;
+        shader.limit = GetLimitName(vectors);
         plan.ForEach(program, [&](const Instruction& instruction) {
             if (instruction.opcode == Opcode::Global && instruction.block != transform)
                 shader.globals.insert(instruction.block);
@@ -248,7 +261,7 @@ private:
 
     std::unordered_map<const MaterialBlock*, unsigned> m_globalWidths;
     std::unordered_map<const MaterialBlock*, unsigned> m_arrayWidths;
-    std::unordered_map<const MaterialBlock*, unsigned> m_capacities;
+    std::unordered_map<const MaterialBlock*, ArrayRoom> m_capacities;
     std::array<Shader, 2> m_shaders;
     ProgramNeeds m_needs;
 };
@@ -273,6 +286,8 @@ public:
     }
 
 private:
+    ShaderKind::Enum GetShader() const { return m_isVertex ? ShaderKind::Vertex : ShaderKind::Fragment; }
+
     void Declare(const std::string& line)
     {
         if (m_declared.insert({line, true}).second)
@@ -305,7 +320,7 @@ private:
                 Declare("attribute vec4 " + column);
                 return Assign(in.target, column + "." + Components[in.index % VectorWidth]);
             }
-            const std::string name = GetGlobalName(*in.block);
+            const std::string name = GetGlobalName(*in.block, GetShader());
             Declare("uniform vec4 " + name + "[" + std::to_string(GetRows(m_declarations.GetGlobalWidth(in.block))) +
                     "]");
             return Assign(in.target, name + "[" + std::to_string(in.index / VectorWidth) + "]." +
@@ -363,7 +378,7 @@ private:
     void EmitSample(const Instruction& in)
     {
         const std::string texel = "t" + std::to_string(in.target), uv = "u" + std::to_string(in.target),
-                          reading = "m" + std::to_string(in.target), code = GetPremultipliedName(in.index);
+                          reading = "m" + std::to_string(in.target), code = GetPremultipliedName(in.index, GetShader());
         Declare("uniform sampler2D " + GetSamplerName(in.index));
         Declare("uniform float " + code);
         // A coordinate that GL cannot repeat is wrapped here: the reading's 4 for s and 8 for t.
@@ -385,7 +400,7 @@ private:
     /// Zero for an element that the array does not have.
     void EmitElement(const Instruction& in)
     {
-        const std::string array = GetArrayName(*in.block), count = GetCountName(*in.block);
+        const std::string array = GetArrayName(*in.block, GetShader()), count = GetCountName(*in.block, GetShader());
         Declare("uniform vec4 " + array + "[" + std::to_string(m_declarations.GetArrayCapacity(in.block)) + "]");
         Declare("uniform float " + count);
         if (!m_isVertex)
@@ -509,19 +524,19 @@ std::string WriteFragmentShader(const Program& program, const ShaderPlan& plan, 
 
 } // namespace
 
-std::string GetGlobalName(const MaterialBlock& block)
+std::string GetGlobalName(const MaterialBlock& block, ShaderKind::Enum shader)
 {
-    return "g" + std::to_string(block.GetInstanceOffset());
+    return GetUniformPrefix(shader) + "g" + std::to_string(block.GetInstanceOffset());
 }
 
-std::string GetArrayName(const MaterialBlock& block)
+std::string GetArrayName(const MaterialBlock& block, ShaderKind::Enum shader)
 {
-    return "a" + std::to_string(block.GetInstanceOffset());
+    return GetUniformPrefix(shader) + "a" + std::to_string(block.GetInstanceOffset());
 }
 
-std::string GetCountName(const MaterialBlock& block)
+std::string GetCountName(const MaterialBlock& block, ShaderKind::Enum shader)
 {
-    return "n" + std::to_string(block.GetInstanceOffset());
+    return GetUniformPrefix(shader) + "n" + std::to_string(block.GetInstanceOffset());
 }
 
 std::string GetSamplerName(size_t unit)
@@ -529,9 +544,9 @@ std::string GetSamplerName(size_t unit)
     return "s" + std::to_string(unit);
 }
 
-std::string GetPremultipliedName(size_t unit)
+std::string GetPremultipliedName(size_t unit, ShaderKind::Enum shader)
 {
-    return "p" + std::to_string(unit);
+    return GetUniformPrefix(shader) + "p" + std::to_string(unit);
 }
 
 std::string GetAttributeName(unsigned attribute)

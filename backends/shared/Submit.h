@@ -9,8 +9,8 @@
 
 namespace lumora::zandel::backend {
 
-/// Draws at once, on the render thread. Each back-end defines it; it does nothing on another kind of device, or without
-/// a material.
+/// Draws at once, on the render thread, through the device's `BackendDevice::Draw`. It does nothing on another kind of
+/// device, or without a material.
 void Submit(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
 
 } // namespace lumora::zandel::backend

@@ -33,11 +33,11 @@ Ref<Texture> SoftwareDevice::TakeSnapshot(Timeline& timeline, const RectangleT<i
     View view;
     view.SetWorldToPixels(worldToPixels);
     std::swap(m_renderer.GetSurface(), surface);
-    std::swap(m_view, view);
+    std::swap(GetView(), view);
     DrawOverWholeSurface(*this, timeline, size);
     Texture* texture = nullptr;
     ReadPixels({0, 0, size.width, size.height}, &texture, ReadPixelsMode::Default);
-    std::swap(m_view, view);
+    std::swap(GetView(), view);
     std::swap(m_renderer.GetSurface(), surface);
     if (texture)
         m_snapshots.push_back({texture, std::move(claim)});

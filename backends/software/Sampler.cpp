@@ -1,7 +1,4 @@
 #include "Sampler.h"
-#include "Texels.h"
-
-#include <lumora/foundation/core/Align.h>
 
 #include <algorithm>
 #include <cstring>
@@ -72,11 +69,21 @@ void DivideByAlpha(float* colors, size_t count, size_t pitch)
 
 } // namespace
 
-std::span<const unsigned char> PixelCache::GetPixels(Texture& texture)
+std::optional<FirstLevel> PixelCache::GetPixels(Texture& texture, const unsigned char*& pixels)
 {
+    Utf8String why;
+    std::optional<FirstLevel> first = FindFirstLevel(texture, why);
+    if (first && texture.IsCompacted() && !IsWithinExpansion(first->available, why))
+        first.reset();
+    if (!first) {
+        Refuse(texture, why);
+        return std::nullopt;
+    }
+
     const Binary& stored = texture.Pixels;
+    pixels = stored.GetData();
     if (!texture.IsCompacted())
-        return {stored.GetData(), static_cast<size_t>(stored.GetSize())};
+        return first;
 
     const int32_t size = texture.GetDataDecompressedSize();
     auto entry = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& known) {
@@ -88,34 +95,56 @@ std::span<const unsigned char> PixelCache::GetPixels(Texture& texture)
     }
 
     entry->used = true;
-    return {entry->pixels.Get(), entry->pixels.Get() ? static_cast<size_t>(size) : 0};
+    pixels = entry->pixels.Get();
+    if (!pixels) {
+        Refuse(texture, "its compacted pixels cannot be unpacked");
+        return std::nullopt;
+    }
+    return first;
+}
+
+bool PixelCache::Refusal::Is(const Texture& other) const
+{
+    return texture == &other && source.GetValue().GetData() == other.Pixels.GetValue().GetData() &&
+           source.GetValue().GetSize() == other.Pixels.GetValue().GetSize() && width == other.Width &&
+           height == other.Height && format == other.Format && levels == other.Levels.GetValue().GetCount();
+}
+
+void PixelCache::Refuse(const Texture& texture, const Utf8String& why)
+{
+    const auto known =
+        std::find_if(m_refusals.begin(), m_refusals.end(), [&](const Refusal& refusal) { return refusal.Is(texture); });
+    if (known != m_refusals.end()) {
+        known->used = true;
+        return;
+    }
+    m_refusals.push_back({&texture, texture.Pixels, texture.Width, texture.Height, texture.Format,
+                          texture.Levels.GetValue().GetCount()});
+    TraceNotDrawn(texture, why);
 }
 
 void PixelCache::DropUnused()
 {
     std::erase_if(m_entries, [](const Entry& entry) { return !entry.used; });
+    std::erase_if(m_refusals, [](const Refusal& refusal) { return !refusal.used; });
     for (Entry& entry : m_entries)
         entry.used = false;
+    for (Refusal& refusal : m_refusals)
+        refusal.used = false;
 }
 
 bool Sampler::Bind(Texture& texture, PixelCache& cache)
 {
-    const List<MipLevel>& levels = texture.Levels;
-    const MipLevel level = levels.IsEmpty() ? MipLevel{texture.Width, texture.Height, 0, 0} : levels[0];
     m_format = texture.GetFormat();
-    if (!IsDrawableFormat(m_format) || level.width <= 0 || level.height <= 0 || level.offset < 0)
+    const unsigned char* pixels = nullptr;
+    const std::optional<FirstLevel> first = cache.GetPixels(texture, pixels);
+    if (!first)
         return false;
 
-    const uint64_t rowSize = uint64_t(level.width) * Texture::GetBytesPerPixel(m_format);
-    const std::span<const unsigned char> pixels = cache.GetPixels(texture);
-    // A padded level can be wider than the texture says that it is.
-    m_stride = std::max<uint64_t>(texture.GetStride(), AlignUp<uint64_t>(rowSize, TextureRowAlignment));
-    if (level.offset + (level.height - uint64_t{1}) * m_stride + rowSize > pixels.size())
-        return false;
-
-    m_pixels = pixels.data() + level.offset;
-    m_axes[0].size = level.width;
-    m_axes[1].size = level.height;
+    m_pixels = pixels + first->level.offset;
+    m_stride = first->stride;
+    m_axes[0].size = first->level.width;
+    m_axes[1].size = first->level.height;
     m_premultiplied = texture.Premultiply && m_format != TextureFormat::Alpha8;
     SetWrapModes(texture.GetWrapMode(), texture.GetWrapMode());
     return true;

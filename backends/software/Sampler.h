@@ -1,17 +1,23 @@
 #pragma once
 
+#include "Texels.h"
+
 #include <lumora/render/textures/Texture.h>
 
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace lumora::zandel::software {
 
-/// The plain pixels of the compacted textures that were drawn lately.
+/// The plain pixels of the textures that were drawn lately, unpacked where they are compacted, and those that cannot be
+/// drawn.
 class PixelCache {
 public:
-    /// All levels of the texture; empty when they cannot be decompressed. The bytes stay until `DropUnused`.
-    std::span<const unsigned char> GetPixels(Texture& texture);
+    /// All levels of the texture, and where the first lies in them; nothing when it cannot be drawn, which is traced
+    /// once while it goes on being asked for. Compacted pixels are unpacked only within `MaxTextureExpansion`. The
+    /// bytes stay until `DropUnused`.
+    std::optional<backend::FirstLevel> GetPixels(Texture& texture, const unsigned char*& pixels);
     /// Drops what nobody has asked for since the last call.
     void DropUnused();
 
@@ -24,7 +30,22 @@ private:
         bool used = true;
     };
 
+    /// A texture that was not drawn, as it was then.
+    struct Refusal {
+        const Texture* texture = nullptr;
+        BinaryProperty source;
+        int width = 0, height = 0, format = 0;
+        unsigned levels = 0;
+        bool used = true;
+
+        bool Is(const Texture& other) const;
+    };
+
+    /// Traces why the texture is not drawn, unless that was said since it last changed.
+    void Refuse(const Texture& texture, const Utf8String& why);
+
     std::vector<Entry> m_entries;
+    std::vector<Refusal> m_refusals;
 };
 
 /// Reads colours from level 0 of a texture, for the length of one draw. The colours are never multiplied by their
@@ -34,7 +55,7 @@ private:
 /// so that a picture tells exactly which of them the engine's coordinates select.
 class Sampler {
 public:
-    /// False for a format that is not supported, and for sizes that the pixels do not bear out.
+    /// False for a texture that cannot be drawn: see `PixelCache::GetPixels`.
     bool Bind(Texture& texture, PixelCache& cache);
     /// An 8-bit alpha image of one row.
     void BindAlphaRow(std::span<const unsigned char> row);

@@ -1,40 +1,22 @@
 #include "SoftwareDevice.h"
 #include "Projection.h"
 
-#include <lumora/render/particles/ParticleSystem.h>
-
 namespace lumora::zandel::software {
 
 bool SoftwareDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                                 const String& cachePath)
 {
-    return ResetSize(size) && GraphicsDevice::Initialize(window, format, size, flags, cachePath) &&
-           ParticleSystem::StaticInit(*this);
+    return ResetSize(size) && BackendDevice::Initialize(window, format, size, flags, cachePath);
 }
 
 bool SoftwareDevice::ResetSize(const SizeT<int>& size)
 {
-    if (!m_renderer.GetSurface().Resize(size))
-        return false;
-
-    SetViewport(0, 0, size.width, size.height);
-    return GraphicsDevice::ResetSize(size);
+    return m_renderer.GetSurface().Resize(size) && BackendDevice::ResetSize(size);
 }
 
 void SoftwareDevice::Clear()
 {
     m_renderer.GetSurface().Fill(GetClearColor());
-}
-
-Vector2 SoftwareDevice::ProjectCoordinate(const Matrix4& world, const Vector4& point)
-{
-    return backend::ProjectCoordinate(*this, world, point);
-}
-
-bool SoftwareDevice::HitProjection(const Matrix4& world, const Vector3& p0, const Vector3& p1, const Vector3& p2,
-                                   Vector2& uv, RealFloat& depth)
-{
-    return backend::HitProjection(*this, world, p0, p1, p2, uv, depth);
 }
 
 void SoftwareDevice::Present()
@@ -51,15 +33,9 @@ bool SoftwareDevice::ReadPixels(const RectangleT<int>& area, Texture** texture, 
     if (!texture || area == RectangleT<int>() || Intersect(area, {0, 0, size.width, size.height}) != area)
         return false;
 
-    Ref<Texture> copy = Texture::CreateTexture(area.GetWidth(), area.GetHeight(), TextureFormat::Rgba8888,
-                                               surface.GetPixels() + surface.GetIndex(area.left, area.top),
-                                               size.width * static_cast<int>(sizeof(Pixel)));
-    if (!copy)
-        return false;
-
-    copy->Premultiply = true;
-    *texture = copy.Detach();
-    return true;
+    return HandOverPicture(area.GetWidth(), area.GetHeight(),
+                           surface.GetPixels() + surface.GetIndex(area.left, area.top),
+                           size.width * static_cast<int>(sizeof(Pixel)), texture);
 }
 
 void SoftwareDevice::NoticeNewScene()
@@ -101,13 +77,3 @@ void SoftwareDevice::Draw(const Geometry& geometry, MaterialProperty& material, 
 }
 
 } // namespace lumora::zandel::software
-
-namespace lumora::zandel::backend {
-
-void Submit(GraphicsDevice& device, const Geometry& geometry, MaterialProperty& material, const DrawParams& params)
-{
-    if (auto* software = dynamic_cast<software::SoftwareDevice*>(&device); software && material.IsInitialized())
-        software->Draw(geometry, material, params);
-}
-
-} // namespace lumora::zandel::backend

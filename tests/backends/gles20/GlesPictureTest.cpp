@@ -442,8 +442,8 @@ TEST_F(GlesPictureTest, ATextureWhoseCopyWouldPassTheBoundIsRefusedBeforeAnythin
     const Ref<Texture> texture = MakeTexture(u"Vast", TextureFormat::Alpha8, 8193, 8192);
     ASSERT_TRUE(texture->CompressPixel() && texture->IsCompacted());
     const int largest = GetGlInteger(GL_MAX_TEXTURE_SIZE);
-    const std::string why = largest > 8192 ? "its copy for GL would take 67141632 bytes on the way, more than the "
-                                             "67108864 allowed"
+    const std::string why = largest > 8192 ? "readying it to be drawn would take 67141632 bytes on the way, more "
+                                             "than the 67108864 allowed"
                                            : "8193 x 8192 is larger than the";
     AddImage({0, 0, 2, 2}, texture);
     device->ResetSize({2, 2});
@@ -1003,7 +1003,8 @@ TEST_F(MinimumLimitsTest, AnArrayInTheFragmentShaderHasTheFragmentShadersRoom)
     EXPECT_EQ(Draw(2, 1), "..");
     EXPECT_EQ(Draw(2, 1), "..");
     EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
-    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "12 elements, and the device has room for 10"))
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning,
+                                "12 elements, and the device has room for 10 within GL_MAX_FRAGMENT_UNIFORM_VECTORS"))
         << traces.GetText();
 }
 

@@ -11,8 +11,10 @@
 #include <lumora/render/particles/ParticleSystem.h>
 #include <lumora/scene/content/LibraryManager.h>
 
+#include <algorithm>
 #include <list>
 #include <regex>
+#include <set>
 
 namespace lumora::test {
 namespace {
@@ -85,7 +87,7 @@ unsigned CapacityOf(const ShaderSources& sources, uint32_t nameHash)
 {
     for (const auto& [block, capacity] : sources.arrayCapacities) {
         if (block->GetNameHash() == nameHash)
-            return capacity;
+            return capacity.vectors;
     }
     ADD_FAILURE() << "no such array";
     return 0;
@@ -143,7 +145,7 @@ TEST_F(ShaderWriterTest, AFragmentShaderIndexesItsArraysByConstantsAndHasItsOwnR
         EXPECT_FALSE(std::regex_search(sources.fragment, std::regex(R"(\[i\d+ )"))) << sources.fragment;
         const std::smatch declared = [&] {
             std::smatch match;
-            EXPECT_TRUE(std::regex_search(sources.fragment, match, std::regex(R"(uniform vec4 a\d+\[(\d+)\])")));
+            EXPECT_TRUE(std::regex_search(sources.fragment, match, std::regex(R"(uniform vec4 f?a\d+\[(\d+)\])")));
             return match;
         }();
         EXPECT_EQ(std::stoul(declared[1]), CapacityOf(sources, "Palette"_id));
@@ -152,6 +154,55 @@ TEST_F(ShaderWriterTest, AFragmentShaderIndexesItsArraysByConstantsAndHasItsOwnR
         EXPECT_LE(sources.needs.fragmentUniformVectors, MinimumLimits.fragmentUniformVectors);
         EXPECT_FALSE(FindExcess(sources.needs, MinimumLimits));
     }
+}
+
+/// The names of the uniforms that a shader declares, samplers aside.
+std::set<std::string> ReadUniformNames(const std::string& source)
+{
+    std::set<std::string> names;
+    const std::regex declaration(R"(uniform (?:(?:lowp|mediump|highp) )?(\w+) (\w+))");
+    for (auto match = std::sregex_iterator(source.begin(), source.end(), declaration); match != std::sregex_iterator();
+         ++match) {
+        if (!(*match)[1].str().starts_with("sampler"))
+            names.insert((*match)[2]);
+    }
+    return names;
+}
+
+TEST_F(ShaderWriterTest, NoUniformButASamplerHasOneNameInBothShaders)
+{
+    // GLSL ES 1.00 holds a uniform that both shaders declare to one precision, and a fragment shader may lack the
+    // vertex shader's high precision: a global, an element and a texture's reading that both shaders need.
+    std::vector<Ref<MaterialBlock>> keep;
+    const auto tint = MaterialLibrary::CreateBlock<MaterialBlock_FragmentGlobalVariable<Vector4>>(u"Tint");
+    const auto number = MaterialLibrary::CreateBlock<MaterialBlock_Literal<int>>();
+    const MaterialBlockExpression_Vector4 element = ReadPalette(number->Value_Out, keep);
+    const auto map = MaterialLibrary::CreateBlock<MaterialBlock_TextureVariable>(u"Map");
+    const auto sample = [&](MaterialOutputOf<Vector2>& uv) {
+        const auto block = MaterialLibrary::CreateBlock<MaterialBlock_Texture>();
+        block->Sampler_In.Connect(map->Variable_Out);
+        block->UV_In.Connect(uv);
+        keep.push_back(block);
+        return MakeMultiply4(MakeMultiply4(tint->Variable_Out, element), block->Color_Out);
+    };
+    const auto uv = MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector2>>(u"UV0_in");
+    const auto interpolated = MaterialLibrary::CreateBlock<MaterialBlock_InterpolatedGlobalValue<Vector2>>();
+    interpolated->Variable_In.Connect(uv->Variable_Out);
+    const auto position = MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(u"Position_in");
+    const Ref<Material> material = new Material;
+    material->Position_In.Connect(*MakeMultiply4(position->Variable_Out, sample(uv->Variable_Out)).output);
+    material->Color_In.Connect(*sample(interpolated->Variable_Out).output);
+    ASSERT_TRUE(material->Init());
+
+    const ShaderSources sources = WriteShaders(Compile(material), LargeLimits, true);
+    const std::set<std::string> vertex = ReadUniformNames(sources.vertex);
+    const std::set<std::string> fragment = ReadUniformNames(sources.fragment);
+    // A global, an array and its count, and a reading each.
+    EXPECT_GE(vertex.size(), 5u) << sources.vertex;
+    EXPECT_GE(fragment.size(), 5u) << sources.fragment;
+    std::vector<std::string> shared;
+    std::set_intersection(vertex.begin(), vertex.end(), fragment.begin(), fragment.end(), std::back_inserter(shared));
+    EXPECT_TRUE(shared.empty()) << shared.front() << " in\n" << sources.vertex << "\nand\n" << sources.fragment;
 }
 
 /// Every number in a shader's text.

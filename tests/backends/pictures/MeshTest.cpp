@@ -160,6 +160,7 @@ TEST_F(MeshPictureTest, ASkeletonTooLargeForTheDevicesUniformsIsLeftOutWithAWarn
     EXPECT_EQ(Advance(), "........ ........");
     EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
     EXPECT_TRUE(traces.Contains(TraceLevel::Warning, std::to_string(bones) + " elements")) << traces.GetText();
+    EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "within GL_MAX_VERTEX_UNIFORM_VECTORS")) << traces.GetText();
 }
 
 TEST_F(MeshPictureTest, ADeformablePageRunsFromTriggerToTextureAndBack)

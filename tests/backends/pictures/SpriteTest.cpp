@@ -14,6 +14,7 @@
 #include <lumora/scene/nodes/Light.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -133,6 +134,36 @@ TEST_F(SpritePictureTest, PaddedFlippedAndCompactedTextures)
     EXPECT_EQ(Draw(4, 2), "BBWW RRGG");
     texture->Width = texture->Height = 2;
     EXPECT_EQ(Draw(4, 2), "BBWW RRGG");
+}
+
+TEST_F(SpritePictureTest, ACompactedTextureThatWouldUnpackBeyondTheBoundIsRefusedBeforeItIsUnpacked)
+{
+    // Alpha of 8,193 × 8,192 texels in rows of 8,196 bytes: unpacked, 67,141,632 bytes, more than the bound of 64 MB
+    // (67,108,864). A GL device that takes no texture as wide says that first.
+    constexpr int Width = 8193, Height = 8192;
+    const Ref<Texture> texture = Texture::CreateTexture(Width, Height, TextureFormat::Alpha8, nullptr, 0);
+    Binary pixels;
+    ASSERT_TRUE(pixels.Resize(static_cast<unsigned>(texture->GetStride() * Height)));
+    std::memset(pixels.GetWritableData(), 0, pixels.GetSize());
+    texture->Pixels = pixels;
+    texture->Levels = List<MipLevel>{{Width, Height, 0, static_cast<int>(pixels.GetSize())}};
+    texture->Name = u"Vast";
+    ASSERT_TRUE(texture->CompressPixel() && texture->IsCompacted());
+    pixels = {};
+
+    device->SetClearColor(Blue);
+    AddImage({0, 0, 2, 2}, texture);
+    const TraceCapture traces;
+    const AllocationCounter allocations;
+    EXPECT_EQ(Draw(2, 2), "BB BB");
+    EXPECT_LT(allocations.GetLargest(), size_t{1} << 20);
+    EXPECT_EQ(Draw(2, 2), "BB BB");
+    const std::string refused = "Texture 0 \"Vast\" is not drawn: ";
+    EXPECT_TRUE(traces.Contains(TraceLevel::Error, refused + "readying it to be drawn would take 67141632 bytes on the "
+                                                             "way, more than the 67108864 allowed") ||
+                (DrawsWithGl() && traces.Contains(TraceLevel::Error, refused + "8193 x 8192 is larger than the")))
+        << traces.GetText();
+    EXPECT_EQ(traces.Count("is not drawn"), 1) << traces.GetText();
 }
 
 TEST_F(SpritePictureTest, TexelFormats)
