@@ -107,5 +107,38 @@ TEST(PropertyList, ObjectsOfOneTableMadeOnSeveralThreadsAtOnceEachRegisterTheirO
     EXPECT_EQ(wrong, std::vector<int>(Threads, 0));
 }
 
+/// A base's property, registered by hand, and then a table's, as a derived class registers them.
+struct LateTableOwner {
+    PrimitiveProperty<int> base;
+    PropertyList list;
+    PrimitiveProperty<int> own;
+    using Properties = PropertyTable<PropertyRow<"LateOwn"_id, &LateTableOwner::own>>;
+
+    LateTableOwner()
+    {
+        list.Register("LateBase"_id, &base);
+        Properties::Register(*this, list);
+    }
+};
+
+TEST(PropertyList, ATableRegistersOnceTheSharedRegistriesAreSpent)
+{
+    // One list of ever more ids takes what the shared registries may hold, so that the lists after it keep registries
+    // of their own, each of which the next registration frees.
+    PropertyList spender;
+    PrimitiveProperty<int> property;
+    for (uint32_t id = 1; id <= 1000; ++id)
+        ASSERT_TRUE(spender.Register(id, &property));
+    // And lists of one id each the rest of the last block.
+    for (uint32_t id = 1; id <= 2000; ++id)
+        ASSERT_TRUE(PropertyList().Register(Owner::OwnIdBase + id, &property));
+
+    for (int round = 0; round < 2; ++round) {
+        const auto owner = std::make_unique<LateTableOwner>();
+        EXPECT_EQ(owner->list.GetProperty("LateBase"_id), &owner->base);
+        EXPECT_EQ(owner->list.GetProperty("LateOwn"_id), &owner->own);
+    }
+}
+
 } // namespace
 } // namespace lumora::zandel
