@@ -129,6 +129,8 @@ public:
 
 private:
     GlesProgram() = default;
+    /// Numbers the attributes that the vertex shader reads from 0, and the transform's columns after them.
+    void BindAttributes(const Program& program, const ShaderSources& sources);
     void Locate(const Program& program, const ShaderSources& sources);
     /// Into the scratch.
     void GatherGlobal(const UniformSlot& slot, const unsigned char* values);
