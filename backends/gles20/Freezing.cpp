@@ -79,7 +79,7 @@ const GlesFramebuffer* GlesTimeline::GetShownFramebuffer() const
 
 void GlesTimeline::Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous)
 {
-    auto* gles = dynamic_cast<GlesDevice*>(&device);
+    GlesDevice* gles = GlesDevice::Find(device);
     m_updatesForPicture = gles && IsFrozen() && !IsFrozenSnapshotDrawn();
     Timeline::Update(device, elapsed, frame, synchronous);
     if (m_updatesForPicture && IsFrozen() && !IsFrozenSnapshotDrawn())

@@ -7,6 +7,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 LayerBlend::Enum ToLayerBlend(uint32_t mode)
 {
     const bool isKnown = mode == LayerBlend::Add || mode == LayerBlend::Multiply || mode == LayerBlend::Screen ||

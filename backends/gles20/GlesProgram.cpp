@@ -9,6 +9,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 constexpr unsigned VectorWidth = 4;
 
 /// The log of a shader or program that failed.
@@ -40,12 +42,27 @@ GLuint CompileShader(GLenum kind, const std::string& source, uint32_t materialId
     return 0;
 }
 
+/// Traces, as a Warning that names the material and the limit, a program that passes one.
+bool IsWithinLimits(const Program& program, const ShaderSources& sources, const GlLimits& limits, uint32_t materialId)
+{
+    Excess excess = FindExcess(sources.needs, limits);
+    // The samplers are numbered over the whole program.
+    if (!excess && program.samplers.size() > limits.combinedTextureUnits)
+        excess = {GetLimitName(&GlLimits::combinedTextureUnits), static_cast<unsigned>(program.samplers.size()),
+                  limits.combinedTextureUnits};
+    if (excess)
+        Trace(TraceLevel::Warning,
+              "Leaving out the draws of material %u: its program needs %u of %s, and the device has %u.\n", materialId,
+              excess.needed, excess.limit, excess.available);
+    return !excess;
+}
+
 } // namespace
 
 std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const GlLimits& limits, uint32_t materialId,
                                                 GlContext& context)
 {
-    // The state cache keeps this many attributes and units, and the samplers are numbered over the whole program.
+    // The state cache keeps this many attributes and units.
     GlLimits usable = limits;
     usable.vertexAttributes = std::min<unsigned>(limits.vertexAttributes, StateCache::AttributeSlots);
     usable.combinedTextureUnits = std::min<unsigned>(limits.combinedTextureUnits, StateCache::TextureUnits);
@@ -54,17 +71,8 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Gl
     // Where the attributes leave room, the transform comes with the vertices, so that draws can be joined.
     const bool transformPerVertex = reads + TransformColumns <= usable.vertexAttributes;
     const ShaderSources sources = WriteShaders(program, usable, transformPerVertex);
-    Excess excess = FindExcess(sources.needs, usable);
-    if (!excess && program.samplers.size() > usable.combinedTextureUnits)
-        excess = {GetLimitName(&GlLimits::combinedTextureUnits), static_cast<unsigned>(program.samplers.size()),
-                  usable.combinedTextureUnits};
-    if (excess) {
-        Trace(TraceLevel::Warning,
-              "Leaving out the draws of material %u: its program needs %u of %s, and the device "
-              "has %u.\n",
-              materialId, excess.needed, excess.limit, excess.available);
+    if (!IsWithinLimits(program, sources, usable, materialId))
         return nullptr;
-    }
 
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, sources.vertex, materialId);
     const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, sources.fragment, materialId) : 0;
@@ -78,20 +86,7 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Gl
     built->m_context = context.Share();
     glAttachShader(built->m_name, vertex);
     glAttachShader(built->m_name, fragment);
-    built->m_attributeSlots.fill(-1);
-    for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
-        if (program.reads[attribute] && sources.vertex.find(GetAttributeName(attribute) + ";") != std::string::npos) {
-            built->m_attributeSlots[attribute] = static_cast<int>(built->m_attributeCount++);
-            glBindAttribLocation(built->m_name, built->m_attributeSlots[attribute],
-                                 GetAttributeName(attribute).c_str());
-        }
-    }
-    if (sources.vertexTransform) {
-        built->m_transform = sources.vertexTransform;
-        built->m_transformSlot = static_cast<int>(built->m_attributeCount);
-        for (unsigned column = 0; column < TransformColumns; ++column)
-            glBindAttribLocation(built->m_name, built->m_attributeCount++, GetTransformName(column).c_str());
-    }
+    built->BindAttributes(program, sources);
     glLinkProgram(built->m_name);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -107,6 +102,23 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Gl
     context.GetState().UseProgram(built->m_name);
     built->Locate(program, sources);
     return built;
+}
+
+void GlesProgram::BindAttributes(const Program& program, const ShaderSources& sources)
+{
+    m_attributeSlots.fill(-1);
+    for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
+        if (program.reads[attribute] && sources.vertex.find(GetAttributeName(attribute) + ";") != std::string::npos) {
+            m_attributeSlots[attribute] = static_cast<int>(m_attributeCount++);
+            glBindAttribLocation(m_name, m_attributeSlots[attribute], GetAttributeName(attribute).c_str());
+        }
+    }
+    if (sources.vertexTransform) {
+        m_transform = sources.vertexTransform;
+        m_transformSlot = static_cast<int>(m_attributeCount);
+        for (unsigned column = 0; column < TransformColumns; ++column)
+            glBindAttribLocation(m_name, m_attributeCount++, GetTransformName(column).c_str());
+    }
 }
 
 GlesProgram::~GlesProgram()

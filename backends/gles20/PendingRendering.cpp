@@ -9,6 +9,8 @@
 
 namespace lumora::zandel::gles20 {
 
+using namespace backend;
+
 void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 {
     UseContext();

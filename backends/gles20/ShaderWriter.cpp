@@ -11,6 +11,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 constexpr unsigned VectorWidth = 4;
 constexpr const char* Components = "xyzw";
 /// Stands in for an alpha of 0 under a colour that is multiplied by it and yet is not black: the least number that a
@@ -148,52 +150,14 @@ public:
     Declarations(const Program& program, const ShaderPlan& vertex, const ShaderPlan& fragment, const GlLimits& limits,
                  const MaterialBlock* transform)
     {
-        for (const auto& stage : program.stages) {
-            for (const Instruction& instruction : stage) {
-                if (instruction.opcode == Opcode::Global)
-                    m_globalWidths[instruction.block] =
-                        std::max(m_globalWidths[instruction.block], instruction.index + 1u);
-                if (instruction.opcode == Opcode::Element)
-                    m_arrayWidths.try_emplace(instruction.block, instruction.width);
-            }
-        }
+        ReadWidths(program);
         m_shaders[0] = Gather(program, vertex, transform, &GlLimits::vertexUniformVectors);
         m_shaders[1] = Gather(program, fragment, nullptr, &GlLimits::fragmentUniformVectors);
         Share(m_shaders[0], limits.vertexUniformVectors);
         // A fragment shader's integers may have only 10 bits, and its indices are integers.
         Share(m_shaders[1], std::min(limits.fragmentUniformVectors, MaxFragmentIndex));
-        for (const auto& [block, width] : m_arrayWidths) {
-            unsigned elements = UINT_MAX;
-            const char* limit = nullptr;
-            for (const Shader& shader : m_shaders) {
-                if (shader.arrays.contains(block) && shader.elements < elements) {
-                    elements = shader.elements;
-                    limit = shader.limit;
-                }
-            }
-            // Each shader declares an array that both read alike. At least one element, so that an array for which
-            // nothing is left shows in the needs.
-            m_capacities[block] = {std::max(elements == UINT_MAX ? 0u : elements, 1u) * GetRows(width), limit};
-        }
-
-        m_needs.vertexUniformVectors = CountVectors(m_shaders[0]);
-        m_needs.fragmentUniformVectors = CountVectors(m_shaders[1]);
-        bool readsFragmentCoord = false;
-        fragment.ForEach(program, [&](const Instruction& instruction) {
-            readsFragmentCoord = readsFragmentCoord || instruction.opcode == Opcode::FragmentCoord;
-        });
-        // The vertex shader writes every row that holds a varying; the fragment's window coordinates take one more.
-        m_needs.varyingVectors =
-            GetRows(static_cast<unsigned>(program.varyings.size())) + (readsFragmentCoord ? 1u : 0u);
-        m_needs.vertexTextureUnits = static_cast<unsigned>(m_shaders[0].samplers.size());
-        m_needs.fragmentTextureUnits = static_cast<unsigned>(m_shaders[1].samplers.size());
-        m_needs.combinedTextureUnits = m_needs.vertexTextureUnits + m_needs.fragmentTextureUnits;
-        std::unordered_set<unsigned> attributes;
-        vertex.ForEach(program, [&](const Instruction& instruction) {
-            if (instruction.opcode == Opcode::Attribute)
-                attributes.insert(instruction.attribute);
-        });
-        m_needs.vertexAttributes = static_cast<unsigned>(attributes.size()) + (transform ? TransformColumns : 0u);
+        SizeArrays();
+        CountNeeds(program, vertex, fragment, transform);
     }
 
     unsigned GetGlobalWidth(const MaterialBlock* block) const { return m_globalWidths.at(block); }
@@ -222,6 +186,59 @@ private:
         /// What bounds the arrays' room.
         const char* limit = nullptr;
     };
+
+    void ReadWidths(const Program& program)
+    {
+        for (const auto& stage : program.stages) {
+            for (const Instruction& instruction : stage) {
+                if (instruction.opcode == Opcode::Global)
+                    m_globalWidths[instruction.block] =
+                        std::max(m_globalWidths[instruction.block], instruction.index + 1u);
+                if (instruction.opcode == Opcode::Element)
+                    m_arrayWidths.try_emplace(instruction.block, instruction.width);
+            }
+        }
+    }
+
+    /// Each shader declares an array that both read alike, with the smaller room.
+    void SizeArrays()
+    {
+        for (const auto& [block, width] : m_arrayWidths) {
+            unsigned elements = UINT_MAX;
+            const char* limit = nullptr;
+            for (const Shader& shader : m_shaders) {
+                if (shader.arrays.contains(block) && shader.elements < elements) {
+                    elements = shader.elements;
+                    limit = shader.limit;
+                }
+            }
+            // At least one element, so that an array for which nothing is left shows in the needs.
+            m_capacities[block] = {std::max(elements == UINT_MAX ? 0u : elements, 1u) * GetRows(width), limit};
+        }
+    }
+
+    void CountNeeds(const Program& program, const ShaderPlan& vertex, const ShaderPlan& fragment,
+                    const MaterialBlock* transform)
+    {
+        m_needs.vertexUniformVectors = CountVectors(m_shaders[0]);
+        m_needs.fragmentUniformVectors = CountVectors(m_shaders[1]);
+        bool readsFragmentCoord = false;
+        fragment.ForEach(program, [&](const Instruction& instruction) {
+            readsFragmentCoord = readsFragmentCoord || instruction.opcode == Opcode::FragmentCoord;
+        });
+        // The vertex shader writes every row that holds a varying; the fragment's window coordinates take one more.
+        m_needs.varyingVectors =
+            GetRows(static_cast<unsigned>(program.varyings.size())) + (readsFragmentCoord ? 1u : 0u);
+        m_needs.vertexTextureUnits = static_cast<unsigned>(m_shaders[0].samplers.size());
+        m_needs.fragmentTextureUnits = static_cast<unsigned>(m_shaders[1].samplers.size());
+        m_needs.combinedTextureUnits = m_needs.vertexTextureUnits + m_needs.fragmentTextureUnits;
+        std::unordered_set<unsigned> attributes;
+        vertex.ForEach(program, [&](const Instruction& instruction) {
+            if (instruction.opcode == Opcode::Attribute)
+                attributes.insert(instruction.attribute);
+        });
+        m_needs.vertexAttributes = static_cast<unsigned>(attributes.size()) + (transform ? TransformColumns : 0u);
+    }
 
     Shader Gather(const Program& program, const ShaderPlan& plan, const MaterialBlock* transform,
                   unsigned GlLimits::*vectors) const
@@ -282,7 +299,7 @@ public:
     std::string Write(const ShaderPlan& plan, const std::string& ending)
     {
         plan.ForEach(m_program, [&](const Instruction& instruction) { Emit(instruction); });
-        return m_declarations_text + "void main()\n{\n" + m_body + ending + "}\n";
+        return m_declarationsText + "void main()\n{\n" + m_body + ending + "}\n";
     }
 
 private:
@@ -291,7 +308,7 @@ private:
     void Declare(const std::string& line)
     {
         if (m_declared.insert({line, true}).second)
-            m_declarations_text += line + ";\n";
+            m_declarationsText += line + ";\n";
     }
 
     void Assign(Register target, const std::string& value)
@@ -457,7 +474,7 @@ private:
     const MaterialBlock* m_transform;
     std::unordered_map<Register, float> m_constants;
     std::unordered_map<std::string, bool> m_declared;
-    std::string m_declarations_text;
+    std::string m_declarationsText;
     std::string m_body;
 };
 

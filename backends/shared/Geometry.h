@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <span>
+#include <vector>
 
 namespace lumora::zandel::backend {
 
@@ -103,6 +107,45 @@ private:
     }
 
     uint64_t m_value;
+};
+
+/// A copy of the lists that a draw was made from last, for geometry that its user may change in place, which nothing
+/// tells of: the lists, a few hundred bytes as a rule, are compared with the copy, which lies in one block, and a new
+/// version is taken when they differ. Its storage only grows.
+class DrawnCopy {
+public:
+    uint64_t GetVersion(std::initializer_list<std::span<const std::byte>> lists, uint64_t part = 0)
+    {
+        bool isSame = lists.size() == m_lengths.size();
+        for (size_t i = 0, offset = 0; const std::span<const std::byte> list : lists) {
+            isSame = isSame && list.size() == m_lengths[i] &&
+                     std::memcmp(m_bytes.data() + offset, list.data(), list.size()) == 0;
+            offset += list.size();
+            ++i;
+        }
+        if (!isSame) {
+            m_bytes.clear();
+            m_lengths.clear();
+            for (const std::span<const std::byte> list : lists) {
+                m_bytes.insert(m_bytes.end(), list.begin(), list.end());
+                m_lengths.push_back(list.size());
+            }
+            m_version.Change();
+        }
+        return m_version.Get(part);
+    }
+
+    /// The bytes of a list, or of one value.
+    template <class T>
+    static std::span<const std::byte> Bytes(const T* values, size_t count)
+    {
+        return std::as_bytes(std::span(values, count));
+    }
+
+private:
+    std::vector<std::byte> m_bytes;
+    std::vector<size_t> m_lengths;
+    GeometryVersion m_version;
 };
 
 /// The vertices and triangles of one draw. It owns nothing.

@@ -5,11 +5,6 @@
 #include <lumora/render/sprites/ShaderPolicy.h>
 #include <lumora/render/sprites/Sprite.h>
 
-#include <cstddef>
-#include <cstring>
-#include <span>
-#include <vector>
-
 namespace lumora::zandel::backend {
 namespace {
 
@@ -35,45 +30,14 @@ bool DrawRenderCache(RenderableNode& node, GraphicsDevice& device, DrawPass::Enu
     return true;
 }
 
-/// A copy of the vertices that a sprite drew last. `Vertices` is its user's to change in place, and nothing tells of
-/// that: a sprite's few dozen numbers are compared with the copy, which lies in one block, and a new version is taken
-/// when they differ.
-class DrawnVertices {
-public:
-    uint64_t GetVersion(const SpriteVertexList& vertices, const SizeT<int>& size)
-    {
-        const std::span<const std::byte> lists[] = {std::as_bytes(GetSpan(vertices.Positions)),
-                                                    std::as_bytes(GetSpan(vertices.UVs)),
-                                                    std::as_bytes(GetSpan(vertices.Normals))};
-        const size_t bytes = lists[0].size() + lists[1].size() + lists[2].size();
-        bool isSame = size == m_size && bytes == m_bytes.size() && lists[0].size() == m_positionBytes;
-        for (size_t offset = 0; const std::span<const std::byte> list : lists) {
-            isSame = isSame && std::memcmp(m_bytes.data() + offset, list.data(), list.size()) == 0;
-            offset += list.size();
-        }
-        if (!isSame) {
-            m_bytes.clear();
-            for (const std::span<const std::byte> list : lists)
-                m_bytes.insert(m_bytes.end(), list.begin(), list.end());
-            m_positionBytes = lists[0].size();
-            m_size = size;
-            m_version.Change();
-        }
-        return m_version.Get();
-    }
-
-private:
-    template <class T>
-    static std::span<const T> GetSpan(const List<T>& list)
-    {
-        return {list.begin(), list.GetCount()};
-    }
-
-    std::vector<std::byte> m_bytes;
-    size_t m_positionBytes = 0;
-    SizeT<int> m_size;
-    GeometryVersion m_version;
-};
+/// `Vertices` is its user's to change in place.
+uint64_t GetVersion(DrawnCopy& drawn, const SpriteVertexList& vertices, const SizeT<int>& size)
+{
+    return drawn.GetVersion({DrawnCopy::Bytes(vertices.Positions.begin(), vertices.Positions.GetCount()),
+                             DrawnCopy::Bytes(vertices.UVs.begin(), vertices.UVs.GetCount()),
+                             DrawnCopy::Bytes(vertices.Normals.begin(), vertices.Normals.GetCount()),
+                             DrawnCopy::Bytes(&size, 1)});
+}
 
 class BackendSprite final : public Sprite {
 public:
@@ -87,13 +51,13 @@ public:
         // An anti-aliased sprite is queued twice, and its edges need blending.
         if (pass == DrawPass::Transparent || GetDrawPasses() != DrawPass::Both) {
             Geometry geometry = MakeGeometry(Vertices, Size.GetValue());
-            geometry.version = m_drawn.GetVersion(Vertices, Size.GetValue());
+            geometry.version = GetVersion(m_drawn, Vertices, Size.GetValue());
             Submit(device, geometry, MaterialInstance, params);
         }
     }
 
 private:
-    DrawnVertices m_drawn;
+    DrawnCopy m_drawn;
 };
 
 class BackendNinePatchSprite final : public NinePatchSprite {

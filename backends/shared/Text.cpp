@@ -7,6 +7,7 @@
 #include <lumora/text/node/Text.h>
 
 #include <cmath>
+#include <vector>
 
 namespace lumora::zandel::backend {
 namespace {
@@ -59,8 +60,9 @@ public:
         AddVertex({box.left, box.bottom}, {uv.left, uv.bottom}, colors[Corner::LeadingBottom]);
     }
 
-    /// Empties the batch.
-    void Draw(GraphicsDevice& device, MaterialProperty& material, const DrawParams& params, const Rectangle& frame)
+    /// Empties the batch. `drawn` holds what the same draw of the node was made from last.
+    void Draw(GraphicsDevice& device, MaterialProperty& material, const DrawParams& params, const Rectangle& frame,
+              DrawnCopy& drawn)
     {
         Geometry geometry;
         geometry.topology = Topology::Quads;
@@ -69,6 +71,10 @@ public:
         geometry.streams[Attribute::Color] = {m_colors.data(), m_colors.size()};
         geometry.streams[Attribute::Normal] = Stream::Constant(FacingViewer);
         geometry.frame = frame;
+        geometry.version =
+            drawn.GetVersion({DrawnCopy::Bytes(m_positions.data(), m_positions.size()),
+                              DrawnCopy::Bytes(m_coordinates.data(), m_coordinates.size()),
+                              DrawnCopy::Bytes(m_colors.data(), m_colors.size()), DrawnCopy::Bytes(&frame, 1)});
         if (!m_positions.empty())
             Submit(device, geometry, material, params);
 
@@ -93,8 +99,9 @@ private:
 /// One draw of a text node: its shadow, and over that its glyphs, lines and images.
 class TextPainter {
 public:
-    TextPainter(Text& text, GraphicsDevice& device, const DrawParams& params)
-        : m_text(text), m_device(device), m_params(params)
+    /// `drawn` holds a copy for each draw that the node makes, in their order.
+    TextPainter(Text& text, GraphicsDevice& device, const DrawParams& params, std::vector<DrawnCopy>& drawn)
+        : m_text(text), m_device(device), m_params(params), m_drawn(drawn)
     {
     }
 
@@ -156,7 +163,7 @@ private:
             if (font.Strikeout)
                 Add(SnapLine(GetStrikeoutBox(instance)), WholeTexture, instance, layer);
         }
-        s_quads.Draw(m_device, m_text.DecorationMaterialInstance, m_params, m_text.GetRenderRect());
+        s_quads.Draw(m_device, m_text.DecorationMaterialInstance, m_params, m_text.GetRenderRect(), TakeDrawn());
     }
 
     void PaintImages(std::span<const GlyphInstance> instances)
@@ -187,8 +194,15 @@ private:
     void Flush(MaterialProperty& material, uint32_t textureName, const Ref<Texture>& texture)
     {
         material.SetTexture(textureName, texture);
-        s_quads.Draw(m_device, material, m_params, m_text.GetRenderRect());
+        s_quads.Draw(m_device, material, m_params, m_text.GetRenderRect(), TakeDrawn());
         material.SetTexture(textureName, {});
+    }
+
+    DrawnCopy& TakeDrawn()
+    {
+        if (m_drawnCount == m_drawn.size())
+            m_drawn.emplace_back();
+        return m_drawn[m_drawnCount++];
     }
 
     /// Shared by all texts for its storage.
@@ -197,6 +211,8 @@ private:
     Text& m_text;
     GraphicsDevice& m_device;
     const DrawParams& m_params;
+    std::vector<DrawnCopy>& m_drawn;
+    size_t m_drawnCount = 0;
 };
 
 class BackendText final : public Text {
@@ -217,8 +233,11 @@ public:
     void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass) override
     {
         Node::Draw(device, params, pass);
-        TextPainter(*this, device, params).Paint();
+        TextPainter(*this, device, params, m_drawn).Paint();
     }
+
+private:
+    std::vector<DrawnCopy> m_drawn;
 };
 
 } // namespace

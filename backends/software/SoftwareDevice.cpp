@@ -3,6 +3,8 @@
 
 namespace lumora::zandel::software {
 
+using namespace backend;
+
 bool SoftwareDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                                 const String& cachePath)
 {

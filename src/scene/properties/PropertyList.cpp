@@ -308,15 +308,15 @@ bool PropertyList::Follow(const Route& route, const void* owner)
 
 const void* PropertyList::GetRouteStart() const
 {
-    return m_registry;
+    // A registry of a list's own is freed by the next registration, so no route begins there.
+    return m_registry->shared ? m_registry : nullptr;
 }
 
 void PropertyList::Learn(Route& route, const void* start, const void* owner)
 {
     const auto* from = static_cast<const Registry*>(start);
-    // A registry of a list's own is freed with the list, and far properties are held by the list, not its registry.
-    if (route.m_way.load(std::memory_order_relaxed) || !from->shared || !m_registry->shared ||
-        !m_farProperties.IsEmpty())
+    // Far properties are held by the list, not its registry.
+    if (!from || route.m_way.load(std::memory_order_relaxed) || !m_registry->shared || !m_farProperties.IsEmpty())
         return;
 
     const std::lock_guard lock(Registry::s_growing);

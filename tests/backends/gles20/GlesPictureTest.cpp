@@ -245,6 +245,39 @@ TEST_F(GlesPictureTest, AMeshThatOnlyMovesKeepsItsVerticesOnTheGpu)
     EXPECT_EQ(Describe(*ReadBack()), "...R.");
 }
 
+TEST_F(GlesPictureTest, StillTextIsSentOnceAndARecolouredOneAgain)
+{
+    std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));
+    Text& text = Create<Text>(*scene);
+    text.InitializeMaterials();
+    text.Position = Vector3(2.0f, 2.0f, 0.0f);
+    text.Color = Color::White;
+    text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
+    text.String = u"Still";
+    device->ResetSize({64, 28});
+    const auto runFrame = [&] {
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+        TextLayoutWorker::Instance().Process_RenderThread();
+        GlyphCache::ProcessAll_RenderThread();
+        const GlCalls before = GetGlCalls();
+        RunFrame();
+        return (GetGlCalls() - before).bufferBytes;
+    };
+    for (int frame = 0; frame < 3; ++frame)
+        runFrame();
+    ASSERT_FALSE(text.GetGlyphInstances().IsEmpty());
+    EXPECT_EQ(runFrame(), 0u);
+
+    // The colour goes with each vertex.
+    text.Color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_GT(runFrame(), 0u);
+    const std::vector<Rgba> pixels = GetPixels(*ReadBack());
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](const Rgba& p) { return p[0] > 200 && p[1] < 50; }));
+    EXPECT_FALSE(std::any_of(pixels.begin(), pixels.end(), [](const Rgba& p) { return p[1] > 200; }));
+    EXPECT_EQ(runFrame(), 0u);
+    ShutdownThreads();
+}
+
 TEST_F(GlesPictureTest, ASteadyFrameMakesNoGlObjectCompilesNoShaderAndUploadsNoTexture)
 {
     std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));

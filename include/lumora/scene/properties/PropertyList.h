@@ -38,7 +38,7 @@ public:
     /// Takes the registry that `route` leads to, when this list stands where the route begins. False, and nothing
     /// changed, otherwise: then the properties are registered one by one.
     bool Follow(const Route& route, const void* owner);
-    /// Where this list stands, as the beginning of a route.
+    /// Where this list stands, as the beginning of a route; null where no route can begin.
     const void* GetRouteStart() const;
     /// Lets `route` lead from `start` to where this list stands now, unless it leads somewhere already or the way
     /// there cannot be shared.
