@@ -65,6 +65,11 @@ const OffscreenTarget* GlesFramebuffer::GetTarget() const
     return m_target && m_target->IsCurrent() ? m_target.get() : nullptr;
 }
 
+bool GlesFramebuffer::IsHeldElsewhere(const GlContext& context) const
+{
+    return m_target && &m_target->GetContext() != &context && !m_target->GetContext().IsClosed();
+}
+
 const GlesFramebuffer* GlesTimeline::GetShownFramebuffer() const
 {
     const auto* framebuffer = dynamic_cast<const GlesFramebuffer*>(GetStaticFramebuffer().Get());
