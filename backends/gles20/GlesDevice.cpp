@@ -388,3 +388,12 @@ void GlesDevice::DrawShadow(const Geometry& geometry, MaterialProperty& material
 }
 
 } // namespace lumora::zandel::gles20
+
+namespace lumora::zandel::backend {
+
+const std::type_info& BackendDevice::GetDeviceType()
+{
+    return typeid(gles20::GlesDevice);
+}
+
+} // namespace lumora::zandel::backend

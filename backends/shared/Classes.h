@@ -27,6 +27,10 @@ inline constexpr std::u16string_view ReplaceableClasses[] = {
     u"ShaderPolicyManager", // GetShaderPolicy: while the setting "EnableMaterialSystem" is false, the policies whose
                             // `Draw` draws a node's render cache (`SpriteRenderObject`, `TextRenderObject`,
                             // `VertexData`); optional
+    u"VertexData",          // the render caches themselves, filled by sprites and text while the material system is
+    u"SpriteRenderObject",  // off; optional
+    u"TextRenderObject",
+    u"EffectResource", // what `GraphicsDevice::CreateEffectResource` makes; the engine has none; optional
 };
 
 /// The name of one of `ReplaceableClasses`; any other does not compile.

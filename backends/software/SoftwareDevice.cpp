@@ -79,3 +79,12 @@ void SoftwareDevice::Draw(const Geometry& geometry, MaterialProperty& material, 
 }
 
 } // namespace lumora::zandel::software
+
+namespace lumora::zandel::backend {
+
+const std::type_info& BackendDevice::GetDeviceType()
+{
+    return typeid(software::SoftwareDevice);
+}
+
+} // namespace lumora::zandel::backend
