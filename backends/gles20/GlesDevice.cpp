@@ -7,6 +7,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 LayerBlend::Enum ToLayerBlend(uint32_t mode)
 {
     const bool isKnown = mode == LayerBlend::Add || mode == LayerBlend::Multiply || mode == LayerBlend::Screen ||
@@ -382,3 +384,12 @@ void GlesDevice::DrawShadow(const Geometry& geometry, MaterialProperty& material
 }
 
 } // namespace lumora::zandel::gles20
+
+namespace lumora::zandel::backend {
+
+const std::type_info& BackendDevice::GetDeviceType()
+{
+    return typeid(gles20::GlesDevice);
+}
+
+} // namespace lumora::zandel::backend

@@ -10,6 +10,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 constexpr unsigned VectorWidth = 4;
 /// The finest step of GL's rasterisers, in pixels: 8 bits of sub-pixel precision are the least that drivers have.
 constexpr double SubPixelStep = 1.0 / 256;

@@ -11,6 +11,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 constexpr unsigned VectorWidth = 4;
 constexpr const char* Components = "xyzw";
 /// Stands in for an alpha of 0 under a colour that is multiplied by it and yet is not black: the least number that a
@@ -297,7 +299,7 @@ public:
     std::string Write(const ShaderPlan& plan, const std::string& ending)
     {
         plan.ForEach(m_program, [&](const Instruction& instruction) { Emit(instruction); });
-        return m_declarations_text + "void main()\n{\n" + m_body + ending + "}\n";
+        return m_declarationsText + "void main()\n{\n" + m_body + ending + "}\n";
     }
 
 private:
@@ -306,7 +308,7 @@ private:
     void Declare(const std::string& line)
     {
         if (m_declared.insert({line, true}).second)
-            m_declarations_text += line + ";\n";
+            m_declarationsText += line + ";\n";
     }
 
     void Assign(Register target, const std::string& value)
@@ -472,7 +474,7 @@ private:
     const MaterialBlock* m_transform;
     std::unordered_map<Register, float> m_constants;
     std::unordered_map<std::string, bool> m_declared;
-    std::string m_declarations_text;
+    std::string m_declarationsText;
     std::string m_body;
 };
 
