@@ -127,13 +127,15 @@ bool GlesDevice::MakeWindowlessTarget(const SizeT<int>& size)
     return true;
 }
 
-void GlesDevice::UseContext()
+bool GlesDevice::UseContext()
 {
-    if (m_context->IsCurrent() || m_context->IsClosed())
-        return;
+    if (m_context->IsCurrent())
+        return true;
     // Another device drew on this thread since.
-    if (m_platform.MakeCurrent())
-        m_context->DeleteQueued();
+    if (m_context->IsClosed() || !m_platform.MakeCurrent())
+        return false;
+    m_context->DeleteQueued();
+    return true;
 }
 
 void GlesDevice::UseTarget(const Target& target)
@@ -158,8 +160,10 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
 
 void GlesDevice::Clear()
 {
-    // A frame starts here: what was let go elsewhere since the last one goes now.
-    UseContext();
+    // A frame starts here: what was let go elsewhere since the last one goes now. A context that cannot be made
+    // current keeps it, and clears nothing of another's.
+    if (!UseContext())
+        return;
     m_context->DeleteQueued();
     // A shadow-map pass clears its map itself, when it first draws.
     if (GetRenderMode() == RenderMode::ShadowMap)

@@ -95,8 +95,9 @@ private:
     static constexpr uint8_t MaxMaskLevel = UINT8_MAX;
 
     StateCache& GetState() { return m_context->GetState(); }
-    /// Makes the device's context current where another device's is, as any GL work does first.
-    void UseContext();
+    /// Makes the device's context current where another device's is, as any GL work does first. False where it cannot
+    /// be: then what the device would do goes to no context, or to another device's.
+    bool UseContext();
     /// Frees what the device made in its context, and the context.
     void CloseContext();
     void NoticeNewScene();

@@ -90,8 +90,9 @@ GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentTe
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    for (const auto& [slot, name] : attributes)
-        glBindAttribLocation(program, slot, name);
+    // Not a structured binding: the checked call is a lambda, which clang before 16 cannot capture one in.
+    for (const AttributeSlot& attribute : attributes)
+        glBindAttribLocation(program, attribute.first, attribute.second);
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);

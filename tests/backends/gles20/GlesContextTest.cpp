@@ -63,6 +63,33 @@ TEST_F(GlesContextTest, ATextureReleasedOnAnotherThreadIsDeletedAtTheNextFrameWh
     EXPECT_EQ((GetGlCalls() - drawn).texturesDeleted, 1u);
 }
 
+TEST_F(GlesContextTest, NamesLetGoElsewhereWaitWhileTheirContextCannotBeMadeCurrent)
+{
+    Ref<Texture> texture = Paint("R");
+    AddImage({0, 0, 1, 1}, texture);
+    EXPECT_EQ(Draw(1, 1), "R");
+    scene->DetachAll();
+    std::thread([&texture] { texture = nullptr; }).join();
+
+    // Another device's context is current on this thread: a name of this one deleted there would be one of that one's,
+    // and a clear would wipe its picture.
+    std::unique_ptr<GraphicsDevice> other(Graphics::CreateDevice());
+    ASSERT_TRUE(other && other->Initialize(nullptr, DeviceFormat::Rgba8888, {1, 1}, 0, {}));
+    const Ref<Timeline> otherScene = new Timeline;
+    AddImage({0, 0, 1, 1}, Paint("B"), otherScene.Get());
+    EXPECT_EQ(DrawOn(*other, *otherScene), "B");
+    const GlCalls before = GetGlCalls();
+    {
+        const TraceCapture traces;
+        const ScopedVariable lost("ZANDEL_TEST_GL_FAILING_CALLS", "eglMakeCurrent");
+        device->Clear();
+    }
+    EXPECT_EQ((GetGlCalls() - before).texturesDeleted, 0u);
+    EXPECT_EQ(Describe(*ReadSurface(*other)), "B");
+    RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).texturesDeleted, 1u);
+}
+
 TEST_F(GlesContextTest, EachFrameDrawnWithoutAWindowIsFlushedOnce)
 {
     AddImage({0, 0, 2, 1}, Paint("RG"));

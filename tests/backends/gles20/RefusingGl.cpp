@@ -2,9 +2,9 @@
 // extensions named in ZANDEL_TEST_GL_HIDDEN_EXTENSIONS, and refuses each framebuffer object with an attachment named in
 // ZANDEL_TEST_GL_REFUSED_ATTACHMENTS ("color", "depth", "stencil") as GL_FRAMEBUFFER_UNSUPPORTED, which ES 2.0 lets a
 // driver answer for any combination. ZANDEL_TEST_GL_FAILING_CALLS names calls that the driver is made to fail, with
-// an argument that it does not take ("glReadPixels"). ZANDEL_TEST_EGL_PBUFFER_SIDE is the longest side of a pbuffer
-// that EGL makes, as a config's largest pbuffer bounds it. Each is read at each call, so a test may set them as it
-// goes.
+// an argument that it does not take ("glReadPixels"), or with the answer of a lost context ("eglMakeCurrent", for a
+// context made current). ZANDEL_TEST_EGL_PBUFFER_SIDE is the longest side of a pbuffer that EGL makes, as a config's
+// largest pbuffer bounds it. Each is read at each call, so a test may set them as it goes.
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -99,5 +99,14 @@ __attribute__((visibility("default"))) EGLSurface EGLAPIENTRY eglCreatePbufferSu
         }
     }
     return next(display, config, attributes);
+}
+
+__attribute__((visibility("default"))) EGLBoolean EGLAPIENTRY eglMakeCurrent(EGLDisplay display, EGLSurface draw,
+                                                                             EGLSurface read, EGLContext context)
+{
+    static const auto next = Next<decltype(&eglMakeCurrent)>("eglMakeCurrent", "libEGL.so.1");
+    if (context != EGL_NO_CONTEXT && IsListed("ZANDEL_TEST_GL_FAILING_CALLS", "eglMakeCurrent"))
+        return EGL_FALSE;
+    return next(display, draw, read, context);
 }
 }
