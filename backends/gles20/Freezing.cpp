@@ -65,6 +65,11 @@ const OffscreenTarget* GlesFramebuffer::GetTarget() const
     return m_target && m_target->IsCurrent() ? m_target.get() : nullptr;
 }
 
+bool GlesFramebuffer::IsHeldElsewhere(const GlContext& context) const
+{
+    return m_target && &m_target->GetContext() != &context && !m_target->GetContext().IsClosed();
+}
+
 const GlesFramebuffer* GlesTimeline::GetShownFramebuffer() const
 {
     const auto* framebuffer = dynamic_cast<const GlesFramebuffer*>(GetStaticFramebuffer().Get());
@@ -74,7 +79,7 @@ const GlesFramebuffer* GlesTimeline::GetShownFramebuffer() const
 
 void GlesTimeline::Update(GraphicsDevice& device, const RealFloat& elapsed, const RealFloat& frame, bool synchronous)
 {
-    auto* gles = dynamic_cast<GlesDevice*>(&device);
+    GlesDevice* gles = GlesDevice::Find(device);
     m_updatesForPicture = gles && IsFrozen() && !IsFrozenSnapshotDrawn();
     Timeline::Update(device, elapsed, frame, synchronous);
     if (m_updatesForPicture && IsFrozen() && !IsFrozenSnapshotDrawn())

@@ -20,6 +20,8 @@ public:
     const OffscreenTarget* PrepareTarget(GlContext& context);
     /// Null unless it was made in the current context.
     const OffscreenTarget* GetTarget() const;
+    /// Whether its picture lies in another device's context that is still open: that device draws it, in its update.
+    bool IsHeldElsewhere(const GlContext& context) const;
     const Ref<Texture>& GetPicture() const { return m_picture; }
 
     /// Takes the size of the layout at the scale, as a new framebuffer would, where it no longer matches them; the

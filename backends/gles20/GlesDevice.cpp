@@ -7,6 +7,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 LayerBlend::Enum ToLayerBlend(uint32_t mode)
 {
     const bool isKnown = mode == LayerBlend::Add || mode == LayerBlend::Multiply || mode == LayerBlend::Screen ||
@@ -92,13 +94,15 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
     return BackendDevice::ResetSize(size);
 }
 
-void GlesDevice::UseContext()
+bool GlesDevice::UseContext()
 {
-    if (m_context->IsCurrent() || m_context->IsClosed())
-        return;
+    if (m_context->IsCurrent())
+        return true;
     // Another device drew on this thread since.
-    if (m_platform.MakeCurrent())
-        m_context->DeleteQueued();
+    if (m_context->IsClosed() || !m_platform.MakeCurrent())
+        return false;
+    m_context->DeleteQueued();
+    return true;
 }
 
 void GlesDevice::UseTarget(const Target& target)
@@ -123,8 +127,10 @@ void GlesDevice::ClearTarget(GLbitfield buffers)
 
 void GlesDevice::Clear()
 {
-    // A frame starts here: what was let go elsewhere since the last one goes now.
-    UseContext();
+    // A frame starts here: what was let go elsewhere since the last one goes now. A context that cannot be made
+    // current keeps it, and clears nothing of another's.
+    if (!UseContext())
+        return;
     m_context->DeleteQueued();
     // A shadow-map pass clears its map itself, when it first draws.
     if (GetRenderMode() == RenderMode::ShadowMap)
@@ -382,3 +388,12 @@ void GlesDevice::DrawShadow(const Geometry& geometry, MaterialProperty& material
 }
 
 } // namespace lumora::zandel::gles20
+
+namespace lumora::zandel::backend {
+
+const std::type_info& BackendDevice::GetDeviceType()
+{
+    return typeid(gles20::GlesDevice);
+}
+
+} // namespace lumora::zandel::backend

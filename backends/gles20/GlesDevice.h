@@ -27,6 +27,9 @@ class GlesDevice final : public backend::BackendDevice {
 public:
     ~GlesDevice() override;
 
+    /// The device as one of this back-end's, which are all of this class, or null when it is another kind.
+    static GlesDevice* Find(GraphicsDevice& device) { return static_cast<GlesDevice*>(BackendDevice::Find(device)); }
+
     /// Whether a device could start here, asked without keeping anything: an ES 2 context, its built-in programs and a
     /// framebuffer object that the driver takes.
     static bool CanStart();
@@ -74,7 +77,7 @@ public:
 
     /// Draws a frozen timeline's picture, where it has a framebuffer of this back-end's, and marks it drawn.
     void DrawPicture(Timeline& timeline);
-    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params) override;
+    void Draw(const backend::Geometry& geometry, MaterialProperty& material, const DrawParams& params) override;
     /// Draws a node's render cache in its world transform, through the camera and into the viewport that are set.
     void DrawRenderCache(const CachedShape& shape, const Matrix4& world);
 
@@ -91,8 +94,9 @@ private:
     static constexpr uint8_t MaxMaskLevel = UINT8_MAX;
 
     StateCache& GetState() { return m_context->GetState(); }
-    /// Makes the device's context current where another device's is, as any GL work does first.
-    void UseContext();
+    /// Makes the device's context current where another device's is, as any GL work does first. False where it cannot
+    /// be: then what the device would do goes to no context, or to another device's.
+    bool UseContext();
     /// Frees what the device made in its context, and the context.
     void CloseContext();
     void NoticeNewScene();
@@ -109,7 +113,7 @@ private:
     GlesParallelLight* GetShadowLight();
     /// Fits the pass to what is queued and binds the light's map, cleared. False when there is none to draw into.
     bool BeginShadowMap();
-    void DrawShadow(const Geometry& geometry, MaterialProperty& material, const DrawParams& params);
+    void DrawShadow(const backend::Geometry& geometry, MaterialProperty& material, const DrawParams& params);
 
     EglPlatform m_platform;
     /// Closed until `Initialize` opens one.

@@ -9,6 +9,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 constexpr unsigned VectorWidth = 4;
 
 /// The log of a shader or program that failed.

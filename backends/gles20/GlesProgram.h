@@ -13,8 +13,6 @@
 
 namespace lumora::zandel::gles20 {
 
-using namespace backend;
-
 /// The GLSL ES 1.00 pair that carries out a flattened material program: each register is a float, the instance's
 /// globals and arrays are uniform vectors, and its textures are samplers on units from 0 on.
 /// The vectors that an array is declared with, a whole number of its elements, and the limit that bounds them.
@@ -100,8 +98,8 @@ class GlesProgram {
 public:
     /// Null when it cannot be built. A program beyond the device's limits never reaches the driver: it is traced as a
     /// Warning that names the material and the limit. A failed compile or link traces the log with the material's ID.
-    static std::unique_ptr<GlesProgram> Build(const Program& program, const GlLimits& limits, uint32_t materialId,
-                                              GlContext& context);
+    static std::unique_ptr<GlesProgram> Build(const backend::Program& program, const GlLimits& limits,
+                                              uint32_t materialId, GlContext& context);
 
     GlesProgram(const GlesProgram&) = delete;
     GlesProgram& operator=(const GlesProgram&) = delete;
@@ -109,7 +107,7 @@ public:
 
     GLuint GetName() const { return m_name; }
     /// The slot of an attribute's array, or -1 when the program does not read it.
-    int GetAttributeSlot(Attribute::Enum attribute) const { return m_attributeSlots[attribute]; }
+    int GetAttributeSlot(backend::Attribute::Enum attribute) const { return m_attributeSlots[attribute]; }
     unsigned GetAttributeCount() const { return m_attributeCount; }
     /// The block of the transform that comes with each vertex, in four slots from `GetTransformSlot`; null when the
     /// transform is a uniform and the program's draws cannot be joined.
@@ -127,7 +125,7 @@ public:
     {
         return m_preTransform == PreTransform::None ? m_attributeCount : m_attributeCount - TransformColumns;
     }
-    const std::vector<SamplerUse>& GetSamplers() const { return m_samplers; }
+    const std::vector<backend::SamplerUse>& GetSamplers() const { return m_samplers; }
 
     /// An array of the instance's values that holds more elements than the program has room for, such as the bones of
     /// a skeleton too large for the device.
@@ -151,11 +149,11 @@ public:
 
 private:
     GlesProgram() = default;
-    static std::unique_ptr<GlesProgram> Link(const Program& program, const ShaderSources& sources,
+    static std::unique_ptr<GlesProgram> Link(const backend::Program& program, const ShaderSources& sources,
                                              const GlLimits& limits, uint32_t materialId, GlContext& context);
     /// Numbers the attributes that the vertex shader reads from 0, and the transform's columns after them.
-    void BindAttributes(const Program& program, const ShaderSources& sources);
-    void Locate(const Program& program, const ShaderSources& sources);
+    void BindAttributes(const backend::Program& program, const ShaderSources& sources);
+    void Locate(const backend::Program& program, const ShaderSources& sources);
     /// Into the scratch.
     void GatherGlobal(const UniformSlot& slot, const unsigned char* values);
     /// Answers the vectors that the elements fill.
@@ -163,13 +161,13 @@ private:
 
     GLuint m_name = 0;
     std::shared_ptr<GlContext> m_context;
-    std::array<int, Attribute::Count> m_attributeSlots = {};
+    std::array<int, backend::Attribute::Count> m_attributeSlots = {};
     unsigned m_attributeCount = 0;
     const MaterialBlock* m_transform = nullptr;
     int m_transformSlot = -1;
     PreTransform::Enum m_preTransform = PreTransform::None;
     std::unique_ptr<GlesProgram> m_positionGiven;
-    std::vector<SamplerUse> m_samplers;
+    std::vector<backend::SamplerUse> m_samplers;
     std::vector<UniformSlot> m_globals;
     std::vector<UniformSlot> m_arrays;
     std::vector<UniformLocations> m_premultipliedLocations;
@@ -186,11 +184,11 @@ private:
 /// registers, uniforms and attributes are left out of each. With `transformPerVertex`, the draw's transform comes with
 /// the vertices where only the vertex shader reads it; with `positionGiven` too, the vertices bring their positions
 /// taken by it in its place, where the program uses it for nothing else.
-ShaderSources WriteShaders(const Program& program, const GlLimits& limits, bool transformPerVertex,
+ShaderSources WriteShaders(const backend::Program& program, const GlLimits& limits, bool transformPerVertex,
                            bool positionGiven = false);
 
 /// A configuration that keeps its GL program beside the flattened one.
-class GlesConfig final : public CompiledConfig {
+class GlesConfig final : public backend::CompiledConfig {
 public:
     /// Builds on the first call. Null when the graph cannot be drawn.
     GlesProgram* GetGlesProgram(const Material& material, const GlLimits& limits, GlContext& context)
@@ -202,13 +200,13 @@ public:
             m_context = context.Share();
         }
         if (!std::exchange(m_built, true)) {
-            if (const Program* program = GetProgram(material))
+            if (const backend::Program* program = GetProgram(material))
                 m_gles = GlesProgram::Build(*program, limits, material.GetID(), context);
         }
         return m_gles.get();
     }
 
-    const Program* GetFlatProgram(const Material& material) { return GetProgram(material); }
+    const backend::Program* GetFlatProgram(const Material& material) { return GetProgram(material); }
 
 private:
     bool m_built = false;

@@ -10,6 +10,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 constexpr unsigned VectorWidth = 4;
 /// The finest step of GL's rasterisers, in pixels: 8 bits of sub-pixel precision are the least that drivers have.
 constexpr double SubPixelStep = 1.0 / 256;
@@ -91,8 +93,9 @@ GLuint GlesRenderer::BuildProgram(const char* vertexText, const char* fragmentTe
     const GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
-    for (const auto& [slot, name] : attributes)
-        glBindAttribLocation(program, slot, name);
+    // Not a structured binding: the checked call is a lambda, which clang before 16 cannot capture one in.
+    for (const AttributeSlot& attribute : attributes)
+        glBindAttribLocation(program, attribute.first, attribute.second);
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);

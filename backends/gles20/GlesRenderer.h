@@ -19,7 +19,7 @@ struct CachedShape;
 
 /// Where a draw lands on the surface that is drawn into, in GL's terms: rows from the bottom.
 struct Placement {
-    ViewportMapping mapping;
+    backend::ViewportMapping mapping;
     int surfaceHeight;
 };
 
@@ -33,8 +33,8 @@ public:
     void Release();
 
     /// The instance holds its configuration. The draw may wait to join the next ones, until `Flush`.
-    void Draw(const Geometry& geometry, MaterialProperty& material, const Placement& placement, const Matrix4& toClip,
-              const DrawState& state, FragmentControl control);
+    void Draw(const backend::Geometry& geometry, MaterialProperty& material, const Placement& placement,
+              const Matrix4& toClip, const DrawState& state, FragmentControl control);
     /// Issues the draws that wait to be joined. Whatever else changes GL state calls it first.
     void Flush();
     /// The next batches belong to the next frame, and are matched with those that came in their place in this one.
@@ -77,7 +77,7 @@ private:
 
     /// Where a program reads each number of a vertex: the same layout gives the same bytes for the same geometry.
     struct Layout {
-        std::array<int, Attribute::Count> slots = {};
+        std::array<int, backend::Attribute::Count> slots = {};
         int transformSlot = -1;
         PreTransform::Enum preTransform = PreTransform::None;
         unsigned attributeCount = 0;
@@ -99,7 +99,7 @@ private:
     struct Retained {
         /// What one draw put there.
         struct Part {
-            uint64_t version = GeometryVersion::Unknown;
+            uint64_t version = backend::GeometryVersion::Unknown;
             size_t vertexCount = 0;
             size_t indexCount = 0;
             /// The transform that its vertices hold, as columns or, for a program whose positions are taken before,
@@ -146,14 +146,14 @@ private:
     bool Place(const Placement& placement, Fit& fit);
     /// What a sampler reads: a texture of the instance's with its wrap modes, which `gles` then names, or a built-in
     /// one.
-    UnitUse ResolveUnit(const SamplerUse& sampler, const unsigned char* values, GlesTexture*& gles,
+    UnitUse ResolveUnit(const backend::SamplerUse& sampler, const unsigned char* values, GlesTexture*& gles,
                         float& premultiplied) const;
     /// What the program's samplers would read; false when a texture has to be made or changed first.
     bool ResolveUnits(const GlesProgram& program, const unsigned char* values,
                       std::array<UnitUse, StateCache::TextureUnits>& units, std::vector<float>& premultiplied) const;
     /// The batch whose place in the frame comes next, ready for the program's vertices.
     Retained& TakeRetained(const GlesProgram& program);
-    void AppendToBatch(const GlesProgram& program, const Geometry& geometry, const unsigned char* values,
+    void AppendToBatch(const GlesProgram& program, const backend::Geometry& geometry, const unsigned char* values,
                        uint64_t version);
     /// Writes a draw's transform into the batch's vertices, unless they hold it already.
     void WriteBatchColumns(const GlesProgram& program, size_t draw, size_t firstVertex, const Columns& columns);
@@ -162,11 +162,12 @@ private:
                       size_t elementBytes, const Range& change);
     void DrawBatch(Batch& batch);
     static Columns ReadColumns(const GlesProgram& program, const unsigned char* values);
-    void WriteAttributes(const GlesProgram& program, const Geometry& geometry, float* target);
+    void WriteAttributes(const GlesProgram& program, const backend::Geometry& geometry, float* target);
     static void WriteColumns(const GlesProgram& program, const Columns& columns, size_t count, float* target);
     /// A geometry's positions, four numbers each, as the program reads them: w is 1 where it does not read the
     /// vertex's.
-    static void ReadPositions(const GlesProgram& program, const Geometry& geometry, std::vector<float>& positions);
+    static void ReadPositions(const GlesProgram& program, const backend::Geometry& geometry,
+                              std::vector<float>& positions);
     /// Writes those positions, taken by the transform, or as they are without one, as the program's vertex shader
     /// would take them.
     static void WritePositions(const GlesProgram& program, const Columns* columns, std::span<const float> positions,
@@ -181,21 +182,21 @@ private:
     }
     void SetConstantColumns(const GlesProgram& program, const Columns& columns);
     bool BindTextures(const GlesProgram& program, const unsigned char* values, std::vector<float>& premultiplied);
-    void SubmitVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values);
+    void SubmitVertices(const GlesProgram& program, const backend::Geometry& geometry, const unsigned char* values);
     void PointAttributes(const GlesProgram& program, size_t firstVertex);
-    void SubmitTriangles(const GlesProgram& program, const Geometry& geometry);
+    void SubmitTriangles(const GlesProgram& program, const backend::Geometry& geometry);
     /// The triangles of a geometry as indices from `base` on, appended; false when an index would not fit.
-    static bool AppendTriangles(const Geometry& geometry, size_t base, std::vector<unsigned short>& indices);
+    static bool AppendTriangles(const backend::Geometry& geometry, size_t base, std::vector<unsigned short>& indices);
     void DrawQuads(const GlesProgram& program, size_t vertexCount);
     void DrawIndexed(std::span<const unsigned short> indices);
     /// Binds the plain program for a shape, and the vertices; false when the shape has no pixels.
     bool PreparePlainShape(std::span<const Vector3> points, const Placement& placement, const Matrix4& toClip);
     void Upload(GLenum target, const void* data, size_t size);
     /// A draw of one blend, which GL's blend functions give.
-    void DrawOnce(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+    void DrawOnce(const backend::Geometry& geometry, MaterialProperty& material, const Placement& placement,
                   const Matrix4& toClip, const DrawState& state, FragmentControl control);
     /// Draws alone into its cleared pixels, then composes them with a copy of what was there.
-    void DrawOverlaid(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
+    void DrawOverlaid(const backend::Geometry& geometry, MaterialProperty& material, const Placement& placement,
                       const Matrix4& toClip, const DrawState& state, FragmentControl control);
     /// Copies the framebuffer's pixels in `bounds`, rows from the bottom, to the start of the copy's texture at `unit`.
     void CopyPixels(const RectangleT<int>& bounds, PixelCopy& copy, int unit);
@@ -228,7 +229,7 @@ private:
     GLint m_cacheControl = -1;
     PixelCopy m_layer;
 
-    FlatShape m_flatShape;
+    backend::FlatShape m_flatShape;
     std::vector<float> m_vertices;
     std::vector<unsigned short> m_indices;
     /// The positions of a batch's first draw, and of the one being added.

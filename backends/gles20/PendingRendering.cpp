@@ -9,13 +9,19 @@
 
 namespace lumora::zandel::gles20 {
 
+using namespace backend;
+
 void GlesDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 {
     UseContext();
     m_renderer.Flush();
-    // Most were drawn in their update, after their children's.
+    // Most were drawn in their update, after their children's. The list is the process's: another device's freeze is
+    // left to that device, which draws it in its next update.
     for (const Ref<Timeline>& timeline : *Timeline::GetPendingFrozenTimelines()) {
-        if (timeline && !timeline->IsFrozenSnapshotDrawn())
+        const auto* framebuffer =
+            timeline ? dynamic_cast<const GlesFramebuffer*>(timeline->GetStaticFramebuffer().Get()) : nullptr;
+        if (timeline && !timeline->IsFrozenSnapshotDrawn() &&
+            !(framebuffer && framebuffer->IsHeldElsewhere(*m_context)))
             DrawPicture(*timeline);
     }
     Timeline::ClearPendingFrozenTimelines();

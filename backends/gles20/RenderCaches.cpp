@@ -25,7 +25,7 @@ class SpritePolicy final : public ShaderPolicy {
 public:
     void Draw(GraphicsDevice& device, TransformNode* node, RenderObject* object) override
     {
-        auto* gles = dynamic_cast<GlesDevice*>(&device);
+        GlesDevice* gles = GlesDevice::Find(device);
         auto* cache = dynamic_cast<SpriteRenderObject*>(object);
         auto* renderable = dynamic_cast<RenderableNode*>(node);
         if (!gles || !cache || !renderable || !cache->Item || !cache->Item->Vertices)

@@ -12,6 +12,8 @@
 namespace lumora::zandel::gles20 {
 namespace {
 
+using namespace backend;
+
 constexpr unsigned VectorWidth = 4;
 constexpr const char* Components = "xyzw";
 /// Stands in for an alpha of 0 under a colour that is multiplied by it and yet is not black: the least number that a
@@ -491,7 +493,7 @@ public:
                 return EmitTransformedRow(static_cast<unsigned>(row - m_program.position.begin()), instruction.target);
             Emit(instruction);
         });
-        return m_declarations_text + "void main()\n{\n" + m_body + ending + "}\n";
+        return m_declarationsText + "void main()\n{\n" + m_body + ending + "}\n";
     }
 
 private:
@@ -500,7 +502,7 @@ private:
     void Declare(const std::string& line)
     {
         if (m_declared.insert({line, true}).second)
-            m_declarations_text += line + ";\n";
+            m_declarationsText += line + ";\n";
     }
 
     void Assign(Register target, const std::string& value)
@@ -685,7 +687,7 @@ private:
     bool m_positionGiven;
     std::unordered_map<Register, float> m_constants;
     std::unordered_map<std::string, bool> m_declared;
-    std::string m_declarations_text;
+    std::string m_declarationsText;
     std::string m_body;
 };
 

@@ -5,49 +5,7 @@
 #include <lumora/render/particles/ParticleSystem.h>
 #include <lumora/render/textures/Texture.h>
 
-#include <algorithm>
-#include <mutex>
-#include <vector>
-
 namespace lumora::zandel::backend {
-namespace {
-
-/// The devices of this back-end that exist: a node may be drawn on another kind, which is told apart by its address
-/// rather than by asking the type system on every draw.
-struct LiveDevices {
-    std::mutex mutex;
-    std::vector<const GraphicsDevice*> devices;
-};
-
-LiveDevices& GetLiveDevices()
-{
-    static LiveDevices live;
-    return live;
-}
-
-} // namespace
-
-BackendDevice::BackendDevice()
-{
-    LiveDevices& live = GetLiveDevices();
-    const std::lock_guard lock(live.mutex);
-    live.devices.push_back(this);
-}
-
-BackendDevice::~BackendDevice()
-{
-    LiveDevices& live = GetLiveDevices();
-    const std::lock_guard lock(live.mutex);
-    std::erase(live.devices, static_cast<const GraphicsDevice*>(this));
-}
-
-BackendDevice* BackendDevice::Find(GraphicsDevice& device)
-{
-    LiveDevices& live = GetLiveDevices();
-    const std::lock_guard lock(live.mutex);
-    const bool isOwn = std::find(live.devices.begin(), live.devices.end(), &device) != live.devices.end();
-    return isOwn ? static_cast<BackendDevice*>(&device) : nullptr;
-}
 
 bool BackendDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                                const String& cachePath)

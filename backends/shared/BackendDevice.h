@@ -6,6 +6,8 @@
 #include <lumora/material/graph/MaterialProperty.h>
 #include <lumora/render/device/GraphicsDevice.h>
 
+#include <typeinfo>
+
 namespace lumora::zandel::backend {
 
 /// What the devices of both back-ends do alike, between the engine's device and each of them: they keep the cameras
@@ -13,8 +15,7 @@ namespace lumora::zandel::backend {
 /// through the active camera. The nodes of the back-end draw through `Draw`. Render thread only.
 class BackendDevice : public GraphicsDevice {
 public:
-    BackendDevice();
-    ~BackendDevice() override;
+    BackendDevice() = default;
     BackendDevice(const BackendDevice&) = delete;
     BackendDevice& operator=(const BackendDevice&) = delete;
 
@@ -41,8 +42,12 @@ public:
     /// Draws at once what a node of the back-end hands over, with a material that is initialized.
     virtual void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params) = 0;
 
-    /// The device as one of this back-end's, or null when it is another kind.
-    static BackendDevice* Find(GraphicsDevice& device);
+    /// The device as one of this back-end's, or null when it is another kind: one comparison of types, since a
+    /// back-end has one device class and nothing derives from it.
+    static BackendDevice* Find(GraphicsDevice& device)
+    {
+        return typeid(device) == GetDeviceType() ? static_cast<BackendDevice*>(&device) : nullptr;
+    }
 
 protected:
     /// The cameras; a snapshot swaps in a view of its own while it draws.
@@ -52,6 +57,9 @@ protected:
     static bool HandOverPicture(int width, int height, const void* rows, int pitch, Texture** texture);
 
 private:
+    /// The back-end's own device class, which each back-end names beside it.
+    static const std::type_info& GetDeviceType();
+
     View m_view;
 };
 

@@ -1,33 +1,13 @@
 #pragma once
 
 #include <lumora/foundation/core/ClassFactory.h>
+#include <lumora/render/device/GraphicsBackend.h>
 
 #include <algorithm>
 #include <iterator>
-#include <string_view>
 
 /// The classes that take the place of the engine's. They keep its names and hashes, so content never names them.
 namespace lumora::zandel::backend {
-
-/// The engine's classes that a back-end may take the place of, with what the replacement overrides and what for.
-/// This is the one list of them: `AddClass` takes no other name.
-inline constexpr std::u16string_view ReplaceableClasses[] = {
-    u"Sprite",          // Draw: the polygon in `Vertices`
-    u"NinePatchSprite", // Draw: `GetVertices` and `GetIndices`; the first `GetTransparentIndexCount` need blending
-    u"Text",            // Draw, DrawSetup: `GetGlyphInstances`, shadow and lines; setting up `GetBackgroundSprite`
-    u"StaticMesh",      // Draw: the mesh, with the material of the instance that shows it
-    u"SkeletalMesh",    // Draw: the same, skinned
-    u"ParticleSystem",  // RenderBatch: a number of quads, at once
-    u"MaterialConfig",  // a place for the compiled program
-    u"Texture",         // Initialize, OnReloaded, ReleaseDeviceResources: a copy on the GPU; optional
-    u"Framebuffer",     // Initialize: frozen timelines; the engine has no such class of its own
-    u"Timeline",        // Update, PolicyDraw: showing a frozen timeline's picture in place of its children; optional
-    u"ParallelLight",   // GetShadowMap: the shadow map and the light matrix that takes the device's clip space
-                        // into it; optional
-    u"ShaderPolicyManager", // GetShaderPolicy: while the setting "EnableMaterialSystem" is false, the policies whose
-                            // `Draw` draws a node's render cache (`SpriteRenderObject`, `TextRenderObject`,
-                            // `VertexData`); optional
-};
 
 /// The name of one of `ReplaceableClasses`; any other does not compile.
 class ReplaceableName {

@@ -8,6 +8,8 @@
 namespace lumora::zandel::software {
 namespace {
 
+using namespace backend;
+
 /// What the anti-aliased materials look their coverage up in: nothing up to u = 1/4, and all from u = 3/4 on.
 constexpr unsigned char EdgeDistribution[] = {0, 255};
 

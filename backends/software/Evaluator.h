@@ -22,10 +22,10 @@ struct Fragments {
 class Evaluator {
 public:
     /// Binds an instance's values and computes what is the same for the whole draw. False when a texture is unusable.
-    bool BeginDraw(const Program& program, const unsigned char* values, PixelCache& cache, int surfaceHeight);
+    bool BeginDraw(const backend::Program& program, const unsigned char* values, PixelCache& cache, int surfaceHeight);
     bool HasPremultipliedTexture() const;
 
-    void ShadeVertices(const Geometry& geometry);
+    void ShadeVertices(const backend::Geometry& geometry);
     /// x, y, z and w in clip space.
     const float* GetPosition(size_t vertex) const { return &m_vertices[vertex * GetVertexSize()]; }
 
@@ -38,19 +38,19 @@ private:
     static constexpr size_t PositionSize = 4;
 
     size_t GetVertexSize() const { return PositionSize + m_program->varyings.size(); }
-    float* GetLanes(Register name) { return &m_registers[name * Lanes]; }
+    float* GetLanes(backend::Register name) { return &m_registers[name * Lanes]; }
 
     bool BindSampler(Sampler& sampler, const MaterialBlock* variable, PixelCache& cache) const;
     void ChooseFilters(const Triangle& triangle);
 
-    void Run(Stage::Enum stage, size_t count);
-    void Execute(const Instruction& instruction, size_t count);
-    void LoadAttribute(const Instruction& instruction, size_t count);
-    void LoadVarying(const Instruction& instruction, size_t count);
-    void LoadFragmentCoord(const Instruction& instruction, size_t count);
-    void LoadElement(const Instruction& instruction, size_t count);
+    void Run(backend::Stage::Enum stage, size_t count);
+    void Execute(const backend::Instruction& instruction, size_t count);
+    void LoadAttribute(const backend::Instruction& instruction, size_t count);
+    void LoadVarying(const backend::Instruction& instruction, size_t count);
+    void LoadFragmentCoord(const backend::Instruction& instruction, size_t count);
+    void LoadElement(const backend::Instruction& instruction, size_t count);
 
-    const Program* m_program = nullptr;
+    const backend::Program* m_program = nullptr;
     const unsigned char* m_values = nullptr;
     int m_surfaceHeight = 0;
     std::vector<float> m_registers;
@@ -58,7 +58,7 @@ private:
     /// For each vertex its position and then its varyings.
     std::vector<float> m_vertices;
 
-    const Geometry* m_geometry = nullptr;
+    const backend::Geometry* m_geometry = nullptr;
     size_t m_firstVertex = 0;
     /// The varyings at the triangle's vertices.
     std::array<const float*, 3> m_corners = {};

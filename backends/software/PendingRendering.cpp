@@ -5,6 +5,8 @@
 
 namespace lumora::zandel::software {
 
+using namespace backend;
+
 void SoftwareDevice::ProcessPendingRendering(PendingRenderingMode::Enum)
 {
     for (const Ref<Timeline>& timeline : *Timeline::GetPendingFrozenTimelines()) {

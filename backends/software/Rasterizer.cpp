@@ -7,6 +7,8 @@
 namespace lumora::zandel::software {
 namespace {
 
+using namespace backend;
+
 /// Vertices snap to this many steps in a pixel, and coverage is then decided in integers.
 constexpr int64_t Subpixels = 256;
 constexpr int64_t PixelCenter = Subpixels / 2;

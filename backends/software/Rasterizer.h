@@ -9,9 +9,7 @@
 
 namespace lumora::zandel::software {
 
-using namespace backend;
-
-using Triangle = std::array<WindowPoint, 3>;
+using Triangle = std::array<backend::WindowPoint, 3>;
 
 /// What is linear across the screen. The weights of the triangle's second and third vertex come divided by w.
 struct Interpolants {

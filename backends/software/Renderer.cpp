@@ -9,6 +9,8 @@
 namespace lumora::zandel::software {
 namespace {
 
+using namespace backend;
+
 /// Depths that differ by less than this fraction are equal, and then the later draw wins.
 constexpr float DepthTolerance = 1e-6f;
 /// An alpha below this changes no pixel and hides nothing.

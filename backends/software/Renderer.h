@@ -27,12 +27,14 @@ public:
     Surface& GetSurface() { return m_surface; }
 
     /// The instance holds its configuration.
-    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params, const RasterState& state);
+    void Draw(const backend::Geometry& geometry, MaterialProperty& material, const DrawParams& params,
+              const RasterState& state);
     void EnterMask(const Mask& mask, const DrawParams& params);
     void EndFrame() { m_pixelCache.DropUnused(); }
 
 private:
-    void DrawWith(const Program& program, Geometry geometry, MaterialProperty& material, const DrawParams& params);
+    void DrawWith(const backend::Program& program, backend::Geometry geometry, MaterialProperty& material,
+                  const DrawParams& params);
 
     void AddFragments(const Span& span);
     void FlushFragments();
@@ -42,7 +44,7 @@ private:
     PixelCache m_pixelCache;
     Evaluator m_evaluator;
     std::vector<Span> m_spans;
-    FlatShape m_flatShape;
+    backend::FlatShape m_flatShape;
 
     // The current draw
     RasterState m_state;

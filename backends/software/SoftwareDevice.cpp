@@ -3,6 +3,8 @@
 
 namespace lumora::zandel::software {
 
+using namespace backend;
+
 bool SoftwareDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT<int>& size, unsigned flags,
                                 const String& cachePath)
 {
@@ -77,3 +79,12 @@ void SoftwareDevice::Draw(const Geometry& geometry, MaterialProperty& material, 
 }
 
 } // namespace lumora::zandel::software
+
+namespace lumora::zandel::backend {
+
+const std::type_info& BackendDevice::GetDeviceType()
+{
+    return typeid(software::SoftwareDevice);
+}
+
+} // namespace lumora::zandel::backend

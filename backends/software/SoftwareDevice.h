@@ -27,7 +27,7 @@ public:
     bool ReadPixels(const RectangleT<int>& area, Texture** texture, ReadPixelsMode::Enum mode) override;
     void DrawMask(Mask* mask, DrawParams& params, MaskDrawType::Enum type) override;
 
-    void Draw(const Geometry& geometry, MaterialProperty& material, const DrawParams& params) override;
+    void Draw(const backend::Geometry& geometry, MaterialProperty& material, const DrawParams& params) override;
 
 private:
     static constexpr unsigned UniformVectors = 256;

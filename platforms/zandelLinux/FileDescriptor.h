@@ -15,6 +15,8 @@ namespace lumora {
 /// Owns an open file, or none. A call that a signal interrupts is repeated.
 class FileDescriptor {
 public:
+    static constexpr mode_t DefaultPermissions = 0744;
+
     FileDescriptor() = default;
     ~FileDescriptor() { Close(); }
     FileDescriptor(const FileDescriptor&) = delete;
@@ -30,7 +32,10 @@ public:
     }
 
     /// For a path that content may have named: were it a pipe, `Open` would wait for the other end for ever.
-    bool OpenWithoutWaiting(const Utf8String& systemPath, int flags) { return Open(systemPath, flags | O_NONBLOCK); }
+    bool OpenWithoutWaiting(const Utf8String& systemPath, int flags, mode_t permissions = DefaultPermissions)
+    {
+        return Open(systemPath, flags | O_NONBLOCK, permissions);
+    }
 
     /// False when nothing was open, or when the system reports a write that it had put off.
     bool Close() { return IsOpen() && close(std::exchange(m_descriptor, Closed)) == 0; }
@@ -65,7 +70,6 @@ public:
 
 private:
     static constexpr int Closed = -1;
-    static constexpr mode_t DefaultPermissions = 0744;
 
     int m_descriptor = Closed;
 };

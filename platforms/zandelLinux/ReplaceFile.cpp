@@ -90,12 +90,15 @@ bool Lock(const FileDescriptor& file, const std::string& path)
 }
 
 /// Opens the new file, emptied, and holds its lock; the system lets the lock go with the file, also when the process
-/// is killed. The file is looked at before it is waited for, so that a stranger's file cannot hold the save.
-bool OpenTemporary(const std::string& path, uid_t targetOwner, FileDescriptor& file)
+/// is killed. The file is looked at before it is waited for, so that a stranger's file cannot hold the save. One made
+/// to replace a file is the process's alone until it has that file's permissions: whoever opened it before then would
+/// read the new bytes through that descriptor.
+bool OpenTemporary(const std::string& path, uid_t targetOwner, bool replacing, FileDescriptor& file)
 {
+    const mode_t permissions = replacing ? S_IRUSR | S_IWUSR : FileDescriptor::DefaultPermissions;
     for (;;) {
         // A link would lead the bytes into another file.
-        if (!file.OpenWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW) ||
+        if (!file.OpenWithoutWaiting(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW, permissions) ||
             !IsOwnNewFile(file, targetOwner) || !Lock(file, path))
             return false;
 
@@ -155,7 +158,7 @@ FileReplacement::Enum Replace(const String& path, std::initializer_list<std::spa
 
     const std::string temporary = GetTemporaryPath(target);
     FileDescriptor file;
-    if (!OpenTemporary(temporary, exists ? old.st_uid : geteuid(), file))
+    if (!OpenTemporary(temporary, exists ? old.st_uid : geteuid(), exists, file))
         return FileReplacement::NotOpened;
     if (exists)
         TakeOver(file, old);

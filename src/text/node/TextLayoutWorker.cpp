@@ -193,6 +193,11 @@ bool TextLayoutWorker::IsLayoutThread()
     return t_isLayoutThread;
 }
 
+void TextLayoutWorker::AssertLayoutThread()
+{
+    ZANDEL_ASSERT(IsLayoutThread(), "the layout thread's work was done on another thread");
+}
+
 void TextLayoutWorker::Process_RenderThread()
 {
     ZANDEL_ASSERT(!IsLayoutThread(), "the render thread's share of the layouts was taken on the layout thread");
@@ -236,6 +241,7 @@ void TextLayoutWorker::ForceClearAllAtlas()
 
 void TextLayoutWorker::ClearAllAtlas()
 {
+    AssertLayoutThread();
     GlyphCache::ForceClearAllAtlas_LayoutThread();
 }
 

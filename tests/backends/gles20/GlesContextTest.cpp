@@ -6,6 +6,7 @@
 #include "support/TraceCapture.h"
 
 #include <lumora/foundation/diagnostics/Assert.h>
+#include <lumora/render/effects/LayerBlendEffect.h>
 #include <lumora/scene/nodes/Light.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/glyphs/GlyphCache.h>
@@ -59,6 +60,33 @@ TEST_F(GlesContextTest, ATextureReleasedOnAnotherThreadIsDeletedAtTheNextFrameWh
     EXPECT_EQ((GetGlCalls() - drawn).texturesDeleted, 0u);
     RunFrame();
     EXPECT_EQ((GetGlCalls() - drawn).texturesDeleted, 1u);
+}
+
+TEST_F(GlesContextTest, NamesLetGoElsewhereWaitWhileTheirContextCannotBeMadeCurrent)
+{
+    Ref<Texture> texture = Paint("R");
+    AddImage({0, 0, 1, 1}, texture);
+    EXPECT_EQ(Draw(1, 1), "R");
+    scene->DetachAll();
+    std::thread([&texture] { texture = nullptr; }).join();
+
+    // Another device's context is current on this thread: a name of this one deleted there would be one of that one's,
+    // and a clear would wipe its picture.
+    std::unique_ptr<GraphicsDevice> other(Graphics::CreateDevice());
+    ASSERT_TRUE(other && other->Initialize(nullptr, DeviceFormat::Rgba8888, {1, 1}, 0, {}));
+    const Ref<Timeline> otherScene = new Timeline;
+    AddImage({0, 0, 1, 1}, Paint("B"), otherScene.Get());
+    EXPECT_EQ(DrawOn(*other, *otherScene), "B");
+    const GlCalls before = GetGlCalls();
+    {
+        const TraceCapture traces;
+        const ScopedVariable lost("ZANDEL_TEST_GL_FAILING_CALLS", "eglMakeCurrent");
+        device->Clear();
+    }
+    EXPECT_EQ((GetGlCalls() - before).texturesDeleted, 0u);
+    EXPECT_EQ(Describe(*ReadSurface(*other)), "B");
+    RunFrame();
+    EXPECT_EQ((GetGlCalls() - before).texturesDeleted, 1u);
 }
 
 TEST_F(GlesContextTest, EachFrameDrawnWithoutAWindowIsFlushedOnce)
@@ -134,6 +162,42 @@ TEST_F(GlesContextTest, TwoDevicesDrawTheirOwnPicturesInTurnAndOneGoesOnAfterThe
     EXPECT_EQ(DrawOn(*device, *scene), ".YC");
     device.reset();
     EXPECT_FALSE(traces.Contains(TraceLevel::Error, "")) << traces.GetText();
+}
+
+TEST_F(GlesContextTest, ADeviceDrawsOnlyTheFreezesWhosePictureItHoldsAndTheOtherShowsItsOwn)
+{
+    // A multiply layer in a frozen timeline, over the empty backdrop of its picture, shows as it is: grey, where the
+    // same layer drawn live over the blue below would darken it to (0, 0, 0.5).
+    const Color grey(0.5f, 0.5f, 0.5f, 1.0f);
+    device->SetClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+    Timeline& panel = Create<Timeline>(*scene);
+    panel.Dimensions = SizeT<int>(1, 1);
+    const Ref<LayerBlendEffect> multiply = MakeRef<LayerBlendEffect>();
+    multiply->BlendMode = 5;
+    AddSolid({0, 0, 1, 1}, grey, &panel).AddEffect(multiply.Get());
+    panel.Freeze(1.0f);
+    device->ResetSize({1, 1});
+    RunFrame();
+    ASSERT_TRUE(panel.IsFrozenSnapshotDrawn());
+
+    std::unique_ptr<GraphicsDevice> other(Graphics::CreateDevice());
+    ASSERT_TRUE(other && other->Initialize(nullptr, DeviceFormat::Rgba8888, {1, 1}, 0, {}));
+    const Ref<Timeline> otherScene = new Timeline;
+    // Pulsed again after this device's update drew it, the freeze waits in the pending list when the other device's
+    // frame comes: a picture there would be in the wrong context, and this device would show the layer live.
+    panel.PulseFreeze();
+    BeginFrame(*device);
+    scene->Update(*device, 0.0f);
+    panel.PulseFreeze();
+    DrawOn(*other, *otherScene);
+    device->BeginScene();
+    device->DrawSetup(scene.Get());
+    device->EndScene(false);
+    EndFrame(*device, 0);
+
+    RunFrame();
+    EXPECT_TRUE(panel.IsFrozenSnapshotDrawn());
+    ExpectPixel(0, 0, grey);
 }
 
 TEST_F(GlesContextTest, WithoutPackedDepthAndStencilADeviceStartsOnTheBuffersThatTheDriverTakes)

@@ -2,8 +2,10 @@
 // extensions named in ZANDEL_TEST_GL_HIDDEN_EXTENSIONS, and refuses each framebuffer object with an attachment named in
 // ZANDEL_TEST_GL_REFUSED_ATTACHMENTS ("color", "depth", "stencil") as GL_FRAMEBUFFER_UNSUPPORTED, which ES 2.0 lets a
 // driver answer for any combination. ZANDEL_TEST_GL_FAILING_CALLS names calls that the driver is made to fail, with
-// an argument that it does not take ("glReadPixels"). Each is read at each call, so a test may set them as it goes.
+// an argument that it does not take ("glReadPixels"), or with the answer of a lost context ("eglMakeCurrent", for a
+// context made current). Each is read at each call, so a test may set them as it goes.
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <dlfcn.h>
@@ -17,11 +19,11 @@ namespace {
 
 /// The next definition: another interposed GL's where one is preloaded, else the driver's.
 template <class Function>
-Function Next(const char* name)
+Function Next(const char* name, const char* libraryName = "libGLESv2.so.2")
 {
     if (void* next = dlsym(RTLD_NEXT, name))
         return reinterpret_cast<Function>(next);
-    void* library = dlopen("libGLESv2.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    void* library = dlopen(libraryName, RTLD_LAZY | RTLD_NOLOAD);
     return reinterpret_cast<Function>(library ? dlsym(library, name) : nullptr);
 }
 
@@ -82,5 +84,14 @@ __attribute__((visibility("default"))) GLenum GL_APIENTRY glCheckFramebufferStat
                          (IsListed(Refused, "depth") && IsAttached(GL_DEPTH_ATTACHMENT)) ||
                          (IsListed(Refused, "stencil") && IsAttached(GL_STENCIL_ATTACHMENT));
     return refused ? GL_FRAMEBUFFER_UNSUPPORTED : next(target);
+}
+
+__attribute__((visibility("default"))) EGLBoolean EGLAPIENTRY eglMakeCurrent(EGLDisplay display, EGLSurface draw,
+                                                                             EGLSurface read, EGLContext context)
+{
+    static const auto next = Next<decltype(&eglMakeCurrent)>("eglMakeCurrent", "libEGL.so.1");
+    if (context != EGL_NO_CONTEXT && IsListed("ZANDEL_TEST_GL_FAILING_CALLS", "eglMakeCurrent"))
+        return EGL_FALSE;
+    return next(display, draw, read, context);
 }
 }

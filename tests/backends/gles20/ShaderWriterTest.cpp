@@ -21,6 +21,7 @@ namespace {
 
 using namespace zandel;
 using namespace zandel::gles20;
+using namespace zandel::backend;
 
 constexpr GlLimits MinimumLimits{.vertexUniformVectors = 128,
                                  .fragmentUniformVectors = 16,

@@ -166,6 +166,17 @@ TEST_F(SpritePictureTest, ACompactedTextureThatWouldUnpackBeyondTheBoundIsRefuse
     EXPECT_EQ(traces.Count("is not drawn"), 1) << traces.GetText();
 }
 
+TEST_F(SpritePictureTest, WhatIsDrawnOnAnotherKindOfDeviceIsLeftOutThere)
+{
+    AddSolid({0, 0, 2, 1}, Red);
+    std::unique_ptr<GraphicsDevice> plain = std::make_unique<GraphicsDevice>();
+    ASSERT_TRUE(plain->Initialize(nullptr, DeviceFormat::Rgba8888, {2, 1}, 0, {}));
+    std::swap(device, plain);
+    RunFrame();
+    std::swap(device, plain);
+    EXPECT_EQ(Draw(2, 1), "RR");
+}
+
 TEST_F(SpritePictureTest, TexelFormats)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ContentBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/PermissionRecorder.h"
 #include "support/SyncRecorder.h"
 #include "support/TempFolder.h"
 #include "support/TraceCapture.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -279,6 +281,54 @@ TEST(Serializer, ANewFileThatWasReplacedByALinkIsNotWrittenThrough)
     EXPECT_EQ(traces.Count(": Too many levels of symbolic links\n"), 1) << traces.GetText();
     EXPECT_EQ(folder.Read("a"), NumberFile(1));
     EXPECT_EQ(folder.Read("b"), "other");
+}
+
+TEST(Serializer, ANewFileThatIsNotAFileIsRefusedWithoutWaitingForIt)
+{
+    const struct {
+        const char* kind;
+        std::function<void(const std::string&)> make;
+        std::string error;
+    } cases[] = {
+        {"pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "No such device or address"},
+        {"folder", [](const std::string& at) { fs::create_directory(at); }, "Is a directory"},
+    };
+    for (const auto& item : cases) {
+        const TempFolder folder;
+        const std::string path = folder.Write("a", NumberFile(1));
+        item.make(folder.GetPath(".a.zandel-new"));
+        const TraceCapture traces(false);
+
+        // A save that waits for the other end of the pipe fails the test instead of stopping it.
+        std::future<bool> save = std::async(std::launch::async, [&] { return SaveNumber(path, 2); });
+        if (save.wait_for(30s) != std::future_status::ready) {
+            const int reader = open(folder.GetPath(".a.zandel-new").c_str(), O_RDONLY | O_NONBLOCK);
+            ADD_FAILURE() << "the save waits for the " << item.kind;
+            save.wait();
+            close(reader);
+            continue;
+        }
+        EXPECT_FALSE(save.get()) << item.kind;
+        EXPECT_TRUE(
+            traces.Contains(TraceLevel::Error, "[Serializer] Save, unable to write " + path + ": " + item.error + "\n"))
+            << traces.GetText();
+        EXPECT_EQ(folder.Read("a"), NumberFile(1)) << item.kind;
+    }
+}
+
+TEST(Serializer, NoOneElseCanOpenTheNewFileBeforeItHasTheOldOnesPermissions)
+{
+    const TempFolder folder;
+    const std::string path = folder.Write("a", NumberFile(1));
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    const PermissionRecorder permissions;
+
+    ASSERT_TRUE(SaveNumber(path, 2));
+    // Whoever opens it meanwhile would read the new bytes through that descriptor once they are written.
+    const std::vector<mode_t> before = permissions.GetBefore();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0] & (S_IRWXG | S_IRWXO), 0u) << std::oct << before[0];
+    EXPECT_EQ(GetStatus(path).st_mode & ACCESSPERMS, 0600u);
 }
 
 TEST(Serializer, ASaveGivesUpOnANewFileThatAnotherProcessHoldsAndRefusesAStrangersAtOnce)

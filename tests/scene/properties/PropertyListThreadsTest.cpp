@@ -16,6 +16,27 @@ namespace {
 
 using namespace test::content;
 
+constexpr uint32_t Threads = 4;
+const std::vector<int> NoneWrong(Threads, 0);
+
+/// Runs `makeAndCheck(thread)` 200 times on each of `Threads` threads at once; answers how many checks failed on each.
+template <class MakeAndCheck>
+std::vector<int> CountWrongOnThreads(MakeAndCheck makeAndCheck)
+{
+    constexpr int Rounds = 200;
+    std::vector<int> wrong(Threads, 0);
+    std::vector<std::thread> threads;
+    for (uint32_t thread = 0; thread < Threads; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int round = 0; round < Rounds; ++round)
+                wrong[thread] += !makeAndCheck(thread);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return wrong;
+}
+
 /// An object of one class that every thread makes, whose registrations end in properties of that thread's own.
 struct Owner {
     static constexpr uint32_t Shared = 40;
@@ -48,22 +69,8 @@ struct Owner {
 
 TEST(PropertyList, ObjectsMadeOnSeveralThreadsAtOnceShareTheirRegistriesSafely)
 {
-    constexpr uint32_t Threads = 4;
-    constexpr int Rounds = 200;
-    std::vector<int> wrong(Threads, 0);
-    std::vector<std::thread> threads;
-    for (uint32_t thread = 0; thread < Threads; ++thread) {
-        threads.emplace_back([thread, &wrong] {
-            for (int round = 0; round < Rounds; ++round) {
-                const auto owner = std::make_unique<Owner>(thread);
-                wrong[thread] += !owner->HoldsItsOwn(thread);
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-
-    EXPECT_EQ(wrong, std::vector<int>(Threads, 0));
+    EXPECT_EQ(CountWrongOnThreads([](uint32_t thread) { return std::make_unique<Owner>(thread)->HoldsItsOwn(thread); }),
+              NoneWrong);
     const auto first = std::make_unique<Owner>(0);
     const auto second = std::make_unique<Owner>(0);
     EXPECT_EQ(SavedBy(first->list), SavedBy(second->list));
@@ -89,22 +96,7 @@ struct TableOwner {
 
 TEST(PropertyList, ObjectsOfOneTableMadeOnSeveralThreadsAtOnceEachRegisterTheirOwn)
 {
-    constexpr uint32_t Threads = 4;
-    constexpr int Rounds = 200;
-    std::vector<int> wrong(Threads, 0);
-    std::vector<std::thread> threads;
-    for (uint32_t thread = 0; thread < Threads; ++thread) {
-        threads.emplace_back([thread, &wrong] {
-            for (int round = 0; round < Rounds; ++round) {
-                const auto owner = std::make_unique<TableOwner>();
-                wrong[thread] += !owner->HoldsItsOwn();
-            }
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-
-    EXPECT_EQ(wrong, std::vector<int>(Threads, 0));
+    EXPECT_EQ(CountWrongOnThreads([](uint32_t) { return std::make_unique<TableOwner>()->HoldsItsOwn(); }), NoneWrong);
 }
 
 /// A base's property, registered by hand, and then a table's, as a derived class registers them.

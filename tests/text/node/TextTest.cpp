@@ -656,6 +656,7 @@ TEST(TextLayoutWorker, WhatBelongsToTheRenderThreadIsNotDoneOnTheLayoutThread)
                  "the render thread's share of the layouts was taken on the layout thread");
     EXPECT_DEATH(onTheLayoutThread([] { GlyphCache::ProcessAll_RenderThread(); }),
                  "the glyph atlases were committed on the layout thread");
+    EXPECT_DEATH(TextLayoutWorker::AssertLayoutThread(), "the layout thread's work was done on another thread");
 }
 
 TEST_F(TextTest, TheWorkerSurvivesARestartOfTheEngine)

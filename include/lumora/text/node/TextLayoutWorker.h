@@ -38,6 +38,8 @@ public:
 
     /// Whether the calling thread is the layout thread.
     static bool IsLayoutThread();
+    /// Ends the process, in builds with assertions, unless the calling thread is the layout thread.
+    static void AssertLayoutThread();
 
     /// Hands the layouts that are finished by now to their nodes. Those that their subscribers cause come in a later
     /// call.
