@@ -71,6 +71,18 @@ std::unique_ptr<GlesProgram> GlesProgram::Build(const Program& program, const Gl
     // Where the attributes leave room, the transform comes with the vertices, so that draws can be joined.
     const bool transformPerVertex = reads + TransformColumns <= usable.vertexAttributes;
     const ShaderSources sources = WriteShaders(program, usable, transformPerVertex);
+    std::unique_ptr<GlesProgram> built = Link(program, sources, usable, materialId, context);
+    if (built && sources.preTransform != PreTransform::None) {
+        // Without its twin, a batch takes the identity for the transform that comes with its vertices.
+        built->m_positionGiven = Link(program, WriteShaders(program, usable, true, true), usable, materialId, context);
+        context.GetState().UseProgram(built->m_name);
+    }
+    return built;
+}
+
+std::unique_ptr<GlesProgram> GlesProgram::Link(const Program& program, const ShaderSources& sources,
+                                               const GlLimits& usable, uint32_t materialId, GlContext& context)
+{
     if (!IsWithinLimits(program, sources, usable, materialId))
         return nullptr;
 
@@ -113,8 +125,9 @@ void GlesProgram::BindAttributes(const Program& program, const ShaderSources& so
             glBindAttribLocation(m_name, m_attributeSlots[attribute], GetAttributeName(attribute).c_str());
         }
     }
-    if (sources.vertexTransform) {
-        m_transform = sources.vertexTransform;
+    m_transform = sources.vertexTransform;
+    if (sources.vertexTransform && !sources.positionGiven) {
+        m_preTransform = sources.preTransform;
         m_transformSlot = static_cast<int>(m_attributeCount);
         for (unsigned column = 0; column < TransformColumns; ++column)
             glBindAttribLocation(m_name, m_attributeCount++, GetTransformName(column).c_str());

@@ -21,12 +21,22 @@ struct ArrayRoom {
     const char* limit = nullptr;
 };
 
+/// Whether a program's vertex shader uses the transform that comes with the vertices only to take their positions by
+/// it, so that the vertices can bring their positions already taken by it, and the identity; and then whether the
+/// position's w is the vertex's or 1, which the vertex shader reads from the vertex too.
+struct PreTransform {
+    enum Enum : uint8_t { None, WFromVertex, WOne };
+};
+
 struct ShaderSources {
     std::string vertex;
     std::string fragment;
     std::unordered_map<const MaterialBlock*, ArrayRoom> arrayCapacities;
     /// The draw's transform, when each vertex brings it as four columns; null when it is a uniform.
     const MaterialBlock* vertexTransform = nullptr;
+    PreTransform::Enum preTransform = PreTransform::None;
+    /// The vertex shader reads the position already taken by the transform, and no transform.
+    bool positionGiven = false;
     ProgramNeeds needs;
 };
 
@@ -103,6 +113,18 @@ public:
     /// transform is a uniform and the program's draws cannot be joined.
     const MaterialBlock* GetVertexTransform() const { return m_transform; }
     int GetTransformSlot() const { return m_transformSlot; }
+    /// Where it is not `None`, the transform's slots, the last ones, read no array: each is set to one value for all
+    /// the vertices of a draw, and the vertices of a batch of several hold their positions already taken by their
+    /// draw's transform.
+    PreTransform::Enum GetPreTransform() const { return m_preTransform; }
+    /// Where there is one, the twin that draws a batch of several: it reads the positions that the vertices hold,
+    /// already taken by their draw's transform, from the same slots, and no transform. Its uniforms are its own.
+    GlesProgram* GetPositionGiven() const { return m_positionGiven.get(); }
+    /// The slots whose values the vertices hold.
+    unsigned GetArrayCount() const
+    {
+        return m_preTransform == PreTransform::None ? m_attributeCount : m_attributeCount - TransformColumns;
+    }
     const std::vector<backend::SamplerUse>& GetSamplers() const { return m_samplers; }
 
     /// An array of the instance's values that holds more elements than the program has room for, such as the bones of
@@ -127,6 +149,8 @@ public:
 
 private:
     GlesProgram() = default;
+    static std::unique_ptr<GlesProgram> Link(const backend::Program& program, const ShaderSources& sources,
+                                             const GlLimits& limits, uint32_t materialId, GlContext& context);
     /// Numbers the attributes that the vertex shader reads from 0, and the transform's columns after them.
     void BindAttributes(const backend::Program& program, const ShaderSources& sources);
     void Locate(const backend::Program& program, const ShaderSources& sources);
@@ -141,6 +165,8 @@ private:
     unsigned m_attributeCount = 0;
     const MaterialBlock* m_transform = nullptr;
     int m_transformSlot = -1;
+    PreTransform::Enum m_preTransform = PreTransform::None;
+    std::unique_ptr<GlesProgram> m_positionGiven;
     std::vector<backend::SamplerUse> m_samplers;
     std::vector<UniformSlot> m_globals;
     std::vector<UniformSlot> m_arrays;
@@ -156,8 +182,10 @@ private:
 
 /// Writes the shaders of a program, its arrays sized by the limits, and counts what they take of the device. Unused
 /// registers, uniforms and attributes are left out of each. With `transformPerVertex`, the draw's transform comes with
-/// the vertices where only the vertex shader reads it.
-ShaderSources WriteShaders(const backend::Program& program, const GlLimits& limits, bool transformPerVertex);
+/// the vertices where only the vertex shader reads it; with `positionGiven` too, the vertices bring their positions
+/// taken by it in its place, where the program uses it for nothing else.
+ShaderSources WriteShaders(const backend::Program& program, const GlLimits& limits, bool transformPerVertex,
+                           bool positionGiven = false);
 
 /// A configuration that keeps its GL program beside the flattened one.
 class GlesConfig final : public backend::CompiledConfig {

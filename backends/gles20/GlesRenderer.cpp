@@ -23,6 +23,9 @@ constexpr size_t QuadVertices = 4;
 constexpr size_t MaxIndexedVertices = 65536 / QuadVertices * QuadVertices;
 /// The batches of a frame that keep their vertices between frames; the rest share the last one and send theirs.
 constexpr size_t MaxRetainedBatches = 1024;
+/// By columns.
+constexpr std::array<float, TransformColumns* VectorWidth> IdentityColumns = {1, 0, 0, 0, 0, 1, 0, 0,
+                                                                              0, 0, 1, 0, 0, 0, 0, 1};
 
 /// White, and the coverage ramp that the anti-aliased materials look up: nothing up to u = 1/4, and all from 3/4 on.
 constexpr uint8_t WhiteTexel[] = {UINT8_MAX, UINT8_MAX, UINT8_MAX, UINT8_MAX};
@@ -385,18 +388,21 @@ bool GlesRenderer::BindTextures(const GlesProgram& program, const unsigned char*
 void GlesRenderer::WriteAttributes(const GlesProgram& program, const Geometry& geometry, float* target)
 {
     const size_t count = geometry.GetVertexCount();
-    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    const size_t stride = program.GetArrayCount() * VectorWidth;
     for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute) {
         const int slot = program.GetAttributeSlot(static_cast<Attribute::Enum>(attribute));
         if (slot < 0)
             continue;
         const Stream& stream = geometry.streams[attribute];
         const bool isPosition = attribute == Attribute::Position;
+        // A program that takes w as 1 reads it from the vertex all the same.
+        const unsigned read = isPosition && program.GetPreTransform() == PreTransform::WOne ? 3 : VectorWidth;
         float* next = target + slot * VectorWidth;
         for (size_t vertex = 0; vertex < count; ++vertex, next += stride) {
             for (unsigned c = 0; c < VectorWidth; ++c) {
                 const float value =
-                    stream.Read(vertex, c, GetAttributeFallback(static_cast<Attribute::Enum>(attribute), c));
+                    c < read ? stream.Read(vertex, c, GetAttributeFallback(static_cast<Attribute::Enum>(attribute), c))
+                             : 1.0f;
                 // A position that is not finite drops its triangles; anything else would leave GL's result undefined.
                 next[c] = isPosition          ? value
                           : std::isnan(value) ? 0.0f
@@ -418,7 +424,7 @@ GlesRenderer::Columns GlesRenderer::ReadColumns(const GlesProgram& program, cons
 
 void GlesRenderer::WriteColumns(const GlesProgram& program, const Columns& columns, size_t count, float* target)
 {
-    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    const size_t stride = program.GetArrayCount() * VectorWidth;
     float* next = target + program.GetTransformSlot() * VectorWidth;
     for (size_t vertex = 0; vertex < count; ++vertex, next += stride)
         std::copy(columns.begin(), columns.end(), next);
@@ -426,12 +432,14 @@ void GlesRenderer::WriteColumns(const GlesProgram& program, const Columns& colum
 
 void GlesRenderer::SubmitVertices(const GlesProgram& program, const Geometry& geometry, const unsigned char* values)
 {
-    m_vertices.resize(geometry.GetVertexCount() * program.GetAttributeCount() * VectorWidth);
+    m_vertices.resize(geometry.GetVertexCount() * program.GetArrayCount() * VectorWidth);
     WriteAttributes(program, geometry, m_vertices.data());
-    if (program.GetVertexTransform())
+    if (program.GetPreTransform() != PreTransform::None)
+        SetConstantColumns(program, ReadColumns(program, values));
+    else if (program.GetVertexTransform())
         WriteColumns(program, ReadColumns(program, values), geometry.GetVertexCount(), m_vertices.data());
     Upload(GL_ARRAY_BUFFER, m_vertices.data(), m_vertices.size() * sizeof(float));
-    m_state->EnableAttributes((1u << program.GetAttributeCount()) - 1);
+    m_state->EnableAttributes((1u << program.GetArrayCount()) - 1);
     PointAttributes(program, 0);
 }
 
@@ -443,7 +451,9 @@ GlesRenderer::Retained& GlesRenderer::TakeRetained(const GlesProgram& program)
         glGenBuffers(1, &made->indexBuffer);
     }
     Retained& retained = *m_retained[std::min(m_retainedUsed++, m_retained.size() - 1)];
-    Layout layout{.transformSlot = program.GetTransformSlot(), .attributeCount = program.GetAttributeCount()};
+    Layout layout{.transformSlot = program.GetTransformSlot(),
+                  .preTransform = program.GetPreTransform(),
+                  .attributeCount = program.GetAttributeCount()};
     for (unsigned attribute = 0; attribute < Attribute::Count; ++attribute)
         layout.slots[attribute] = program.GetAttributeSlot(static_cast<Attribute::Enum>(attribute));
     if (retained.layout != layout) {
@@ -469,7 +479,7 @@ void GlesRenderer::AppendToBatch(const GlesProgram& program, const Geometry& geo
     } else {
         if (draw >= retained.parts.size())
             retained.parts.resize(draw + 1);
-        const size_t stride = program.GetAttributeCount() * VectorWidth;
+        const size_t stride = program.GetArrayCount() * VectorWidth;
         if (retained.vertices.size() < m_batch.vertexCount * stride)
             retained.vertices.resize(m_batch.vertexCount * stride);
         WriteAttributes(program, geometry, retained.vertices.data() + firstVertex * stride);
@@ -492,6 +502,27 @@ void GlesRenderer::AppendToBatch(const GlesProgram& program, const Geometry& geo
     if (!program.GetVertexTransform())
         return;
     const Columns columns = ReadColumns(program, values);
+    if (program.GetPreTransform() != PreTransform::None) {
+        // The first draw's positions are taken by its transform only when another joins it; until then they are kept
+        // as they are, so that a draw alone that moves sends nothing.
+        if (draw == 0) {
+            m_batch.firstColumns = columns;
+            return ReadPositions(program, geometry, m_firstPositions);
+        }
+        if (draw == 1) {
+            PlacePositions(m_batch, program, 0, 0, &m_batch.firstColumns, m_firstPositions);
+            // The draws that join have the same values as the first.
+            if (GlesProgram* twin = program.GetPositionGiven()) {
+                m_state->UseProgram(twin->GetName());
+                twin->SetValues(values, m_batch.fit, m_batch.control, m_premultiplied);
+            }
+        }
+        if (!IsPlaced(retained.parts[draw], &columns)) {
+            ReadPositions(program, geometry, m_positions);
+            PlacePositions(m_batch, program, draw, firstVertex, &columns, m_positions);
+        }
+        return;
+    }
     if (draw == 0) {
         m_batch.firstColumns = columns;
         return;
@@ -501,6 +532,61 @@ void GlesRenderer::AppendToBatch(const GlesProgram& program, const Geometry& geo
     WriteBatchColumns(program, draw, firstVertex, columns);
 }
 
+void GlesRenderer::ReadPositions(const GlesProgram& program, const Geometry& geometry, std::vector<float>& positions)
+{
+    const Stream& stream = geometry.streams[Attribute::Position];
+    const bool wFromVertex = program.GetPreTransform() == PreTransform::WFromVertex;
+    positions.resize(geometry.GetVertexCount() * VectorWidth);
+    for (size_t vertex = 0; vertex < geometry.GetVertexCount(); ++vertex) {
+        for (unsigned c = 0; c < VectorWidth; ++c)
+            positions[vertex * VectorWidth + c] = stream.Read(vertex, c, GetAttributeFallback(Attribute::Position, c));
+        if (!wFromVertex)
+            positions[vertex * VectorWidth + 3] = 1.0f;
+    }
+}
+
+void GlesRenderer::WritePositions(const GlesProgram& program, const Columns* columns, std::span<const float> positions,
+                                  float* target)
+{
+    const size_t stride = program.GetArrayCount() * VectorWidth;
+    float* next = target + program.GetAttributeSlot(Attribute::Position) * VectorWidth;
+    for (size_t first = 0; first + VectorWidth <= positions.size(); first += VectorWidth, next += stride) {
+        const float* position = positions.data() + first;
+        if (!columns) {
+            std::copy(position, position + VectorWidth, next);
+            continue;
+        }
+        // In the order in which the vertex shader adds up the columns, each rounded as it rounds them.
+        const float w = position[3];
+        for (unsigned row = 0; row < VectorWidth; ++row) {
+            const float* by = columns->data() + row;
+            next[row] = ((by[0] * position[0] + by[4] * position[1]) + by[8] * position[2]) + by[12] * w;
+        }
+    }
+}
+
+void GlesRenderer::PlacePositions(Batch& batch, const GlesProgram& program, size_t draw, size_t firstVertex,
+                                  const Columns* columns, std::span<const float> positions)
+{
+    Retained::Part& part = batch.retained->parts[draw];
+    if (IsPlaced(part, columns))
+        return;
+    const size_t stride = program.GetArrayCount() * VectorWidth;
+    WritePositions(program, columns, positions.first(std::min(positions.size(), part.vertexCount * VectorWidth)),
+                   batch.retained->vertices.data() + firstVertex * stride);
+    batch.vertexChange.Add(firstVertex * stride, part.vertexCount * stride);
+    part.columns = columns ? *columns : Columns{};
+    part.hasColumns = columns != nullptr;
+}
+
+void GlesRenderer::SetConstantColumns(const GlesProgram& program, const Columns& columns)
+{
+    // An attribute whose array is off reads the value set for it, the same for all the vertices.
+    const auto slot = static_cast<GLuint>(program.GetTransformSlot());
+    for (unsigned column = 0; column < TransformColumns; ++column)
+        glVertexAttrib4fv(slot + column, columns.data() + column * VectorWidth);
+}
+
 void GlesRenderer::WriteBatchColumns(const GlesProgram& program, size_t draw, size_t firstVertex,
                                      const Columns& columns)
 {
@@ -508,7 +594,7 @@ void GlesRenderer::WriteBatchColumns(const GlesProgram& program, size_t draw, si
     Retained::Part& part = retained.parts[draw];
     if (part.hasColumns && part.columns == columns)
         return;
-    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    const size_t stride = program.GetArrayCount() * VectorWidth;
     WriteColumns(program, columns, part.vertexCount, retained.vertices.data() + firstVertex * stride);
     m_batch.vertexChange.Add(firstVertex * stride, part.vertexCount * stride);
     part.columns = columns;
@@ -532,26 +618,32 @@ void GlesRenderer::Flush()
 {
     if (!m_batch.program)
         return;
-    const Batch batch = std::exchange(m_batch, {});
+    Batch batch = std::exchange(m_batch, {});
     DrawBatch(batch);
 }
 
-void GlesRenderer::DrawBatch(const Batch& batch)
+void GlesRenderer::DrawBatch(Batch& batch)
 {
     const GlesProgram& program = *batch.program;
     Retained& retained = *batch.retained;
-    const size_t stride = program.GetAttributeCount() * VectorWidth;
+    const size_t stride = program.GetArrayCount() * VectorWidth;
     // What the batch before held beyond this one is of no use to the next.
     retained.parts.resize(batch.drawCount);
     retained.vertices.resize(batch.vertexCount * stride);
     retained.indices.resize(batch.indexCount);
 
+    const bool isPreTransformed = program.GetPreTransform() != PreTransform::None;
+    GlesProgram* twin = isPreTransformed && batch.drawCount > 1 ? program.GetPositionGiven() : nullptr;
     // Building another program may have put that one in use.
-    m_state->UseProgram(program.GetName());
+    m_state->UseProgram(twin ? twin->GetName() : program.GetName());
+    if (isPreTransformed && batch.drawCount == 1)
+        PlacePositions(batch, program, 0, 0, nullptr, m_firstPositions);
     SendRetained(GL_ARRAY_BUFFER, retained.vertexBuffer, retained.vertexCapacity, retained.vertices.data(),
                  retained.vertices.size(), sizeof(float), batch.vertexChange);
-    uint32_t arrays = (1u << program.GetAttributeCount()) - 1;
-    if (program.GetVertexTransform() && batch.drawCount == 1) {
+    uint32_t arrays = (1u << program.GetArrayCount()) - 1;
+    if (isPreTransformed && !twin) {
+        SetConstantColumns(program, batch.drawCount == 1 ? batch.firstColumns : IdentityColumns);
+    } else if (program.GetVertexTransform() && batch.drawCount == 1) {
         // The transform of a draw alone is the same for all its vertices. An attribute whose array is off reads the
         // value set for it, so the vertices need not hold it.
         const auto slot = static_cast<GLuint>(program.GetTransformSlot());
@@ -588,8 +680,8 @@ void GlesRenderer::SendRetained(GLenum target, GLuint buffer, size_t& capacity, 
 
 void GlesRenderer::PointAttributes(const GlesProgram& program, size_t firstVertex)
 {
-    const GLsizei stride = static_cast<GLsizei>(program.GetAttributeCount()) * VectorBytes;
-    for (unsigned slot = 0; slot < program.GetAttributeCount(); ++slot)
+    const GLsizei stride = static_cast<GLsizei>(program.GetArrayCount()) * VectorBytes;
+    for (unsigned slot = 0; slot < program.GetArrayCount(); ++slot)
         m_state->PointAttribute(slot, VectorWidth, GL_FLOAT, stride, firstVertex * stride + slot * VectorBytes);
 }
 

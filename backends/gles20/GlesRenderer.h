@@ -79,6 +79,7 @@ private:
     struct Layout {
         std::array<int, backend::Attribute::Count> slots = {};
         int transformSlot = -1;
+        PreTransform::Enum preTransform = PreTransform::None;
         unsigned attributeCount = 0;
         bool operator==(const Layout&) const = default;
     };
@@ -101,7 +102,8 @@ private:
             uint64_t version = backend::GeometryVersion::Unknown;
             size_t vertexCount = 0;
             size_t indexCount = 0;
-            /// The transform that its vertices hold, unless `hasColumns` is false.
+            /// The transform that its vertices hold, as columns or, for a program whose positions are taken before,
+            /// applied to their positions; unless `hasColumns` is false.
             Columns columns = {};
             bool hasColumns = false;
         };
@@ -158,10 +160,27 @@ private:
     /// Sends what changed of a batch's vertices or indices, or all of them to a buffer that has to grow.
     void SendRetained(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t count,
                       size_t elementBytes, const Range& change);
-    void DrawBatch(const Batch& batch);
+    void DrawBatch(Batch& batch);
     static Columns ReadColumns(const GlesProgram& program, const unsigned char* values);
     void WriteAttributes(const GlesProgram& program, const backend::Geometry& geometry, float* target);
     static void WriteColumns(const GlesProgram& program, const Columns& columns, size_t count, float* target);
+    /// A geometry's positions, four numbers each, as the program reads them: w is 1 where it does not read the
+    /// vertex's.
+    static void ReadPositions(const GlesProgram& program, const backend::Geometry& geometry,
+                              std::vector<float>& positions);
+    /// Writes those positions, taken by the transform, or as they are without one, as the program's vertex shader
+    /// would take them.
+    static void WritePositions(const GlesProgram& program, const Columns* columns, std::span<const float> positions,
+                               float* target);
+    /// Makes a draw's positions in the batch's vertices those that `columns` take them to, or, without, those of its
+    /// geometry, unless they are already.
+    void PlacePositions(Batch& batch, const GlesProgram& program, size_t draw, size_t firstVertex,
+                        const Columns* columns, std::span<const float> positions);
+    static bool IsPlaced(const Retained::Part& part, const Columns* columns)
+    {
+        return part.hasColumns == (columns != nullptr) && (!columns || part.columns == *columns);
+    }
+    void SetConstantColumns(const GlesProgram& program, const Columns& columns);
     bool BindTextures(const GlesProgram& program, const unsigned char* values, std::vector<float>& premultiplied);
     void SubmitVertices(const GlesProgram& program, const backend::Geometry& geometry, const unsigned char* values);
     void PointAttributes(const GlesProgram& program, size_t firstVertex);
@@ -213,6 +232,9 @@ private:
     backend::FlatShape m_flatShape;
     std::vector<float> m_vertices;
     std::vector<unsigned short> m_indices;
+    /// The positions of a batch's first draw, and of the one being added.
+    std::vector<float> m_firstPositions;
+    std::vector<float> m_positions;
     /// Each unit's `TexelReading`.
     std::vector<float> m_premultiplied;
     Batch m_batch;

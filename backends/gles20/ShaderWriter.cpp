@@ -2,6 +2,7 @@
 
 #include "GlesProgram.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -76,9 +77,11 @@ std::array<Register, 2> GetOperands(const Instruction& instruction)
 /// Which instructions of a stage and of the draw stage one shader needs, walking back from what it hands on.
 class Liveness {
 public:
-    explicit Liveness(size_t registerCount) : m_live(registerCount, false) {}
+    explicit Liveness(size_t registerCount) : m_live(registerCount, false), m_cut(registerCount, false) {}
 
     void Mark(Register r) { m_live[r] = true; }
+    /// The register is needed, but not what computed it: it is read from elsewhere.
+    void Cut(Register r) { m_cut[r] = true; }
 
     std::vector<bool> Walk(const std::vector<Instruction>& instructions)
     {
@@ -87,7 +90,7 @@ public:
             const Instruction& instruction = instructions[i];
             for (unsigned c = 0; c < instruction.width; ++c)
                 needed[i] = needed[i] || m_live[instruction.target + c];
-            if (!needed[i])
+            if (!needed[i] || (instruction.width == 1 && m_cut[instruction.target]))
                 continue;
             for (const Register operand : GetOperands(instruction))
                 m_live[operand] = true;
@@ -97,6 +100,7 @@ public:
 
 private:
     std::vector<bool> m_live;
+    std::vector<bool> m_cut;
 };
 
 /// The instructions that one shader carries out: those of its own stage and those of the draw stage that it reads.
@@ -119,11 +123,15 @@ struct ShaderPlan {
     }
 };
 
-ShaderPlan PlanVertexShader(const Program& program)
+/// With `cutPosition`, what computes the position is left out, but what reads it is not.
+ShaderPlan PlanVertexShader(const Program& program, bool cutPosition = false)
 {
     Liveness liveness(program.registerCount);
-    for (const Register r : program.position)
+    for (const Register r : program.position) {
         liveness.Mark(r);
+        if (cutPosition)
+            liveness.Cut(r);
+    }
     for (const Register r : program.varyings)
         liveness.Mark(r);
     ShaderPlan plan{.stage = Stage::Vertex, .draw = {}, .own = liveness.Walk(program.stages[Stage::Vertex])};
@@ -141,14 +149,190 @@ ShaderPlan PlanFragmentShader(const Program& program)
     return plan;
 }
 
+/// A register's value as a sum of the transform's numbers times the position's and of each alone, where it is one.
+class PositionForm {
+public:
+    static constexpr unsigned TransformValues = TransformColumns * VectorWidth;
+
+    static PositionForm Opaque() { return {}; }
+    static PositionForm Constant(float value)
+    {
+        PositionForm form;
+        form.m_isKnown = true;
+        form.m_constant = value;
+        return form;
+    }
+    static PositionForm Transform(unsigned index)
+    {
+        PositionForm form = Constant(0.0f);
+        form.m_transform[index] = 1.0f;
+        return form;
+    }
+    static PositionForm Position(unsigned component)
+    {
+        PositionForm form = Constant(0.0f);
+        form.m_position[component] = 1.0f;
+        return form;
+    }
+
+    static PositionForm Add(const PositionForm& a, const PositionForm& b, float sign)
+    {
+        if (!a.m_isKnown || !b.m_isKnown)
+            return Opaque();
+        PositionForm sum = a;
+        sum.m_constant += sign * b.m_constant;
+        for (unsigned i = 0; i < TransformValues; ++i)
+            sum.m_transform[i] += sign * b.m_transform[i];
+        for (unsigned c = 0; c < VectorWidth; ++c)
+            sum.m_position[c] += sign * b.m_position[c];
+        for (unsigned i = 0; i < sum.m_products.size(); ++i)
+            sum.m_products[i] += sign * b.m_products[i];
+        return sum;
+    }
+
+    static PositionForm Multiply(const PositionForm& a, const PositionForm& b)
+    {
+        if (!a.m_isKnown || !b.m_isKnown)
+            return Opaque();
+        if (a.IsConstant())
+            return b.Scaled(a.m_constant);
+        if (b.IsConstant())
+            return a.Scaled(b.m_constant);
+        const bool aTransform = a.IsTransformOnly(), bTransform = b.IsTransformOnly();
+        if (aTransform == bTransform || !(aTransform ? b : a).IsPositionOnly())
+            return Opaque();
+        const PositionForm& transform = aTransform ? a : b;
+        const PositionForm& position = aTransform ? b : a;
+        PositionForm product = Constant(0.0f);
+        for (unsigned i = 0; i < TransformValues; ++i) {
+            for (unsigned c = 0; c < VectorWidth; ++c)
+                product.m_products[i * VectorWidth + c] = transform.m_transform[i] * position.m_position[c];
+        }
+        return product;
+    }
+
+    /// Whether this is row `row` of the transform, by columns, times the position: x, y and z from the vertex, and w
+    /// from the vertex or 1, which `wFromVertex` then says.
+    bool IsTransformedRow(unsigned row, bool& wFromVertex) const
+    {
+        if (!m_isKnown || m_constant != 0.0f ||
+            std::any_of(m_position.begin(), m_position.end(), [](float value) { return value != 0.0f; }))
+            return false;
+        const unsigned last = (TransformColumns - 1) * VectorWidth + row;
+        wFromVertex = m_transform[last] == 0.0f;
+        for (unsigned i = 0; i < TransformValues; ++i) {
+            if (m_transform[i] != (!wFromVertex && i == last ? 1.0f : 0.0f))
+                return false;
+            for (unsigned c = 0; c < VectorWidth; ++c) {
+                const bool isTerm = i == c * VectorWidth + row && (c < VectorWidth - 1 || wFromVertex);
+                if (m_products[i * VectorWidth + c] != (isTerm ? 1.0f : 0.0f))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool IsConstant() const { return IsZero(m_transform) && IsZero(m_position) && IsZero(m_products); }
+    bool IsTransformOnly() const { return m_constant == 0.0f && IsZero(m_position) && IsZero(m_products); }
+    bool IsPositionOnly() const { return m_constant == 0.0f && IsZero(m_transform) && IsZero(m_products); }
+
+    template <class Values>
+    static bool IsZero(const Values& values)
+    {
+        return std::all_of(values.begin(), values.end(), [](float value) { return value == 0.0f; });
+    }
+
+    PositionForm Scaled(float factor) const
+    {
+        PositionForm scaled = *this;
+        scaled.m_constant *= factor;
+        for (float& value : scaled.m_transform)
+            value *= factor;
+        for (float& value : scaled.m_position)
+            value *= factor;
+        for (float& value : scaled.m_products)
+            value *= factor;
+        return scaled;
+    }
+
+    bool m_isKnown = false;
+    float m_constant = 0.0f;
+    std::array<float, TransformValues> m_transform = {};
+    std::array<float, VectorWidth> m_position = {};
+    std::array<float, TransformValues* VectorWidth> m_products = {};
+};
+
+/// Whether the vertex shader uses the transform and the position only to take the one by the other into the clip
+/// position: then the vertices can bring that product in place of both. `wFromVertex` says how w is taken.
+bool IsPositionTransformedOnly(const Program& program, const MaterialBlock* transform, bool& wFromVertex)
+{
+    if (!transform)
+        return false;
+    std::unordered_map<Register, PositionForm> forms;
+    const auto formOf = [&](Register r) {
+        const auto found = forms.find(r);
+        return found == forms.end() ? PositionForm::Opaque() : found->second;
+    };
+    for (const Stage::Enum stage : {Stage::Draw, Stage::Vertex}) {
+        for (const Instruction& in : program.stages[stage]) {
+            if (in.width != 1)
+                continue;
+            switch (in.opcode) {
+            case Opcode::Constant:
+                forms[in.target] = PositionForm::Constant(in.value);
+                break;
+            case Opcode::Global:
+                if (in.block == transform && in.index < PositionForm::TransformValues)
+                    forms[in.target] = PositionForm::Transform(in.index);
+                break;
+            case Opcode::Attribute:
+                if (in.attribute == Attribute::Position && in.index < VectorWidth)
+                    forms[in.target] = PositionForm::Position(in.index);
+                break;
+            case Opcode::Add:
+            case Opcode::Subtract:
+                forms[in.target] =
+                    PositionForm::Add(formOf(in.first), formOf(in.second), in.opcode == Opcode::Add ? 1.0f : -1.0f);
+                break;
+            case Opcode::Multiply:
+                forms[in.target] = PositionForm::Multiply(formOf(in.first), formOf(in.second));
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    for (unsigned row = 0; row < VectorWidth; ++row) {
+        bool fromVertex = false;
+        if (!formOf(program.position[row]).IsTransformedRow(row, fromVertex) || (row > 0 && fromVertex != wFromVertex))
+            return false;
+        wFromVertex = fromVertex;
+    }
+
+    // Nothing else that the vertex shader hands on may read either.
+    const ShaderPlan plan = PlanVertexShader(program, true);
+    bool readsEither = false;
+    plan.ForEach(program, [&](const Instruction& in) {
+        const bool isPositionRegister =
+            std::find(program.position.begin(), program.position.end(), in.target) != program.position.end();
+        readsEither = readsEither || (!isPositionRegister &&
+                                      ((in.opcode == Opcode::Global && in.block == transform) ||
+                                       (in.opcode == Opcode::Attribute && in.attribute == Attribute::Position)));
+    });
+    return !readsEither;
+}
+
 /// The uniforms, samplers and attributes that the two shaders declare, numbered as `GlesProgram` finds them, and what
 /// they take of the device. The arrays get what the other uniforms leave of each shader's vectors, the same number of
 /// elements each, so that arrays read together with one index (the matrices and colours of a particle batch) hold
 /// as many elements as each other.
 class Declarations {
 public:
+    /// With `positionTransformed`, the vertex shader takes the position by the transform itself, and reads both from
+    /// the vertices.
     Declarations(const Program& program, const ShaderPlan& vertex, const ShaderPlan& fragment, const GlLimits& limits,
-                 const MaterialBlock* transform)
+                 const MaterialBlock* transform, bool positionTransformed)
     {
         ReadWidths(program);
         m_shaders[0] = Gather(program, vertex, transform, &GlLimits::vertexUniformVectors);
@@ -158,6 +342,8 @@ public:
         Share(m_shaders[1], std::min(limits.fragmentUniformVectors, MaxFragmentIndex));
         SizeArrays();
         CountNeeds(program, vertex, fragment, transform);
+        if (positionTransformed)
+            ++m_needs.vertexAttributes;
     }
 
     unsigned GetGlobalWidth(const MaterialBlock* block) const { return m_globalWidths.at(block); }
@@ -285,10 +471,13 @@ private:
 
 class Writer {
 public:
-    /// `transform`, where not null, is read from the vertices rather than from a uniform.
+    /// `transform`, where not null, is read from the vertices rather than from a uniform. With `positionTransformed`,
+    /// the position is taken by it here, in place of what the program computes it with; with `positionGiven` too, the
+    /// vertices bring it taken already.
     Writer(const Program& program, const Declarations& declarations, bool isVertex,
-           const MaterialBlock* transform = nullptr)
-        : m_program(program), m_declarations(declarations), m_isVertex(isVertex), m_transform(transform)
+           const MaterialBlock* transform = nullptr, bool positionTransformed = false, bool positionGiven = false)
+        : m_program(program), m_declarations(declarations), m_isVertex(isVertex), m_transform(transform),
+          m_positionTransformed(positionTransformed), m_positionGiven(positionGiven)
     {
         for (const Instruction& instruction : program.stages[Stage::Draw]) {
             if (instruction.opcode == Opcode::Constant)
@@ -298,7 +487,12 @@ public:
 
     std::string Write(const ShaderPlan& plan, const std::string& ending)
     {
-        plan.ForEach(m_program, [&](const Instruction& instruction) { Emit(instruction); });
+        plan.ForEach(m_program, [&](const Instruction& instruction) {
+            const auto row = std::find(m_program.position.begin(), m_program.position.end(), instruction.target);
+            if (m_positionTransformed && instruction.width == 1 && row != m_program.position.end())
+                return EmitTransformedRow(static_cast<unsigned>(row - m_program.position.begin()), instruction.target);
+            Emit(instruction);
+        });
         return m_declarationsText + "void main()\n{\n" + m_body + ending + "}\n";
     }
 
@@ -381,6 +575,23 @@ private:
         case Opcode::Element:
             return EmitElement(in);
         }
+    }
+
+    /// The row of the transform, by columns, times the vertex's position, w included, added up from x to w.
+    void EmitTransformedRow(unsigned row, Register target)
+    {
+        const std::string position = GetAttributeName(Attribute::Position);
+        Declare("attribute vec4 " + position);
+        if (m_positionGiven)
+            return Assign(target, position + "." + Components[row]);
+        std::string sum;
+        for (unsigned column = 0; column < TransformColumns; ++column) {
+            const std::string name = GetTransformName(column);
+            Declare("attribute vec4 " + name);
+            const std::string term = name + "." + Components[row] + " * " + position + "." + Components[column];
+            sum = column == 0 ? term : "(" + sum + ") + " + term;
+        }
+        Assign(target, sum);
     }
 
     std::string VaryingName(unsigned index)
@@ -472,6 +683,8 @@ private:
     const Declarations& m_declarations;
     bool m_isVertex;
     const MaterialBlock* m_transform;
+    bool m_positionTransformed;
+    bool m_positionGiven;
     std::unordered_map<Register, float> m_constants;
     std::unordered_map<std::string, bool> m_declared;
     std::string m_declarationsText;
@@ -501,7 +714,7 @@ const MaterialBlock* FindVertexTransform(const Program& program, const ShaderPla
 }
 
 std::string WriteVertexShader(const Program& program, const ShaderPlan& plan, const Declarations& declarations,
-                              const MaterialBlock* transform)
+                              const MaterialBlock* transform, bool positionTransformed, bool positionGiven)
 {
     std::string ending = "    vec4 position = vec4(" + Join(program.position) +
                          ");\n    gl_Position = vec4(position.xy * " + PlaceName + ".xy + " + PlaceName +
@@ -510,7 +723,7 @@ std::string WriteVertexShader(const Program& program, const ShaderPlan& plan, co
         ending += "    v" + std::to_string(i / VectorWidth) + "." + Components[i % VectorWidth] + " = " +
                   Name(program.varyings[i]) + ";\n";
     }
-    Writer writer(program, declarations, true, transform);
+    Writer writer(program, declarations, true, transform, positionTransformed, positionGiven);
     std::string varyings;
     for (size_t row = 0; row < GetRows(static_cast<unsigned>(program.varyings.size())); ++row)
         varyings += "varying vec4 v" + std::to_string(row) + ";\n";
@@ -576,13 +789,22 @@ std::string GetTransformName(unsigned column)
     return "v_transform" + std::to_string(column);
 }
 
-ShaderSources WriteShaders(const Program& program, const GlLimits& limits, bool transformPerVertex)
+ShaderSources WriteShaders(const Program& program, const GlLimits& limits, bool transformPerVertex, bool positionGiven)
 {
-    const ShaderPlan vertex = PlanVertexShader(program), fragment = PlanFragmentShader(program);
+    const ShaderPlan fragment = PlanFragmentShader(program);
     const MaterialBlock* transform = transformPerVertex ? FindVertexTransform(program, fragment) : nullptr;
-    const Declarations declarations(program, vertex, fragment, limits, transform);
-    return {WriteVertexShader(program, vertex, declarations, transform),
-            WriteFragmentShader(program, fragment, declarations), declarations.GetArrayCapacities(), transform,
+    bool wFromVertex = false;
+    const bool positionRead = IsPositionTransformedOnly(program, transform, wFromVertex);
+    const ShaderPlan vertex = PlanVertexShader(program, positionRead);
+    positionGiven = positionGiven && positionRead;
+    const Declarations declarations(program, vertex, fragment, limits, positionGiven ? nullptr : transform,
+                                    positionRead);
+    return {WriteVertexShader(program, vertex, declarations, transform, positionRead, positionGiven),
+            WriteFragmentShader(program, fragment, declarations),
+            declarations.GetArrayCapacities(),
+            transform,
+            positionRead ? (wFromVertex ? PreTransform::WFromVertex : PreTransform::WOne) : PreTransform::None,
+            positionGiven,
             declarations.GetNeeds()};
 }
 
