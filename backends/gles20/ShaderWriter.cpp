@@ -21,6 +21,12 @@ constexpr const char* Components = "xyzw";
 constexpr const char* LeastAlpha = "6.103515625e-05";
 /// An alpha below this changes no pixel and hides nothing.
 constexpr const char* InvisibleAlpha = "0.00196078431";
+/// Added to the level of detail of a fragment's sample. A texture drawn at one texel a pixel down one side and enlarged
+/// along the other sits at level 0, where GL turns from enlarging to minifying, and the driver's rounding of the
+/// derivatives lands it either side: on llvmpipe it differs between a pbuffer and a framebuffer object. Minified, the
+/// linear filter blends the texels along the enlarged side. This keeps such a texture enlarged, as on the software
+/// back-end, and moves where minifying starts by less than a part in 256.
+constexpr const char* LevelBias = "-0.00390625";
 
 unsigned GetRows(unsigned width)
 {
@@ -616,7 +622,7 @@ private:
         m_body += "    float " + reading + " = mod(" + code + ", 4.0);\n";
         m_body += "    vec4 " + texel + " = " +
                   (m_isVertex ? "texture2DLod(" + GetSamplerName(in.index) + ", " + uv + ", 0.0)"
-                              : "texture2D(" + GetSamplerName(in.index) + ", " + uv + ")") +
+                              : "texture2D(" + GetSamplerName(in.index) + ", " + uv + ", " + LevelBias + ")") +
                   ";\n";
         m_body += "    if (" + reading + " > 1.5) {\n        " + texel + ".rgb = vec3(1.0);\n    } else if (" +
                   reading + " > 0.5) {\n        " + texel + ".a = max(" + texel + ".a, " + LeastAlpha + ");\n        " +
