@@ -40,12 +40,10 @@ set(ZANDEL_GL_VARIANT_softpipe GALLIUM_DRIVER=softpipe)
 # The cases that a variant does not run yet, until the back-end keeps to it: <variant>:<test name>:<case>, where the
 # variant may be * for all and the case is a GoogleTest pattern. Empty this as the back-end is mended.
 set(ZANDEL_GL_NOT_YET
-    # Mesa refuses separate depth and stencil buffers: without the packed ones the device draws with no stencil, and
-    # masks are lost, as a phone without either would lose them.
-    "no-packed-depth-stencil:gles20:GlesPictureTest.AMaskedSpriteAndItsCloneAreClippedEachAtItsOwnPlace"
-    "no-packed-depth-stencil:pictures:MeshPictureTest.ParticlesAreSquaresAroundTheirPositionsOutsideTheScenesLastMask"
-    "no-packed-depth-stencil:pictures:SpritePictureTest.MasksIntersectAndEndWithTheirScene"
-    "no-packed-depth-stencil:showcase:*"
+    # Without the packed depth and stencil the device draws into a pbuffer, where llvmpipe finds a texture drawn at
+    # exactly one texel a pixel down its rows slightly minified, and filters it linearly: a nine-patch stretched only
+    # across is blurred where the other back-end and a framebuffer object keep its texels whole.
+    "no-packed-depth-stencil:pictures:SpritePictureTest.NinePatchesStretchAndTileInBothDrawModes"
 )
 
 # zandel_add_test(<name> SOURCES <file>... [LIBRARIES <target>...] [THREADED] [JAVA] [BACKENDS | ON_CPU | ON_GLES20]

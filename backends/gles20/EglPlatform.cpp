@@ -167,6 +167,23 @@ bool EglPlatform::AttachSurface(void* window, int width, int height)
     return true;
 }
 
+bool EglPlatform::ResizePbuffer(int width, int height)
+{
+    if (m_context == EGL_NO_CONTEXT || m_hasWindow)
+        return false;
+    const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    const EGLSurface surface = eglCreatePbufferSurface(m_display, m_config, attributes);
+    if (surface == EGL_NO_SURFACE)
+        return false;
+    if (!eglMakeCurrent(m_display, surface, surface, m_context)) {
+        eglDestroySurface(m_display, surface);
+        return false;
+    }
+    DestroySurface();
+    m_surface = surface;
+    return true;
+}
+
 bool EglPlatform::MakeCurrent()
 {
     if (m_surface == EGL_NO_SURFACE || eglMakeCurrent(m_display, m_surface, m_surface, m_context))

@@ -9,7 +9,7 @@ namespace lumora::zandel::gles20 {
 /// every platform in the process and terminated when the last one closes.
 ///
 /// A phone's window is an `ANativeWindow*` and a desktop's an X11 `Window`: either is given as the native window.
-/// Without a window the context draws into a pbuffer of the device's size. Render thread only.
+/// Without one the context has a pbuffer, with the config's depth and stencil. Render thread only.
 class EglPlatform {
 public:
     EglPlatform() = default;
@@ -24,6 +24,9 @@ public:
     /// Draws into the window, or into a pbuffer of that size for a null window. False leaves no surface current.
     bool AttachSurface(void* window, int width, int height);
     bool HasWindow() const { return m_hasWindow; }
+    /// Without a window: draws into a new pbuffer of that size, made before the one before goes, which stays current
+    /// where EGL makes none of that size. A pbuffer is framebuffer 0, and its rows are read from the bottom.
+    bool ResizePbuffer(int width, int height);
     /// Makes the context current with its surface on the calling thread, as each device does before it draws. False
     /// when there is none.
     bool MakeCurrent();

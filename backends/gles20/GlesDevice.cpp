@@ -30,7 +30,9 @@ bool GlesDevice::CanStart()
         return false;
     const std::shared_ptr<GlContext> context = GlContext::Create(platform.GetContext());
     GlesRenderer renderer;
-    const bool started = renderer.Create(*context, {}) && OffscreenTarget(*context, {1, 1}, false).IsComplete();
+    const bool started =
+        renderer.Create(*context, {}) &&
+        OffscreenTarget(*context, {1, 1}, false, {.used = OffscreenTarget::Buffers::None}).IsComplete();
     renderer.Release();
     context->Close();
     return started;
@@ -40,6 +42,7 @@ void GlesDevice::CloseContext()
 {
     UseContext();
     m_offscreen.reset();
+    m_onPbuffer = false;
     m_renderer.Release();
     // What still waits goes with the context.
     m_context->Close();
@@ -51,7 +54,7 @@ bool GlesDevice::Initialize(void* window, DeviceFormat::Enum format, const SizeT
 {
     CloseContext();
     m_lowColor = format == DeviceFormat::Rgb565;
-    // Without a window the context needs a surface only to be current: it draws into its own framebuffer.
+    // Without a window the context needs a surface to be current: `ResetSize` gives it what it draws into.
     if (!m_platform.Open(m_lowColor) || !m_platform.AttachSurface(window, 1, 1))
         return false;
 
@@ -71,6 +74,7 @@ bool GlesDevice::ResetWindow(void* window)
     if (!m_platform.AttachSurface(window, 1, 1))
         return false;
     m_offscreen.reset();
+    m_onPbuffer = false;
     m_target = {};
     return ResetSize(GetSize()) && GraphicsDevice::ResetWindow(window);
 }
@@ -83,15 +87,44 @@ bool GlesDevice::ResetSize(const SizeT<int>& size)
     if (size.width < 0 || size.height < 0 || size.width > largest[0] || size.height > largest[1])
         return false;
     m_renderer.Flush();
-    if (!m_platform.HasWindow() && (size != m_target.size || !m_offscreen)) {
-        auto offscreen = std::make_unique<OffscreenTarget>(*m_context, size, m_lowColor);
-        if (!offscreen->IsComplete())
-            return false;
-        m_offscreen = std::move(offscreen);
-    }
+    const bool hasTarget = m_offscreen || m_onPbuffer;
+    if (!m_platform.HasWindow() && (size != m_target.size || !hasTarget) && !MakeWindowlessTarget(size))
+        return false;
 
     UseTarget({m_offscreen ? m_offscreen->GetFramebuffer() : 0, size});
     return BackendDevice::ResetSize(size);
+}
+
+bool GlesDevice::MakeWindowlessTarget(const SizeT<int>& size)
+{
+    // A framebuffer object where the driver keeps a depth and a stencil buffer beside it. ES 2 need take neither
+    // separately (§4.4.5), and without the packed one it may well not: then the pbuffer, of the device's size, with
+    // the config's depth and stencil.
+    const SizeT<int> stored(std::max(size.width, 1), std::max(size.height, 1));
+    auto offscreen = std::make_unique<OffscreenTarget>(
+        *m_context, stored, m_lowColor, OffscreenTarget::Needs{.least = OffscreenTarget::Buffers::Separate});
+    if (!offscreen->IsComplete()) {
+        // One beyond the largest side was refused with a Warning, whatever its buffers.
+        if (std::max(stored.width, stored.height) > OffscreenTarget::GetLargestSide())
+            return false;
+        offscreen.reset();
+        if (m_platform.ResizePbuffer(stored.width, stored.height)) {
+            m_offscreen.reset();
+            m_onPbuffer = true;
+            return true;
+        }
+        // Where EGL makes no pbuffer of that size either, what the driver takes, and what needs the rest is traced as
+        // lost.
+        offscreen = std::make_unique<OffscreenTarget>(*m_context, stored, m_lowColor);
+        if (!offscreen->IsComplete())
+            return false;
+    }
+    // A pbuffer from before holds a whole picture that is no longer drawn into.
+    if (m_onPbuffer)
+        m_platform.ResizePbuffer(1, 1);
+    m_onPbuffer = false;
+    m_offscreen = std::move(offscreen);
+    return true;
 }
 
 bool GlesDevice::UseContext()

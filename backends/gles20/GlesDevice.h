@@ -14,7 +14,8 @@ class GlesFramebuffer;
 class GlesParallelLight;
 
 /// The device that draws with OpenGL ES 2.0: into the native window that it is given, presented by `Present`, or
-/// without one into a framebuffer object of its size, from where `ReadPixels` takes the picture. Render thread only.
+/// without one into a framebuffer object of its size, or where the driver keeps no depth and stencil beside that, into
+/// an EGL pbuffer of its size; `ReadPixels` takes the picture from there. Render thread only.
 /// Several may draw in one process, in turn: each makes its own context current before it draws.
 ///
 /// The opaque pass's order is the depth of each draw; a draw that tests depth keeps its own. The stencil holds how many
@@ -82,7 +83,7 @@ public:
     void DrawRenderCache(const CachedShape& shape, const Matrix4& world);
 
 private:
-    /// What is drawn into: the surface of the context, or a framebuffer object of a snapshot.
+    /// What is drawn into: the surface of the context (a window or a pbuffer), or a framebuffer object.
     struct Target {
         GLuint framebuffer = 0;
         SizeT<int> size;
@@ -101,6 +102,8 @@ private:
     void CloseContext();
     void NoticeNewScene();
     void UseTarget(const Target& target);
+    /// Without a window: what the device draws into at that size, in place of what it had. False when there is none.
+    bool MakeWindowlessTarget(const SizeT<int>& size);
     void ClearTarget(GLbitfield buffers);
     Placement GetPlacement(const RectangleT<int>& viewport) const;
     Ref<Texture> TakeSnapshot(Timeline& timeline, const RectangleT<int>& area, float scale);
@@ -123,6 +126,8 @@ private:
     unsigned m_maxUniformVectors = 0;
     /// What is drawn into without a window.
     std::unique_ptr<OffscreenTarget> m_offscreen;
+    /// Without a window and without that, the device draws into the platform's pbuffer, made of its size.
+    bool m_onPbuffer = false;
     bool m_lowColor = false;
     Target m_target;
     uint8_t m_maskLevel = 0;

@@ -21,21 +21,29 @@ bool HasExtension(const char* name)
 }
 
 /// Once for each context, since every target after the first finds the same.
-void TraceLost(GlContext& context, OffscreenTarget::Buffers::Enum buffers)
+void TraceLost(GlContext& context, OffscreenTarget::Buffers::Enum kept, OffscreenTarget::Buffers::Enum used)
 {
-    if (buffers < OffscreenTarget::Buffers::DepthOnly || !context.IsFirstReport(1u << buffers))
+    using Buffers = OffscreenTarget::Buffers;
+    // Packed or separate, both are kept.
+    used = std::max(used, Buffers::Separate);
+    if (kept <= used || used == Buffers::None || !context.IsFirstReport(1u << (kept * Buffers::None + used)))
         return;
-    if (buffers == OffscreenTarget::Buffers::DepthOnly)
-        Trace(TraceLevel::Warning, "The driver takes no framebuffer object with a stencil buffer: masks are lost, and "
-                                   "what they would clip is drawn whole.\n");
-    else if (buffers == OffscreenTarget::Buffers::None)
+    if (kept == Buffers::DepthOnly)
+        Trace(TraceLevel::Warning, "The driver takes no framebuffer object with a stencil buffer: masks are lost in "
+                                   "what is drawn into one, and what they would clip is drawn whole.\n");
+    else if (used == Buffers::DepthOnly)
+        Trace(TraceLevel::Warning,
+              "The driver takes no framebuffer object with a depth buffer: depth tests are lost in "
+              "what is drawn into one.\n");
+    else
         Trace(TraceLevel::Warning, "The driver takes no framebuffer object with a depth or stencil buffer: masks and "
-                                   "depth tests are lost.\n");
+                                   "depth tests are lost in what is drawn into one.\n");
 }
 
 } // namespace
 
-OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor) : m_context(context.Share())
+OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor, Needs needs)
+    : m_context(context.Share())
 {
     StateCache& state = context.GetState();
     const SizeT<int> stored(std::max(size.width, 1), std::max(size.height, 1));
@@ -61,15 +69,22 @@ OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, boo
     glGenRenderbuffers(2, m_buffers);
     // A driver may refuse any combination of attachments, the separate depth and stencil buffers too (ES 2.0 §4.4.5).
     for (const Buffers::Enum buffers : {Buffers::Packed, Buffers::Separate, Buffers::DepthOnly, Buffers::None}) {
+        if (buffers > needs.least)
+            return;
         if (buffers == Buffers::Packed && !HasExtension("GL_OES_packed_depth_stencil"))
             continue;
         Attach(buffers, stored);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
             m_complete = true;
-            TraceLost(context, buffers);
+            TraceLost(context, buffers, needs.used);
             return;
         }
     }
+}
+
+OffscreenTarget::OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor)
+    : OffscreenTarget(context, size, lowColor, Needs{})
+{
 }
 
 int OffscreenTarget::GetLargestSide()

@@ -6,9 +6,9 @@
 
 namespace lumora::zandel::gles20 {
 
-/// A framebuffer object with a colour texture and a depth and stencil buffer: what a device without a window draws
-/// into, a snapshot and a frozen timeline's picture. It leaves itself bound. Its names go back to its context when it
-/// goes, on any thread and after its device too.
+/// A framebuffer object with a colour texture and a depth and stencil buffer: a snapshot, a frozen timeline's picture,
+/// a shadow map, and what a device without a window draws into where the driver keeps both beside it. It leaves itself
+/// bound. Its names go back to its context when it goes, on any thread and after its device too.
 class OffscreenTarget {
 public:
     /// What is kept beside the colour, from the best on. A driver that takes no stencil buffer beside a depth buffer
@@ -18,8 +18,19 @@ public:
         enum Enum { Packed, Separate, DepthOnly, None };
     };
 
+    /// What its maker asks of the buffers.
+    struct Needs {
+        /// One that would keep less is not complete, and traces nothing: its maker has another way.
+        Buffers::Enum least = Buffers::None;
+        /// What its maker draws with (the stencil for masks, the depth for depth tests): what the driver does not keep
+        /// of that is traced as lost. `None` for one only tried.
+        Buffers::Enum used = Buffers::Separate;
+    };
+
     /// 5-6-5 colour without alpha when `lowColor`, else 8-bit RGBA. One with a side beyond `GetLargestSide` is not
     /// complete, with a Warning, and makes nothing in GL.
+    OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor, Needs needs);
+    /// For what draws with both.
     OffscreenTarget(GlContext& context, const SizeT<int>& size, bool lowColor);
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;

@@ -107,7 +107,9 @@ const OffscreenTarget* GlesParallelLight::PrepareMap(GlContext& context)
     const int side = std::min(MapSide, OffscreenTarget::GetLargestSide());
     StateCache& state = context.GetState();
     const GLuint outer = state.GetFramebuffer();
-    auto target = std::make_unique<OffscreenTarget>(context, SizeT<int>(side, side), false);
+    // The pass tests depth and draws no mask.
+    auto target = std::make_unique<OffscreenTarget>(
+        context, SizeT<int>(side, side), false, OffscreenTarget::Needs{.used = OffscreenTarget::Buffers::DepthOnly});
     state.BindFramebuffer(outer);
     m_target.reset();
     m_shadowMap = Texture::CreateTexture(side, side, TextureFormat::Rgba8888, nullptr, 0);

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace lumora::test {
@@ -200,24 +201,42 @@ TEST_F(GlesContextTest, ADeviceDrawsOnlyTheFreezesWhosePictureItHoldsAndTheOther
     ExpectPixel(0, 0, grey);
 }
 
-TEST_F(GlesContextTest, WithoutPackedDepthAndStencilADeviceStartsOnTheBuffersThatTheDriverTakes)
+TEST_F(GlesContextTest, WithoutPackedDepthAndStencilADeviceKeepsItsMasksInAPbufferOrStartsOnTheBuffersTheDriverTakes)
 {
     const ScopedVariable hidden("ZANDEL_TEST_GL_HIDDEN_EXTENSIONS", "GL_OES_packed_depth_stencil");
     const struct {
         const char* refused;
+        /// The longest side of a pbuffer, or none.
+        const char* pbufferSide;
+        const char* drawn;
         const char* lost;
-    } cases[] = {{"stencil", "masks are lost"}, {"depth stencil", "masks and depth tests are lost"}};
+    } cases[] = {{"stencil", nullptr, "R..", nullptr},
+                 {"depth stencil", nullptr, "R..", nullptr},
+                 {"stencil", "2", "RRR", "masks are lost"},
+                 {"depth stencil", "2", "RRR", "masks and depth tests are lost"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.refused);
+        SCOPED_TRACE(std::string(c.refused) + (c.pbufferSide ? ", small pbuffers" : ""));
         const ScopedVariable refused("ZANDEL_TEST_GL_REFUSED_ATTACHMENTS", c.refused);
+        std::optional<ScopedVariable> side;
+        if (c.pbufferSide)
+            side.emplace("ZANDEL_TEST_EGL_PBUFFER_SIDE", c.pbufferSide);
         const TraceCapture traces;
         std::unique_ptr<GraphicsDevice> poorer(Graphics::CreateDevice());
         ASSERT_TRUE(poorer && poorer->Initialize(nullptr, DeviceFormat::Rgba8888, {3, 1}, 0, {}));
-        // The mask would leave only the first pixel: without a stencil what it covers is drawn whole.
+        // The mask leaves only the first pixel: without a stencil what it covers is drawn whole.
         const Ref<Timeline> masked = new Timeline;
         AddSolid({0, 0, 3, 1}, Red, masked.Get()).AddMask(MakeSquareMask(0.0f, 1.0f));
-        EXPECT_EQ(DrawOn(*poorer, *masked), "RRR");
-        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.lost)) << traces.GetText();
+        EXPECT_EQ(DrawOn(*poorer, *masked), c.drawn);
+        if (c.lost)
+            EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.lost)) << traces.GetText();
+        else
+            EXPECT_FALSE(traces.Contains(TraceLevel::Warning, "")) << traces.GetText();
+
+        // A new size is drawn into whole, and read top row first.
+        ASSERT_TRUE(poorer->ResetSize({2, 2}));
+        const Ref<Timeline> rows = new Timeline;
+        AddImage({0, 0, 2, 2}, Paint("RG B."), rows.Get());
+        EXPECT_EQ(DrawOn(*poorer, *rows), "RG B.");
     }
 }
 

@@ -3,7 +3,8 @@
 // ZANDEL_TEST_GL_REFUSED_ATTACHMENTS ("color", "depth", "stencil") as GL_FRAMEBUFFER_UNSUPPORTED, which ES 2.0 lets a
 // driver answer for any combination. ZANDEL_TEST_GL_FAILING_CALLS names calls that the driver is made to fail, with
 // an argument that it does not take ("glReadPixels"), or with the answer of a lost context ("eglMakeCurrent", for a
-// context made current). Each is read at each call, so a test may set them as it goes.
+// context made current). ZANDEL_TEST_EGL_PBUFFER_SIDE is the longest side of a pbuffer that EGL makes, as a config's
+// largest pbuffer bounds it. Each is read at each call, so a test may set them as it goes.
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
@@ -84,6 +85,20 @@ __attribute__((visibility("default"))) GLenum GL_APIENTRY glCheckFramebufferStat
                          (IsListed(Refused, "depth") && IsAttached(GL_DEPTH_ATTACHMENT)) ||
                          (IsListed(Refused, "stencil") && IsAttached(GL_STENCIL_ATTACHMENT));
     return refused ? GL_FRAMEBUFFER_UNSUPPORTED : next(target);
+}
+
+__attribute__((visibility("default"))) EGLSurface EGLAPIENTRY eglCreatePbufferSurface(EGLDisplay display,
+                                                                                      EGLConfig config,
+                                                                                      const EGLint* attributes)
+{
+    static const auto next = Next<decltype(&eglCreatePbufferSurface)>("eglCreatePbufferSurface", "libEGL.so.1");
+    if (const char* side = std::getenv("ZANDEL_TEST_EGL_PBUFFER_SIDE"); side && attributes) {
+        for (const EGLint* attribute = attributes; *attribute != EGL_NONE; attribute += 2) {
+            if ((attribute[0] == EGL_WIDTH || attribute[0] == EGL_HEIGHT) && attribute[1] > std::atoi(side))
+                return EGL_NO_SURFACE;
+        }
+    }
+    return next(display, config, attributes);
 }
 
 __attribute__((visibility("default"))) EGLBoolean EGLAPIENTRY eglMakeCurrent(EGLDisplay display, EGLSurface draw,

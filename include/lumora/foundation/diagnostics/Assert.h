@@ -2,9 +2,9 @@
 
 #include <lumora/foundation/core/Export.h>
 
-/// `ZANDEL_ASSERT(condition, "what the caller broke")` checks an invariant that the engine keeps itself: a pairing of
-/// calls, a walk that stays inside its bounds, a state that only one path may change. Content never reaches one: what a
-/// file or a host may get wrong is traced and answered with a false, in every build.
+/// `ZANDEL_ASSERT(condition, "what the caller broke")` checks an invariant of the engine's own, or one that its headers
+/// ask their callers to keep: a pairing of calls, a walk that stays inside its bounds, a thread that a call belongs to.
+/// Content never reaches one: what a file may get wrong is traced and answered with a false, in every build.
 ///
 /// Assertions are on where `NDEBUG` is not defined (the debug, asan and tsan builds), or where `ZANDEL_ASSERTIONS` is
 /// defined as 1. A failed one writes its place, its condition and the message to standard error and to the trace, and
