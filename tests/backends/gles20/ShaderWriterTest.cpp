@@ -272,5 +272,51 @@ TEST_F(ShaderWriterTest, TheNeedsOfAProgramAreCountedAsGlslEsPacksThem)
     EXPECT_EQ(excess.available, 0u);
 }
 
+TEST_F(ShaderWriterTest, ABatchReadsPositionsTakenByTheTransformOnlyWhereItUsesTheTransformForNothingElse)
+{
+    // The position projected as the built-in materials project it; the colour plain, or the vertex colour projected
+    // too.
+    const auto project = [](const auto& transform, const char16_t* name, const char16_t* attribute) {
+        const auto block = MaterialLibrary::CreateBlock<MaterialBlock_MatrixTransform4>(name);
+        block->Transform_In.Connect(transform->Variable_Out);
+        block->Coord_In.Connect(
+            MaterialLibrary::CreateBlock<MaterialBlock_PerVertexVariable<Vector4>>(attribute)->Variable_Out);
+        return block;
+    };
+    const auto makeMaterial = [&](bool colorProjected) {
+        const auto transform =
+            MaterialLibrary::CreateBlock<MaterialBlock_VertexGlobalVariable<Matrix4>>(u"WorldToView");
+        const Ref<Material> material = new Material;
+        material->Position_In.Connect(project(transform, u"Project", u"Position_in")->Coord_Out);
+        if (colorProjected) {
+            const auto interpolated =
+                MaterialLibrary::CreateBlock<MaterialBlock_InterpolatedGlobalValue<Vector4>>(u"Lit");
+            interpolated->Variable_In.Connect(project(transform, u"ProjectColor", u"Color_in")->Coord_Out);
+            material->Color_In.Connect(interpolated->Variable_Out);
+        } else {
+            const auto green = MaterialLibrary::CreateBlock<MaterialBlock_Literal<Vector4>>();
+            green->Value = Vector4(0.0f, 1.0f, 0.0f, 1.0f);
+            material->Color_In.Connect(green->Value_Out);
+        }
+        EXPECT_TRUE(material->Init());
+        return material;
+    };
+
+    const ShaderSources plain = WriteShaders(Compile(makeMaterial(false)), MinimumLimits, true);
+    EXPECT_EQ(plain.preTransform, PreTransform::WFromVertex);
+    const ShaderSources given = WriteShaders(Compile(makeMaterial(false)), MinimumLimits, true, true);
+    EXPECT_TRUE(given.positionGiven);
+    EXPECT_EQ(given.vertex.find(GetTransformName(0)), std::string::npos) << given.vertex;
+    EXPECT_NE(given.vertex.find(GetAttributeName(Attribute::Position) + ".w"), std::string::npos) << given.vertex;
+    EXPECT_EQ(given.needs.vertexAttributes + TransformColumns, plain.needs.vertexAttributes);
+    // Without a transform that comes with the vertices, there is nothing to take before.
+    EXPECT_FALSE(WriteShaders(Compile(makeMaterial(false)), MinimumLimits, false, true).positionGiven);
+
+    const ShaderSources lit = WriteShaders(Compile(makeMaterial(true)), MinimumLimits, true, true);
+    EXPECT_EQ(lit.preTransform, PreTransform::None);
+    EXPECT_FALSE(lit.positionGiven);
+    EXPECT_NE(lit.vertex.find(GetTransformName(0)), std::string::npos) << lit.vertex;
+}
+
 } // namespace
 } // namespace lumora::test
