@@ -18,7 +18,7 @@ public:
     AnsweredLimits& operator=(const AnsweredLimits&) = delete;
 };
 
-/// The least that an ES 2.0 device may have, as its specification's table of implementation limits gives them.
+/// The least that an ES 2.0 device may have, as the table of implementation limits of ES 2.0 gives them.
 inline constexpr std::pair<GLenum, GLint> MinimumLimits[] = {
     {GL_MAX_VERTEX_UNIFORM_VECTORS, 128}, {GL_MAX_FRAGMENT_UNIFORM_VECTORS, 16},
     {GL_MAX_VARYING_VECTORS, 8},          {GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, 0},
