@@ -38,7 +38,7 @@ set(ZANDEL_GL_VARIANT_no-surfaceless ${ZANDEL_GL_LIMITS} ZANDEL_GL_HIDE=EGL_MESA
 set(ZANDEL_GL_VARIANT_softpipe GALLIUM_DRIVER=softpipe)
 
 # The cases that a variant does not run yet, until the back-end keeps to it: <variant>:<test name>:<case>, where the
-# variant may be * for all and the case is a GoogleTest pattern. Empty this as the back-end is mended.
+# variant may be * for all and the case is a GoogleTest pattern. A case leaves it once the back-end passes it.
 set(ZANDEL_GL_NOT_YET)
 
 # zandel_add_test(<name> SOURCES <file>... [LIBRARIES <target>...] [THREADED] [JAVA] [BACKENDS | ON_CPU | ON_GLES20]

@@ -3,6 +3,12 @@
 #include "support/BackendLibrary.h"
 #include "support/SpriteBuilder.h"
 
+#include <lumora/scene/content/LibraryManager.h>
+#include <lumora/text/fonts/FontLibrary.h>
+#include <lumora/text/glyphs/GlyphCache.h>
+#include <lumora/text/node/Text.h>
+#include <lumora/text/node/TextLayoutWorker.h>
+
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -112,6 +118,27 @@ protected:
         Sprite& sprite = AddImage(box, nullptr, parent);
         sprite.SetColor(color);
         return sprite;
+    }
+
+    /// White text in DejaVu Sans at 20 pixels, its first baseline's start at `position`.
+    Text& AddText(const Vector3& position, const String& string)
+    {
+        Text& text = Create<Text>(*scene);
+        text.InitializeMaterials();
+        text.Position = position;
+        text.Color = Color::White;
+        text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
+        text.String = string;
+        return text;
+    }
+
+    /// Hands the layouts asked for so far to their texts, and their glyphs to the atlases, as a host's frame does
+    /// first.
+    static void ApplyLayouts()
+    {
+        TextLayoutWorker::Instance().WaitForPendingLayouts();
+        TextLayoutWorker::Instance().Process_RenderThread();
+        GlyphCache::ProcessAll_RenderThread();
     }
 
     /// `adjust` runs between the scene's set-up and its replay.

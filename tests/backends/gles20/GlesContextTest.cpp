@@ -115,16 +115,9 @@ TEST_F(GlesContextTest, TextLoadedDrawnAndDroppedRoundAfterRoundLeavesNoGlTextur
     std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));
     device->ResetSize({80, 32});
     const auto round = [&] {
-        Text& text = Create<Text>(*scene);
-        text.InitializeMaterials();
-        text.Position = Vector3(8.0f, 24.0f, 0.0f);
-        text.Color = Color::White;
-        text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
-        text.String = u"Rounds";
+        Text& text = AddText(Vector3(8.0f, 24.0f, 0.0f), u"Rounds");
         for (int frame = 0; frame < 2; ++frame) {
-            TextLayoutWorker::Instance().WaitForPendingLayouts();
-            TextLayoutWorker::Instance().Process_RenderThread();
-            GlyphCache::ProcessAll_RenderThread();
+            ApplyLayouts();
             RunFrame();
         }
         EXPECT_FALSE(text.GetGlyphInstances().IsEmpty());

@@ -39,6 +39,21 @@ constexpr Color Sea(0.2f, 0.4f, 0.6f, 1.0f);
 
 class GlesPictureTest : public PictureTest {
 protected:
+    /// A mesh painted red, in front of the scene's other children.
+    StaticMeshInstance& AddRedMesh(std::initializer_list<Vector3> vertices, std::initializer_list<Vector2> coordinates,
+                                   std::initializer_list<unsigned short> indices)
+    {
+        auto& instance = Create<StaticMeshInstance>(*scene);
+        instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
+        instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
+        const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
+        mesh->Vertices = vertices;
+        mesh->TextureCoords = coordinates;
+        mesh->Indices = indices;
+        instance.SetMesh(mesh);
+        return instance;
+    }
+
     Rgba PixelAt(int x, int y) { return GetPixels(*ReadBack())[y * device->GetSize().width + x]; }
 
     /// Runs a frame of an unchanged scene, which draws but makes no GL object, compiles nothing and uploads nothing.
@@ -214,15 +229,9 @@ TEST_F(GlesPictureTest, StillGeometryIsSentOnceAndWhatChangesIsSentAgain)
 
 TEST_F(GlesPictureTest, AMeshThatOnlyMovesKeepsItsVerticesOnTheGpu)
 {
-    auto& instance = Create<StaticMeshInstance>(*scene);
-    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
-    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
-    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
     // A square of 2 × 1 pixels, as two triangles.
-    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
-    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    mesh->Indices = {0, 1, 2, 0, 2, 3};
-    instance.SetMesh(mesh);
+    auto& instance = AddRedMesh({{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},
+                                {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}, {0, 1, 2, 0, 2, 3});
     device->ResetSize({5, 1});
     RunFrame();
     EXPECT_EQ(Describe(*ReadBack()), "RR...");
@@ -238,7 +247,7 @@ TEST_F(GlesPictureTest, AMeshThatOnlyMovesKeepsItsVerticesOnTheGpu)
     EXPECT_EQ(Describe(*ReadBack()), "...RR");
 
     // A new list in the mesh's place is sent again.
-    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {}};
+    instance.GetMesh()->Vertices = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {}};
     const GlCalls before = GetGlCalls();
     RunFrame();
     EXPECT_GT((GetGlCalls() - before).bufferBytes, 0u);
@@ -248,17 +257,10 @@ TEST_F(GlesPictureTest, AMeshThatOnlyMovesKeepsItsVerticesOnTheGpu)
 TEST_F(GlesPictureTest, StillTextIsSentOnceAndARecolouredOneAgain)
 {
     std::filesystem::create_directory_symlink(BUILD_DEVICE_ROOT "/system", root.GetPath("system"));
-    Text& text = Create<Text>(*scene);
-    text.InitializeMaterials();
-    text.Position = Vector3(2.0f, 2.0f, 0.0f);
-    text.Color = Color::White;
-    text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
-    text.String = u"Still";
+    Text& text = AddText(Vector3(2.0f, 2.0f, 0.0f), u"Still");
     device->ResetSize({64, 28});
     const auto runFrame = [&] {
-        TextLayoutWorker::Instance().WaitForPendingLayouts();
-        TextLayoutWorker::Instance().Process_RenderThread();
-        GlyphCache::ProcessAll_RenderThread();
+        ApplyLayouts();
         const GlCalls before = GetGlCalls();
         RunFrame();
         return (GetGlCalls() - before).bufferBytes;
@@ -288,25 +290,12 @@ TEST_F(GlesPictureTest, ASteadyFrameMakesNoGlObjectCompilesNoShaderAndUploadsNoT
     panel.Dimensions = SizeT<int>(2, 2);
     AddSolid({0, 0, 2, 2}, Blue, &panel);
     panel.Freeze(1.0f);
-    auto& instance = Create<StaticMeshInstance>(*scene);
-    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
-    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
-    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
-    mesh->Vertices = {{4.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, {8.0f, 4.0f, 0.0f}};
-    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
-    mesh->Indices = {0, 1, 2};
-    instance.SetMesh(mesh);
-    Text& text = Create<Text>(*scene);
-    text.InitializeMaterials();
-    text.Position = Vector3(8.0f, 24.0f, 0.0f);
-    text.Color = Color::White;
-    text.FontID = LibraryManager::Instance()->GetCurrentFontLibrary()->FindFont({u"DejaVu Sans", 20.0f})->GetID();
-    text.String = u"Steady";
+    AddRedMesh({{4.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f}, {8.0f, 4.0f, 0.0f}}, {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}},
+               {0, 1, 2});
+    Text& text = AddText(Vector3(8.0f, 24.0f, 0.0f), u"Steady");
     device->ResetSize({80, 32});
     for (int frame = 0; frame < 3; ++frame) {
-        TextLayoutWorker::Instance().WaitForPendingLayouts();
-        TextLayoutWorker::Instance().Process_RenderThread();
-        GlyphCache::ProcessAll_RenderThread();
+        ApplyLayouts();
         RunFrame();
     }
     ASSERT_FALSE(text.GetGlyphInstances().IsEmpty());
@@ -555,15 +544,9 @@ TEST_F(GlesPictureTest, AShadowFallsInADepthSortedTimeline)
 
 TEST_F(GlesPictureTest, ACulledFaceIsNotDrawn)
 {
-    auto& instance = Create<StaticMeshInstance>(*scene);
-    instance.MaterialInstance.SetMaterial(BuiltInMaterial::Texture);
-    instance.MaterialInstance.SetTexture("DiffuseMap"_id, Paint("R"));
-    const Ref<StaticMesh> mesh = ClassFactory::Instance()->Create<StaticMesh>(StaticMesh::s_ClassNameHash);
-    mesh->Vertices = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 0.0f}, {0.0f, 4.0f, 0.0f}};
-    mesh->TextureCoords = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
     // The upper right triangle turns clockwise on the screen, towards the viewer; the lower left one away.
-    mesh->Indices = {0, 1, 2, 0, 3, 2};
-    instance.SetMesh(mesh);
+    auto& instance = AddRedMesh({{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {4.0f, 4.0f, 0.0f}, {0.0f, 4.0f, 0.0f}},
+                                {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}}, {0, 1, 2, 0, 3, 2});
 
     const struct {
         CullMode::Enum mode;
