@@ -243,8 +243,10 @@ public:
         if (m_server == 0) {
             close(pipe[0]);
             const std::string fd = std::to_string(pipe[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            // Without -noreset the server starts over when its last client leaves, writes its number again into the
+            // pipe that was closed after the first, and dies of it.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0", "640x480x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipe[1]);
