@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace lumora::zandel::gles20 {
@@ -175,6 +176,17 @@ void GlesRenderer::Release()
 
 bool GlesRenderer::FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
 {
+    if (!m_fitted || !(m_fitted->placement == placement)) {
+        m_fitted = Fitted{placement, {}, {}, false};
+        m_fitted->hasPixels = ComputeFit(placement, m_fitted->fit, m_fitted->bounds);
+    }
+    fit = m_fitted->fit;
+    bounds = m_fitted->bounds;
+    return m_fitted->hasPixels;
+}
+
+bool GlesRenderer::ComputeFit(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
+{
     // The engine's viewport matrix halves a side to whole pixels, and what lies beyond its clip space on an odd side is
     // still on the surface: so GL's viewport is the whole of the draw's pixels, and clip space is fitted to it.
     const ViewportMapping& mapping = placement.mapping;
@@ -242,19 +254,18 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
 
     // Most draws are not flat shapes that read more than their vertices, and are drawn as they come.
     const backend::Program& flat = *config->GetFlatProgram(graph);
-    Geometry supplied;
-    const bool supplies = FlatShape::Supplies(flat, geometry);
-    if (supplies) {
+    std::optional<Geometry> supplied;
+    if (FlatShape::Supplies(flat, geometry)) {
         supplied = geometry;
-        m_flatShape.Supply(flat, supplied, material, toClip, placement.mapping, placement.surfaceHeight);
+        m_flatShape.Supply(flat, *supplied, material, toClip, placement.mapping, placement.surfaceHeight);
         // A flat shape's edges follow its place on the screen, which no version names; its wipe coordinates follow its
         // vertices and frame, which the version does.
         for (unsigned edge = Attribute::Edge0; edge <= Attribute::Edge3; ++edge) {
-            if (supplied.streams[edge].data != geometry.streams[edge].data)
-                supplied.version = GeometryVersion::Unknown;
+            if (supplied->streams[edge].data != geometry.streams[edge].data)
+                supplied->version = GeometryVersion::Unknown;
         }
     }
-    const Geometry& completed = supplies ? supplied : geometry;
+    const Geometry& completed = supplied ? *supplied : geometry;
     const unsigned char* values = std::as_const(material).GetInstanceData();
     std::array<UnitUse, StateCache::TextureUnits> units;
     const bool isResolved = ResolveUnits(*program, values, units, m_premultiplied);
@@ -268,10 +279,12 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
         return;
 
     const size_t count = completed.GetVertexCount();
+    // The units past the program's samplers are unused in both.
+    const auto sampled = static_cast<std::ptrdiff_t>(program->GetSamplers().size());
     const bool joins = isResolved && m_batch.program == program && program->GetVertexTransform() &&
-                       m_batch.units == units && m_batch.state == state && m_batch.control == control &&
-                       m_batch.fit == nextFit && m_batch.bounds == nextBounds &&
-                       m_batch.vertexCount + count <= MaxIndexedVertices &&
+                       std::equal(units.begin(), units.begin() + sampled, m_batch.units.begin()) &&
+                       m_batch.state == state && m_batch.control == control && m_batch.fit == nextFit &&
+                       m_batch.bounds == nextBounds && m_batch.vertexCount + count <= MaxIndexedVertices &&
                        program->Matches(values, nextFit, control, m_premultiplied);
     if (!joins) {
         Flush();
