@@ -5,7 +5,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace lumora::zandel::gles20 {
@@ -254,18 +253,18 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
 
     // Most draws are not flat shapes that read more than their vertices, and are drawn as they come.
     const backend::Program& flat = *config->GetFlatProgram(graph);
-    std::optional<Geometry> supplied;
-    if (FlatShape::Supplies(flat, geometry)) {
-        supplied = geometry;
-        m_flatShape.Supply(flat, *supplied, material, toClip, placement.mapping, placement.surfaceHeight);
+    const bool supplies = FlatShape::Supplies(flat, geometry);
+    if (supplies) {
+        m_supplied = geometry;
+        m_flatShape.Supply(flat, m_supplied, material, toClip, placement.mapping, placement.surfaceHeight);
         // A flat shape's edges follow its place on the screen, which no version names; its wipe coordinates follow its
         // vertices and frame, which the version does.
         for (unsigned edge = Attribute::Edge0; edge <= Attribute::Edge3; ++edge) {
-            if (supplied->streams[edge].data != geometry.streams[edge].data)
-                supplied->version = GeometryVersion::Unknown;
+            if (m_supplied.streams[edge].data != geometry.streams[edge].data)
+                m_supplied.version = GeometryVersion::Unknown;
         }
     }
-    const Geometry& completed = supplied ? *supplied : geometry;
+    const Geometry& completed = supplies ? m_supplied : geometry;
     const unsigned char* values = std::as_const(material).GetInstanceData();
     std::array<UnitUse, StateCache::TextureUnits> units;
     const bool isResolved = ResolveUnits(*program, values, units, m_premultiplied);

@@ -233,6 +233,8 @@ private:
     PixelCopy m_layer;
 
     backend::FlatShape m_flatShape;
+    /// A flat shape's geometry with what `m_flatShape` adds to it, for the draw being made.
+    backend::Geometry m_supplied;
     std::vector<float> m_vertices;
     std::vector<unsigned short> m_indices;
     /// The positions of a batch's first draw, and of the one being added.
