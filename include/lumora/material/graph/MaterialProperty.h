@@ -4,6 +4,9 @@
 #include <lumora/material/graph/Material.h>
 #include <lumora/scene/properties/Property.h>
 
+#include <cstring>
+#include <type_traits>
+
 namespace lumora::zandel {
 
 class GraphicsDevice;
@@ -129,13 +132,19 @@ public:
         return slot ? &At(slot) : nullptr;
     }
 
-    /// For numbers, vectors, colours, matrices and arrays, which never change the configuration.
+    /// For numbers, vectors, colours, matrices and arrays, which never change the configuration. A value that holds the
+    /// same bits as the one there writes nothing, so that a draw that sets what it set last frame is no change.
     template <class V>
     void SetGlobal(MaterialSlot<V> slot, const std::type_identity_t<V>& value)
     {
         static_assert(std::is_same_v<V, ArrayValue> || requires { MaterialValueTraits<V>::Type; });
-        if (slot)
-            Write(slot) = value;
+        if (!slot)
+            return;
+        if constexpr (std::is_trivially_copyable_v<V>) {
+            if (std::memcmp(&At(slot), &value, sizeof(V)) == 0)
+                return;
+        }
+        Write(slot) = value;
     }
 
     /// Makes an array a view of elements that the caller keeps alive while the instance is drawn. Only the first call
