@@ -76,7 +76,11 @@ public:
     void PreRender(GraphicsDevice& device);
     void PostRender(GraphicsDevice& device);
     bool IsInRender() const { return m_inRender; }
-    void EnsureConfig();
+    void EnsureConfig()
+    {
+        if (m_initialized && !m_config) [[unlikely]]
+            ChooseConfig();
+    }
     /// Brings the blenders and "OpacityPremultiplyEnabler" into step with the configuration's premultiplied flag.
     void ApplyConfigUpdates();
     /// Null from a change of choice until the next `EnsureConfig`.
@@ -259,6 +263,9 @@ private:
     /// Gives a sharing instance values of its own; false without memory.
     bool OwnValues() { return !m_shared || StopSharing(); }
     void TryToShareValues(bool mayAllocate);
+    void ChooseConfig();
+    /// The blocks' `PreRender`, or their `PostRender`.
+    [[gnu::noinline]] void CallRenderBlocks(bool before);
     bool StopSharing();
     void LeaveSharedValues();
     void DropConfigIfEnabled(uint32_t configOffset);
