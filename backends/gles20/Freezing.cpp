@@ -50,7 +50,7 @@ const OffscreenTarget* GlesFramebuffer::PrepareTarget(GlContext& context)
     auto target = std::make_unique<OffscreenTarget>(context, size, false);
     state.BindFramebuffer(outer);
     m_picture = Texture::CreateTexture(size.width, size.height, TextureFormat::Rgba8888, nullptr, 0);
-    auto* picture = dynamic_cast<GlesTexture*>(m_picture.Get());
+    auto* picture = GlesTexture::Find(m_picture.Get());
     if (!target->IsComplete() || !picture)
         return nullptr;
 

@@ -182,8 +182,7 @@ void GlesProgram::Locate(const Program& program, const ShaderSources& sources)
 void GlesProgram::GatherGlobal(const UniformSlot& slot, const unsigned char* values)
 {
     m_scratch.assign(((slot.width + VectorWidth - 1) / VectorWidth) * VectorWidth, 0.0f);
-    for (unsigned i = 0; i < slot.width; ++i)
-        m_scratch[i] = ReadGlobal(*slot.block, values + slot.block->GetInstanceOffset(), i);
+    ReadGlobals(*slot.block, values + slot.block->GetInstanceOffset(), 0, slot.width, m_scratch.data());
 }
 
 namespace {
@@ -230,11 +229,9 @@ size_t GlesProgram::GatherArray(const UniformSlot& slot, const unsigned char* va
     const size_t count = std::min<size_t>(CountElements(slot, values), slot.capacity / rows);
     // The count goes last.
     m_scratch.assign(count * rows * VectorWidth + 1, 0.0f);
-    for (size_t element = 0; element < count; ++element) {
-        for (unsigned c = 0; c < slot.width; ++c)
-            m_scratch[element * rows * VectorWidth + c] =
-                ReadGlobal(*slot.block, elements.GetData(), element * slot.width + c);
-    }
+    for (size_t element = 0; element < count; ++element)
+        ReadGlobals(*slot.block, elements.GetData(), element * slot.width, slot.width,
+                    m_scratch.data() + element * rows * VectorWidth);
     m_scratch.back() = static_cast<float>(count);
     return count * rows;
 }

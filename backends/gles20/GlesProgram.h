@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -190,6 +191,12 @@ ShaderSources WriteShaders(const backend::Program& program, const GlLimits& limi
 /// A configuration that keeps its GL program beside the flattened one.
 class GlesConfig final : public backend::CompiledConfig {
 public:
+    /// The configuration as one of these, or null: one comparison of types, since nothing derives from it.
+    static GlesConfig* Find(MaterialConfig* config)
+    {
+        return config && typeid(*config) == typeid(GlesConfig) ? static_cast<GlesConfig*>(config) : nullptr;
+    }
+
     /// Builds on the first call. Null when the graph cannot be drawn.
     GlesProgram* GetGlesProgram(const Material& material, const GlLimits& limits, GlContext& context)
     {

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace lumora::zandel::gles20 {
@@ -175,6 +176,17 @@ void GlesRenderer::Release()
 
 bool GlesRenderer::FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
 {
+    if (!m_fitted || !(m_fitted->placement == placement)) {
+        m_fitted = Fitted{placement, {}, {}, false};
+        m_fitted->hasPixels = ComputeFit(placement, m_fitted->fit, m_fitted->bounds);
+    }
+    fit = m_fitted->fit;
+    bounds = m_fitted->bounds;
+    return m_fitted->hasPixels;
+}
+
+bool GlesRenderer::ComputeFit(const Placement& placement, Fit& fit, RectangleT<int>& bounds)
+{
     // The engine's viewport matrix halves a side to whole pixels, and what lies beyond its clip space on an odd side is
     // still on the surface: so GL's viewport is the whole of the draw's pixels, and clip space is fitted to it.
     const ViewportMapping& mapping = placement.mapping;
@@ -224,7 +236,7 @@ void GlesRenderer::Draw(const Geometry& geometry, MaterialProperty& material, co
 void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material, const Placement& placement,
                             const Matrix4& toClip, const DrawState& state, FragmentControl control)
 {
-    auto* config = dynamic_cast<GlesConfig*>(material.GetConfig());
+    GlesConfig* config = GlesConfig::Find(material.GetConfig());
     const Material& graph = *material.GetMaterial();
     GlesProgram* program = config ? config->GetGlesProgram(graph, m_limits, *m_context) : nullptr;
     if (!program)
@@ -240,34 +252,40 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
         return;
     }
 
-    Geometry completed = geometry;
-    m_flatShape.Supply(*config->GetFlatProgram(graph), completed, material, toClip, placement.mapping,
-                       placement.surfaceHeight);
-    // A flat shape's edges follow its place on the screen, which no version names; its wipe coordinates follow its
-    // vertices and frame, which the version does.
-    for (unsigned edge = Attribute::Edge0; edge <= Attribute::Edge3; ++edge) {
-        if (completed.streams[edge].data != geometry.streams[edge].data)
-            completed.version = GeometryVersion::Unknown;
+    // Most draws are not flat shapes that read more than their vertices, and are drawn as they come.
+    const backend::Program& flat = *config->GetFlatProgram(graph);
+    std::optional<Geometry> supplied;
+    if (FlatShape::Supplies(flat, geometry)) {
+        supplied = geometry;
+        m_flatShape.Supply(flat, *supplied, material, toClip, placement.mapping, placement.surfaceHeight);
+        // A flat shape's edges follow its place on the screen, which no version names; its wipe coordinates follow its
+        // vertices and frame, which the version does.
+        for (unsigned edge = Attribute::Edge0; edge <= Attribute::Edge3; ++edge) {
+            if (supplied->streams[edge].data != geometry.streams[edge].data)
+                supplied->version = GeometryVersion::Unknown;
+        }
     }
+    const Geometry& completed = supplied ? *supplied : geometry;
     const unsigned char* values = std::as_const(material).GetInstanceData();
-    Batch next;
-    next.program = program;
-    next.state = state;
-    const bool isResolved = ResolveUnits(*program, values, next.units, m_premultiplied);
+    std::array<UnitUse, StateCache::TextureUnits> units;
+    const bool isResolved = ResolveUnits(*program, values, units, m_premultiplied);
     const bool hasPremultiplied = std::any_of(m_premultiplied.begin(), m_premultiplied.end(), [](float reading) {
         return TexelReading::GetKind(reading) == TexelReading::Premultiplied;
     });
     control.brightest = hasPremultiplied ? FLT_MAX : 1.0f;
-    next.control = control;
-    if (!FitPlacement(placement, next.fit, next.bounds))
+    Fit nextFit;
+    RectangleT<int> nextBounds;
+    if (!FitPlacement(placement, nextFit, nextBounds))
         return;
 
     const size_t count = completed.GetVertexCount();
+    // The units past the program's samplers are unused in both.
+    const auto sampled = static_cast<std::ptrdiff_t>(program->GetSamplers().size());
     const bool joins = isResolved && m_batch.program == program && program->GetVertexTransform() &&
-                       m_batch.units == next.units && m_batch.state == state && m_batch.control == control &&
-                       m_batch.fit == next.fit && m_batch.bounds == next.bounds &&
-                       m_batch.vertexCount + count <= MaxIndexedVertices &&
-                       program->Matches(values, next.fit, control, m_premultiplied);
+                       std::equal(units.begin(), units.begin() + sampled, m_batch.units.begin()) &&
+                       m_batch.state == state && m_batch.control == control && m_batch.fit == nextFit &&
+                       m_batch.bounds == nextBounds && m_batch.vertexCount + count <= MaxIndexedVertices &&
+                       program->Matches(values, nextFit, control, m_premultiplied);
     if (!joins) {
         Flush();
         m_state->UseProgram(program->GetName());
@@ -280,7 +298,13 @@ void GlesRenderer::DrawOnce(const Geometry& geometry, MaterialProperty& material
             SubmitVertices(*program, completed, values);
             return SubmitTriangles(*program, completed);
         }
-        m_batch = next;
+        m_batch = {};
+        m_batch.program = program;
+        m_batch.units = units;
+        m_batch.state = state;
+        m_batch.control = control;
+        m_batch.fit = nextFit;
+        m_batch.bounds = nextBounds;
         m_batch.retained = &TakeRetained(*program);
     }
     AppendToBatch(*program, completed, values, completed.version);
@@ -341,7 +365,7 @@ GlesRenderer::UnitUse GlesRenderer::ResolveUnit(const SamplerUse& sampler, const
 {
     const auto* block = static_cast<const MaterialBlock_TextureVariable*>(sampler.variable);
     Texture* texture = block ? block->GetValue(values).texture.Get() : nullptr;
-    gles = dynamic_cast<GlesTexture*>(texture);
+    gles = GlesTexture::Find(texture);
     premultiplied = TexelReading::Straight;
     if (!gles) {
         const bool isRamp = block && !texture && block->GetNameHash() == "Distribution"_id;
@@ -415,10 +439,8 @@ void GlesRenderer::WriteAttributes(const GlesProgram& program, const Geometry& g
 GlesRenderer::Columns GlesRenderer::ReadColumns(const GlesProgram& program, const unsigned char* values)
 {
     Columns columns = {};
-    if (const MaterialBlock* transform = program.GetVertexTransform()) {
-        for (unsigned i = 0; i < columns.size(); ++i)
-            columns[i] = ReadGlobal(*transform, values + transform->GetInstanceOffset(), i);
-    }
+    if (const MaterialBlock* transform = program.GetVertexTransform())
+        ReadGlobals(*transform, values + transform->GetInstanceOffset(), 0, columns.size(), columns.data());
     return columns;
 }
 

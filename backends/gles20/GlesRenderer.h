@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace lumora::zandel::gles20 {
@@ -21,6 +22,7 @@ struct CachedShape;
 struct Placement {
     backend::ViewportMapping mapping;
     int surfaceHeight;
+    bool operator==(const Placement&) const = default;
 };
 
 /// Turns geometry and a material instance into a GL draw: program, uniforms, textures, vertices. A batch of draws keeps
@@ -141,7 +143,8 @@ private:
     };
 
     /// The draw's pixels and how clip space is fitted to them. False when it has none.
-    static bool FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds);
+    bool FitPlacement(const Placement& placement, Fit& fit, RectangleT<int>& bounds);
+    static bool ComputeFit(const Placement& placement, Fit& fit, RectangleT<int>& bounds);
     /// Sets the viewport and the scissor to the draw's pixels. False when it has none.
     bool Place(const Placement& placement, Fit& fit);
     /// What a sampler reads: a texture of the instance's with its wrap modes, which `gles` then names, or a built-in
@@ -238,6 +241,14 @@ private:
     /// Each unit's `TexelReading`.
     std::vector<float> m_premultiplied;
     Batch m_batch;
+    /// The last placement fitted, as most draws of a frame share one.
+    struct Fitted {
+        Placement placement;
+        Fit fit;
+        RectangleT<int> bounds;
+        bool hasPixels;
+    };
+    std::optional<Fitted> m_fitted;
     /// In the order in which the frame's batches come; a frame takes the first `m_retainedUsed`.
     std::vector<std::unique_ptr<Retained>> m_retained;
     size_t m_retainedUsed = 0;

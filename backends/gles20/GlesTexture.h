@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 namespace lumora::zandel::gles20 {
@@ -48,6 +49,12 @@ struct TexelReading {
 /// one that GL makes from the first. `GetAllocatedSize` and `TextureMemStats` count the copy's bytes.
 class GlesTexture final : public Texture {
 public:
+    /// The texture as one of these, or null: one comparison of types, since nothing derives from it.
+    static GlesTexture* Find(Texture* texture)
+    {
+        return texture && typeid(*texture) == typeid(GlesTexture) ? static_cast<GlesTexture*>(texture) : nullptr;
+    }
+
     ~GlesTexture() override { ReleaseDeviceResources(); }
 
     void ReleaseDeviceResources() override;

@@ -16,7 +16,7 @@ namespace {
 GlesTexture* GetDiffuseTexture(const RenderableNode& node)
 {
     const MaterialProperty& material = node.MaterialInstance;
-    return dynamic_cast<GlesTexture*>(material.GetTexture(material.GetStandardBlocks().DiffuseMap));
+    return GlesTexture::Find(material.GetTexture(material.GetStandardBlocks().DiffuseMap));
 }
 
 /// Draws the vertex data of a sprite's or a nine-patch sprite's cache with the node's texture, in the node's world

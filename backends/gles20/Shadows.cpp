@@ -113,7 +113,7 @@ const OffscreenTarget* GlesParallelLight::PrepareMap(GlContext& context)
     state.BindFramebuffer(outer);
     m_target.reset();
     m_shadowMap = Texture::CreateTexture(side, side, TextureFormat::Rgba8888, nullptr, 0);
-    auto* map = dynamic_cast<GlesTexture*>(m_shadowMap.Get());
+    auto* map = GlesTexture::Find(m_shadowMap.Get());
     if (!target->IsComplete() || !map) {
         m_shadowMap = nullptr;
         return nullptr;

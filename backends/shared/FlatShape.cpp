@@ -37,10 +37,11 @@ Vector3 GetEdgeEquation(const WindowPoint& from, const WindowPoint& to, const Wi
 void FlatShape::Supply(const Program& program, Geometry& geometry, MaterialProperty& material, const Matrix4& toClip,
                        const ViewportMapping& mapping, int surfaceHeight)
 {
-    const bool isFlat = geometry.frame != Rectangle();
-    if (isFlat && program.reads[Attribute::WipeUV])
+    if (!Supplies(program, geometry))
+        return;
+    if (program.reads[Attribute::WipeUV])
         SupplyWipeCoordinates(geometry);
-    if (isFlat && program.reads[Attribute::Edge0]) {
+    if (program.reads[Attribute::Edge0]) {
         SupplyEdges(geometry, toClip, mapping);
         material.SetGlobal(material.FindSlot<MaterialBlock_FragmentGlobalVariable<RealFloat>>("VPHeight"_id),
                            static_cast<float>(surfaceHeight));

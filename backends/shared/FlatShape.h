@@ -11,6 +11,11 @@ namespace lumora::zandel::backend {
 /// wipe's frame, and the equations of the four edges of its box in pixels. Its storage only grows.
 class FlatShape {
 public:
+    /// Whether `Supply` adds anything to the geometry for the program.
+    static bool Supplies(const Program& program, const Geometry& geometry)
+    {
+        return geometry.frame != Rectangle() && (program.reads[Attribute::WipeUV] || program.reads[Attribute::Edge0]);
+    }
     /// Adds the streams that the program reads to `geometry`, which points into this until the next call, and sets the
     /// surface's height for the edges. Nothing for a shape that is not flat.
     void Supply(const Program& program, Geometry& geometry, MaterialProperty& material, const Matrix4& toClip,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <lumora/foundation/core/List.h>
+#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/math/Rectangle.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -110,25 +112,39 @@ private:
 };
 
 /// A copy of the lists that a draw was made from last, for geometry that its user may change in place, which nothing
-/// tells of: the lists, a few hundred bytes as a rule, are compared with the copy, which lies in one block, and a new
-/// version is taken when they differ. Its storage only grows.
+/// tells of: the lists are compared with the copy, and a new version is taken when they differ. A sprite's copy lies
+/// within the object, beside the version; a larger one in one block, whose storage only grows.
 class DrawnCopy {
 public:
+    /// How many lists one draw is made from, at most.
+    static constexpr size_t MaxLists = 4;
+
     uint64_t GetVersion(std::initializer_list<std::span<const std::byte>> lists, uint64_t part = 0)
     {
-        bool isSame = lists.size() == m_lengths.size();
-        for (size_t i = 0, offset = 0; const std::span<const std::byte> list : lists) {
-            isSame = isSame && list.size() == m_lengths[i] &&
-                     std::memcmp(m_bytes.data() + offset, list.data(), list.size()) == 0;
+        ZANDEL_ASSERT(lists.size() <= MaxLists, "a draw's copy holds at most four lists");
+        bool isSame = lists.size() == m_listCount;
+        size_t total = 0;
+        for (size_t i = 0; const std::span<const std::byte> list : lists) {
+            isSame = isSame && list.size() == m_lengths[i++];
+            total += list.size();
+        }
+        for (size_t offset = 0; const std::span<const std::byte> list : lists) {
+            if (!isSame)
+                break;
+            isSame = list.empty() || std::memcmp(GetBytes() + offset, list.data(), list.size()) == 0;
             offset += list.size();
-            ++i;
         }
         if (!isSame) {
-            m_bytes.clear();
-            m_lengths.clear();
-            for (const std::span<const std::byte> list : lists) {
-                m_bytes.insert(m_bytes.end(), list.begin(), list.end());
-                m_lengths.push_back(list.size());
+            if (total > InlineBytes && m_heap.size() < total)
+                m_heap.resize(total);
+            m_size = total;
+            m_listCount = lists.size();
+            std::byte* copy = total > InlineBytes ? m_heap.data() : m_inline.data();
+            for (size_t i = 0; const std::span<const std::byte> list : lists) {
+                if (!list.empty())
+                    std::memcpy(copy, list.data(), list.size());
+                copy += list.size();
+                m_lengths[i++] = list.size();
             }
             m_version.Change();
         }
@@ -143,9 +159,17 @@ public:
     }
 
 private:
-    std::vector<std::byte> m_bytes;
-    std::vector<size_t> m_lengths;
+    /// A sprite's four corners with their coordinates and normals, and its size.
+    static constexpr size_t InlineBytes = 160;
+
+    const std::byte* GetBytes() const { return m_size > InlineBytes ? m_heap.data() : m_inline.data(); }
+
     GeometryVersion m_version;
+    size_t m_size = 0;
+    size_t m_listCount = SIZE_MAX;
+    std::array<size_t, MaxLists> m_lengths = {};
+    std::array<std::byte, InlineBytes> m_inline = {};
+    std::vector<std::byte> m_heap;
 };
 
 /// The vertices and triangles of one draw. It owns nothing.

@@ -90,6 +90,8 @@ float GetAttributeFallback(Attribute::Enum attribute, unsigned component);
 
 /// Component `index` of a global variable's value in an instance's values, which need not be aligned.
 float ReadGlobal(const MaterialBlock& variable, const unsigned char* values, size_t index);
+/// Components `first` to `first + count` of it, into `target`.
+void ReadGlobals(const MaterialBlock& variable, const unsigned char* values, size_t first, size_t count, float* target);
 
 /// Why a graph cannot be drawn.
 struct CompileFailure {

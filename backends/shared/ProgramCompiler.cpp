@@ -6,6 +6,7 @@
 #include <lumora/material/blocks/VectorBlocks.h>
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -616,6 +617,18 @@ float ReadGlobal(const MaterialBlock& variable, const unsigned char* values, siz
     std::memcpy(&bits, values + index * sizeof(bits), sizeof(bits));
     const bool isInteger = variable.GetClass().GetValueType() == MaterialValueType::Int;
     return isInteger ? static_cast<float>(std::bit_cast<int32_t>(bits)) : std::bit_cast<float>(bits);
+}
+
+void ReadGlobals(const MaterialBlock& variable, const unsigned char* values, size_t first, size_t count, float* target)
+{
+    const unsigned char* from = values + first * sizeof(uint32_t);
+    if (variable.GetClass().GetValueType() != MaterialValueType::Int)
+        return static_cast<void>(std::memcpy(target, from, count * sizeof(float)));
+    for (size_t i = 0; i < count; ++i) {
+        int32_t value;
+        std::memcpy(&value, from + i * sizeof(value), sizeof(value));
+        target[i] = static_cast<float>(value);
+    }
 }
 
 std::optional<Program> CompileProgram(const Material& material, const MaterialConfig& config,

@@ -26,6 +26,7 @@ public:
 
     WindowPoint ToWindow(const Vector4& clip) const { return ToWindow(clip.x, clip.y, clip.z, clip.w); }
     const RectangleT<int>& GetBounds() const { return m_bounds; }
+    bool operator==(const ViewportMapping&) const = default;
 
 private:
     RectangleT<int> m_bounds;
