@@ -1,6 +1,7 @@
 #include "Classes.h"
 #include "Submit.h"
 
+#include <lumora/foundation/core/Prefetch.h>
 #include <lumora/render/sprites/NinePatchSprite.h>
 #include <lumora/render/sprites/ShaderPolicy.h>
 #include <lumora/render/sprites/Sprite.h>
@@ -54,6 +55,14 @@ public:
             geometry.version = GetVersion(m_drawn, Vertices, Size.GetValue());
             Submit(device, geometry, MaterialInstance, params);
         }
+    }
+
+protected:
+    void PrefetchDraw(unsigned stage) const override
+    {
+        Sprite::PrefetchDraw(stage);
+        if (stage == 0)
+            Prefetch(&m_drawn, sizeof(m_drawn));
     }
 
 private:

@@ -11,7 +11,8 @@ constexpr unsigned NoTotal = 0;
 
 enum Direction { Forwards = 1, Backwards = -1 };
 
-/// A large scene does not fit into the caches: this asks for an entry far ahead, and for the node of a nearer one.
+/// A large scene does not fit into the caches: this asks for an entry far ahead, for the node of a nearer one, and then
+/// for what the draws of nearer ones read, in two stages.
 [[gnu::always_inline]] inline void LookAhead(const DrawList& list, unsigned index, Direction direction)
 {
     constexpr int Distance = 24;
@@ -21,6 +22,10 @@ enum Direction { Forwards = 1, Backwards = -1 };
         Prefetch(&list[far], HeadSize);
     if (const unsigned near = index + Distance * direction; near < list.GetCount())
         Prefetch(list[near].node);
+    if (const unsigned members = index + Distance / 2 * direction; members < list.GetCount() && !list[members].skip)
+        list[members].node->PrefetchDraw(0);
+    if (const unsigned targets = index + Distance / 4 * direction; targets < list.GetCount() && !list[targets].skip)
+        list[targets].node->PrefetchDraw(1);
 }
 
 [[gnu::always_inline]] inline void DrawEntry(GraphicsDevice& device, DrawList& list, unsigned index,

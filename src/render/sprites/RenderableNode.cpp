@@ -1,5 +1,6 @@
 #include <lumora/render/sprites/RenderableNode.h>
 
+#include <lumora/foundation/core/Prefetch.h>
 #include <lumora/render/device/GraphicsDevice.h>
 #include <lumora/render/effects/ColorBlendEffect.h>
 #include <lumora/scene/settings/PropertyManager.h>
@@ -71,6 +72,14 @@ void RenderableNode::SetLayoutSizeOffsetOverride(const Vector3& offset)
 {
     TransformNode::SetLayoutSizeOffsetOverride(offset);
     SetLayoutScale(TransformNode::CalculateLayoutScale());
+}
+
+void RenderableNode::PrefetchDraw(unsigned stage) const
+{
+    if (stage == 0)
+        PrefetchMembers(m_shaderPolicy, MaterialInstance);
+    else
+        MaterialInstance.PrefetchValues();
 }
 
 void RenderableNode::UpdateCulling(GraphicsDevice& device, const List<Vector3>& corners)

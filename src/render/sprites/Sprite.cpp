@@ -2,6 +2,7 @@
 
 #include "render/sprites/SpriteSupport.h"
 
+#include <lumora/foundation/core/Prefetch.h>
 #include <lumora/foundation/diagnostics/MemoryTracer.h>
 #include <lumora/material/library/MaterialLibrary.h>
 #include <lumora/render/device/GraphicsDevice.h>
@@ -165,6 +166,17 @@ Vector3 Sprite::GetLayoutSize() const
 AABounds Sprite::GetAABounds(const Matrix4& transform) const
 {
     return AABounds::Enclosing(Vertices.Positions, transform);
+}
+
+void Sprite::PrefetchDraw(unsigned stage) const
+{
+    RenderableNode::PrefetchDraw(stage);
+    if (stage == 0)
+        return PrefetchMembers(Size, Vertices);
+    // A back-end compares the lists with those it drew last.
+    Prefetch(Vertices.Positions.begin(), Vertices.Positions.GetCount() * sizeof(Vector3));
+    Prefetch(Vertices.UVs.begin(), Vertices.UVs.GetCount() * sizeof(Vector2));
+    Prefetch(Vertices.Normals.begin(), Vertices.Normals.GetCount() * sizeof(Vector3));
 }
 
 DrawPass::Enum Sprite::GetDrawPasses() const

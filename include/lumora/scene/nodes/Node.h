@@ -102,6 +102,9 @@ public:
     virtual void DrawSetup(GraphicsDevice& device);
     /// Replays one queued draw. The base only applies the draw's viewport.
     virtual void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass);
+    /// Asks the caches for what `Draw` reads, some draws ahead of it: at `stage` 0 the node's own members, at 1, a few
+    /// draws later, what they point to. Only a hint; the draw-list replay calls it once the node's first line is near.
+    virtual void PrefetchDraw(unsigned stage) const { static_cast<void>(stage); }
 
     // Content
 
