@@ -6,6 +6,8 @@
 #include <lumora/render/device/GraphicsDevice.h>
 #include <lumora/render/textures/TextureLibrary.h>
 
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 namespace lumora::test {
@@ -277,6 +279,34 @@ TEST_F(MaterialInstance, InstancesThatHoldTheSameShareItUntilOneWrites)
     second.reset();
     third.reset();
     EXPECT_EQ(texture->GetReferenceCount(), references + 1) << "the copy `before` holds the last one";
+}
+
+TEST_F(MaterialInstance, AGlobalWrittenAsItStandsIsNoChange)
+{
+    constexpr uint8_t Seen = 3;
+    const Matrix4 moved = Matrix4::FromTranslation({1, 2, 3});
+    Matrix3 turned;
+    turned[1] = 0.5f;
+    // Each kind of global: set to a first value, written with it again, then with a second one. Minus zero equals
+    // zero, but it is not the same value to a shader that divides by it.
+    const std::pair<const char*, std::function<void(bool)>> cases[] = {
+        {"real", [&](bool second) { instance.SetGlobal(blocks.Opacity, second ? 0.5f : 0.25f); }},
+        {"minus zero", [&](bool second) { instance.SetGlobal(blocks.Opacity, second ? -0.0f : 0.0f); }},
+        {"colour", [&](bool second) { instance.SetGlobal(blocks.DiffuseColor, Color(1, 0, 0, second ? 0.5f : 1)); }},
+        {"vector", [&](bool second) { instance.SetGlobal(blocks.CameraPos, Vector3(0, 0, second ? 1 : 2)); }},
+        {"3 x 3", [&](bool second) { instance.SetGlobal(blocks.UVTransform, second ? turned : Matrix3()); }},
+        {"4 x 4", [&](bool second) { instance.SetGlobal(blocks.WorldToView, second ? moved : Matrix4::Identity); }},
+    };
+    for (const auto& [kind, write] : cases) {
+        write(false);
+        instance.MarkValuesSeen(Seen);
+        write(false);
+        EXPECT_TRUE(instance.AreValuesSeenAs(Seen)) << kind << ": the same value";
+        write(true);
+        EXPECT_FALSE(instance.AreValuesSeenAs(Seen)) << kind << ": another value";
+    }
+    EXPECT_TRUE(std::signbit(*instance.GetValue(blocks.Opacity)));
+    EXPECT_EQ(*instance.GetValue(blocks.WorldToView), moved);
 }
 
 TEST_F(MaterialInstance, ValuesThatKeepChangingStopSharing)

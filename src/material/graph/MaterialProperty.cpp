@@ -360,23 +360,32 @@ void MaterialProperty::PreRender(GraphicsDevice&)
         return;
     }
 
-    const unsigned char* records = m_config ? m_config->GetRecords() : nullptr;
-    for (MaterialBlock* block : GetRenderCallbackBlocks())
-        block->PreRender(GetInstanceData(), records);
+    // Most materials have no block that wants to hear of draws: then a draw touches nothing here.
+    if (!GetRenderCallbackBlocks().IsEmpty()) [[unlikely]]
+        CallRenderBlocks(true);
     m_inRender = true;
     EnsureConfig();
 }
 
 void MaterialProperty::PostRender(GraphicsDevice&)
 {
-    if (m_initialized) {
-        for (MaterialBlock* block : GetRenderCallbackBlocks())
-            block->PostRender(GetInstanceData());
-    }
+    if (m_initialized && !GetRenderCallbackBlocks().IsEmpty()) [[unlikely]]
+        CallRenderBlocks(false);
     m_inRender = false;
 }
 
-void MaterialProperty::EnsureConfig()
+void MaterialProperty::CallRenderBlocks(bool before)
+{
+    const unsigned char* records = m_config ? m_config->GetRecords() : nullptr;
+    for (MaterialBlock* block : GetRenderCallbackBlocks()) {
+        if (before)
+            block->PreRender(GetInstanceData(), records);
+        else
+            block->PostRender(GetInstanceData());
+    }
+}
+
+void MaterialProperty::ChooseConfig()
 {
     for (int round = 0; m_initialized && !m_config && round <= MaxConfigUpdateRounds; ++round) {
         m_config = m_material->GetConfigFor(m_values.GetData());

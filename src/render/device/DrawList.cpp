@@ -15,13 +15,6 @@ DrawList::DrawEntry& DrawList::Grow()
     return discarded;
 }
 
-void DrawList::Draw(GraphicsDevice& device, DrawEntry& entry, DrawPass::Enum pass)
-{
-    m_masks->PushMaskIndex(device, entry.maskIndex);
-    if (!entry.skip)
-        DrawNode(device, entry.node, entry.params, pass);
-}
-
 void DrawList::DrawNode(GraphicsDevice& device, Node* node, DrawParams& params, DrawPass::Enum pass)
 {
     node->Draw(device, params, pass);

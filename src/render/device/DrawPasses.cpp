@@ -28,8 +28,8 @@ enum Direction { Forwards = 1, Backwards = -1 };
         list[targets].node->PrefetchDraw(1);
 }
 
-void DrawEntry(GraphicsDevice& device, DrawList& list, unsigned index, DrawPass::Enum pass, unsigned total,
-               Direction direction = Forwards)
+[[gnu::always_inline]] inline void DrawEntry(GraphicsDevice& device, DrawList& list, unsigned index,
+                                             DrawPass::Enum pass, unsigned total, Direction direction = Forwards)
 {
     LookAhead(list, index, direction);
     DrawList::DrawEntry& entry = list[index];

@@ -250,6 +250,28 @@ TEST_F(RenderableNodeTest, LightingItHasWrittenIsWrittenAgainOnceAnythingItDepen
     EXPECT_EQ(ChoiceOf(blocks.HighlightEnabler), On);
 }
 
+TEST_F(RenderableNodeTest, LightingStandsThroughDrawsThatWriteTheProjectionTheyWroteBefore)
+{
+    constexpr uint32_t On = 2, Off = 4;
+    // As a back-end completes the material of each draw.
+    const auto frame = [&] {
+        RunFrame();
+        material.SetGlobal(blocks.WorldToView, device.GetOpaqueDrawList()[0].params.worldViewProjection);
+    };
+    frame();
+    frame();
+    // Past the instance's notice: lighting that is held leaves it, lighting written again puts it right.
+    const auto* held = reinterpret_cast<const unsigned char*>(material.GetValue(blocks.HighlightEnabler));
+    std::memcpy(const_cast<unsigned char*>(held), &On, sizeof(On));
+    frame();
+    EXPECT_EQ(ChoiceOf(blocks.HighlightEnabler), On) << "a steady frame";
+
+    node.Position = Vector3(1, 0, 0);
+    frame();
+    frame();
+    EXPECT_EQ(ChoiceOf(blocks.HighlightEnabler), Off) << "a draw that wrote another projection";
+}
+
 TEST_F(RenderableNodeTest, NodesThatShareTheirValuesShareThemAgainOnceTheirLightingHolds)
 {
     Sprite& other = AddSprite(*scene, {100, 50});

@@ -4,6 +4,9 @@
 #include <lumora/material/graph/Material.h>
 #include <lumora/scene/properties/Property.h>
 
+#include <cstring>
+#include <type_traits>
+
 namespace lumora::zandel {
 
 class GraphicsDevice;
@@ -73,7 +76,11 @@ public:
     void PreRender(GraphicsDevice& device);
     void PostRender(GraphicsDevice& device);
     bool IsInRender() const { return m_inRender; }
-    void EnsureConfig();
+    void EnsureConfig()
+    {
+        if (m_initialized && !m_config) [[unlikely]]
+            ChooseConfig();
+    }
     /// Brings the blenders and "OpacityPremultiplyEnabler" into step with the configuration's premultiplied flag.
     void ApplyConfigUpdates();
     /// Null from a change of choice until the next `EnsureConfig`.
@@ -129,13 +136,19 @@ public:
         return slot ? &At(slot) : nullptr;
     }
 
-    /// For numbers, vectors, colours, matrices and arrays, which never change the configuration.
+    /// For numbers, vectors, colours, matrices and arrays, which never change the configuration. A value that holds the
+    /// same bits as the one there writes nothing, so that a draw that sets what it set last frame is no change.
     template <class V>
     void SetGlobal(MaterialSlot<V> slot, const std::type_identity_t<V>& value)
     {
         static_assert(std::is_same_v<V, ArrayValue> || requires { MaterialValueTraits<V>::Type; });
-        if (slot)
-            Write(slot) = value;
+        if (!slot)
+            return;
+        if constexpr (std::is_trivially_copyable_v<V>) {
+            if (std::memcmp(&At(slot), &value, sizeof(V)) == 0)
+                return;
+        }
+        Write(slot) = value;
     }
 
     /// Makes an array a view of elements that the caller keeps alive while the instance is drawn. Only the first call
@@ -250,6 +263,9 @@ private:
     /// Gives a sharing instance values of its own; false without memory.
     bool OwnValues() { return !m_shared || StopSharing(); }
     void TryToShareValues(bool mayAllocate);
+    void ChooseConfig();
+    /// The blocks' `PreRender`, or their `PostRender`.
+    [[gnu::noinline]] void CallRenderBlocks(bool before);
     bool StopSharing();
     void LeaveSharedValues();
     void DropConfigIfEnabled(uint32_t configOffset);

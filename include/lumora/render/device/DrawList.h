@@ -51,7 +51,13 @@ public:
     const DrawEntry& operator[](unsigned index) const { return m_entries[index]; }
 
     /// Switches the device to the entry's masks and has its node draw.
-    void Draw(GraphicsDevice& device, DrawEntry& entry, DrawPass::Enum pass);
+    void Draw(GraphicsDevice& device, DrawEntry& entry, DrawPass::Enum pass)
+    {
+        m_masks->PushMaskIndex(device, entry.maskIndex);
+        if (!entry.skip)
+            DrawNode(device, entry.node, entry.params, pass);
+    }
+
     /// Has a node draw at once, under whatever masks are entered.
     void DrawNode(GraphicsDevice& device, Node* node, DrawParams& params, DrawPass::Enum pass);
 
