@@ -174,9 +174,13 @@ void Sprite::PrefetchDraw(unsigned stage) const
     if (stage == 0)
         return PrefetchMembers(Size, Vertices);
     // A back-end compares the lists with those it drew last.
-    Prefetch(Vertices.Positions.begin(), Vertices.Positions.GetCount() * sizeof(Vector3));
-    Prefetch(Vertices.UVs.begin(), Vertices.UVs.GetCount() * sizeof(Vector2));
-    Prefetch(Vertices.Normals.begin(), Vertices.Normals.GetCount() * sizeof(Vector3));
+    const auto prefetchList = [](const auto& list) {
+        if (!list.IsEmpty())
+            Prefetch(list.begin(), list.GetCount() * sizeof(*list.begin()));
+    };
+    prefetchList(Vertices.Positions);
+    prefetchList(Vertices.UVs);
+    prefetchList(Vertices.Normals);
 }
 
 DrawPass::Enum Sprite::GetDrawPasses() const
