@@ -1,7 +1,6 @@
 #pragma once
 
 #include <lumora/foundation/core/List.h>
-#include <lumora/foundation/diagnostics/Assert.h>
 #include <lumora/foundation/math/Rectangle.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -119,10 +117,11 @@ public:
     /// How many lists one draw is made from, at most.
     static constexpr size_t MaxLists = 4;
 
-    uint64_t GetVersion(std::initializer_list<std::span<const std::byte>> lists, uint64_t part = 0)
+    template <size_t Count>
+    uint64_t GetVersion(const std::span<const std::byte> (&lists)[Count], uint64_t part = 0)
     {
-        ZANDEL_ASSERT(lists.size() <= MaxLists, "a draw's copy holds at most four lists");
-        bool isSame = lists.size() == m_listCount;
+        static_assert(Count <= MaxLists, "a draw's copy holds at most four lists");
+        bool isSame = Count == m_listCount;
         size_t total = 0;
         for (size_t i = 0; const std::span<const std::byte> list : lists) {
             isSame = isSame && list.size() == m_lengths[i++];
@@ -138,7 +137,7 @@ public:
             if (total > InlineBytes && m_heap.size() < total)
                 m_heap.resize(total);
             m_size = total;
-            m_listCount = lists.size();
+            m_listCount = Count;
             std::byte* copy = total > InlineBytes ? m_heap.data() : m_inline.data();
             for (size_t i = 0; const std::span<const std::byte> list : lists) {
                 if (!list.empty())
