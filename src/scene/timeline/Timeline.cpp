@@ -78,8 +78,8 @@ void Timeline::Emit(MemoryTracer* tracer)
     tracer->EmitAllocation(m_lights.GetCount() * sizeof(Light*), MemoryType::Node);
     for (TimelineLeafIterator& iterator : m_leafIterators)
         tracer->EmitObject(&iterator);
-    tracer->EmitAllocation(m_updateEntries.GetCount() * sizeof(TreeNode<Node*>), MemoryType::Node);
-    tracer->EmitAllocation(m_updateRoots.GetCount() * sizeof(TreeNode<Node*>*), MemoryType::Node);
+    tracer->EmitAllocation(m_updateTree.store.GetCount() * sizeof(TreeNode<Node*>), MemoryType::Node);
+    tracer->EmitAllocation(m_updateTree.roots.GetCount() * sizeof(TreeNode<Node*>*), MemoryType::Node);
     if (m_staticFramebuffer)
         tracer->EmitObject(m_staticFramebuffer.Get());
 }

@@ -174,7 +174,7 @@ void Timeline::OnChildrenChanged()
         return BuildUpdateTree();
 
     // These may point at a child that is gone. Should a frame come before the batch ends, it rebuilds them.
-    m_updateRoots.RemoveAll();
+    m_updateTree.roots.RemoveAll();
     m_lights.RemoveAll();
     m_rebuildPending = true;
 }
@@ -258,24 +258,24 @@ void Timeline::BuildUpdateTree()
 void Timeline::LinkUpdateTree()
 {
     const unsigned count = m_children.GetCount();
-    m_updateRoots.RemoveAll();
-    m_updateEntries.RemoveAll();
-    if (!m_updateEntries.Reserve(count) || !m_updateRoots.Reserve(count))
+    m_updateTree.roots.RemoveAll();
+    m_updateTree.store.RemoveAll();
+    if (!m_updateTree.store.Reserve(count) || !m_updateTree.roots.Reserve(count))
         return;
 
     for (Node* child : m_children) {
         child->m_isLayerParent = false;
-        m_updateEntries.Add({child});
+        m_updateTree.store.Add({child});
         if (child->LayerParent.GetValue() == NoLayer)
-            m_updateRoots.Add(&m_updateEntries.GetLast());
+            m_updateTree.roots.Add(&m_updateTree.store.GetLast());
     }
-    if (m_updateRoots.GetCount() == count)
+    if (m_updateTree.roots.GetCount() == count)
         return;
 
     // Backwards, since each layer child goes in front of those linked before it.
     LayerIndex layers(m_children);
     for (unsigned i = count; i-- > 0;) {
-        TreeNode<Node*>& entry = m_updateEntries[i];
+        TreeNode<Node*>& entry = m_updateTree.store[i];
         const int layer = entry.value->LayerParent;
         if (layer == NoLayer)
             continue;
@@ -284,7 +284,7 @@ void Timeline::LinkUpdateTree()
         if (parent == LayerIndex::NotFound)
             continue;
 
-        entry.parent = &m_updateEntries[parent];
+        entry.parent = &m_updateTree.store[parent];
         entry.nextSibling = std::exchange(entry.parent->firstChild, &entry);
         entry.parent->value->m_isLayerParent = true;
     }

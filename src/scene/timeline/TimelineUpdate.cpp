@@ -118,7 +118,7 @@ void Timeline::UpdateChildren(GraphicsDevice& device, const RealFloat& elapsed, 
     device.PushOpacity(GetOpacity());
     PushLights(device);
     PushEffects(device);
-    UpdateTree(m_updateRoots, device, elapsed, frame, synchronous);
+    UpdateTree(m_updateTree.roots, device, elapsed, frame, synchronous);
     device.PopTransformMatrix();
     device.PopOpacity();
     PopLights(device);

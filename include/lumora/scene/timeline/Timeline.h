@@ -370,9 +370,8 @@ private:
     RealFloat m_timeMapLength;
     Ref<TimelineController> m_controller;
 
-    /// One entry per child, and those of them that follow no sibling.
-    List<TreeNode<Node*>> m_updateEntries;
-    List<TreeNode<Node*>*> m_updateRoots;
+    /// The update tree: an entry per child in its store, and as roots those that follow no sibling.
+    Tree<Node*> m_updateTree;
     List<Light*> m_lights;
     Ref<Camera> m_camera;
     Ref<Camera> m_lastDeviceCamera;
