@@ -2,7 +2,9 @@
 
 #include "support/BackendLibrary.h"
 #include "support/SpriteBuilder.h"
+#include "support/TraceCapture.h"
 
+#include <lumora/render/particles/ParticleSystemInstance.h>
 #include <lumora/scene/content/LibraryManager.h>
 #include <lumora/text/fonts/FontLibrary.h>
 #include <lumora/text/glyphs/GlyphCache.h>
@@ -154,6 +156,18 @@ protected:
         EndFrame(*device, 0);
     }
 
+    /// Begins a frame with a shadow-map pass over the scene, and leaves the device drawing again.
+    void BeginShadowedFrame()
+    {
+        BeginFrame(*device);
+        scene->Update(*device, 0.0f);
+        device->SetShadowMapMode();
+        device->BeginScene();
+        device->DrawSetup(scene.Get());
+        device->EndScene(false);
+        device->SetRenderMode();
+    }
+
     Ref<Texture> ReadBack() { return ReadSurface(*device); }
 
     /// Runs a frame on a surface of that size.
@@ -162,6 +176,31 @@ protected:
         device->ResetSize({width, height});
         RunFrame();
         return Describe(*ReadBack());
+    }
+
+    /// One update bears `count` yellow particles of 2 × 2 at one place, on a 4 × 2 device: all of them are drawn, in
+    /// as many batches as the device's uniforms make, and nothing is traced as a Warning.
+    void ExpectParticlesDrawn(unsigned count)
+    {
+        const auto emitter = MakeRef<ParticleEmitter>();
+        emitter->MaxSpawnCount = count;
+        emitter->SpawnRate.SetConstant(static_cast<float>(count));
+        emitter->Lifetime.SetConstant(100.0f);
+        emitter->StartPosition.SetConstant({1.0f, 1.0f, 0.0f});
+        emitter->Color.SetKeyed({{0.0f, {1.0f, 1.0f, 0.0f}}, {1.0f, {1.0f, 1.0f, 0.0f}}});
+        emitter->Alpha.SetConstant(1.0f);
+        emitter->Scale.SetConstant({2.0f, 2.0f, 1.0f});
+        const auto system = ClassFactory::Instance()->Create<ParticleSystem>(ParticleSystem::s_ClassNameHash);
+        system->AddEmitter(emitter);
+
+        auto& particles = Create<ParticleSystemInstance>(*scene);
+        particles.SetSystem(system);
+        device->ResetSize({4, 2});
+        const TraceCapture traces;
+        RunFrame(1.0f);
+        particles.Render(*device);
+        EXPECT_EQ(Describe(*ReadBack()), "YY.. YY..");
+        EXPECT_FALSE(traces.Contains(TraceLevel::Warning, "")) << traces.GetText();
     }
 
     void ExpectPixel(int x, int y, const Color& color)

@@ -240,13 +240,7 @@ TEST_F(GlesContextTest, AShadowMapKeptLongerThanItsLightDrawsNothing)
     auto& light = Create<ParallelLight>(*scene);
     light.CastsShadows = true;
     device->ResetSize({2, 1});
-    BeginFrame(*device);
-    scene->Update(*device, 0.0f);
-    device->SetShadowMapMode();
-    device->BeginScene();
-    device->DrawSetup(scene.Get());
-    device->EndScene(false);
-    device->SetRenderMode();
+    BeginShadowedFrame();
     EndFrame(*device, 0);
     const Ref<Texture> map = light.GetShadowMap(*device);
     ASSERT_TRUE(map);

@@ -56,6 +56,30 @@ protected:
 
     Rgba PixelAt(int x, int y) { return GetPixels(*ReadBack())[y * device->GetSize().width + x]; }
 
+    /// A sprite of `material` that samples green as "Map", in front of a red one whose program is built, is left out
+    /// in two frames: the driver compiles nothing, and one Warning names the material and `limit`.
+    void ExpectLeftOut(const Ref<Material>& material, const char* limit)
+    {
+        const TraceCapture traces;
+        scene->DetachAll();
+        AddSolid({0, 0, 2, 1}, Red);
+        EXPECT_EQ(Draw(2, 1), "RR");
+        scene->DetachAll();
+        Sprite& broken = AddImage({0, 0, 2, 1}, Paint("G"));
+        broken.MaterialInstance.SetMaterial(material);
+        broken.MaterialInstance.SetTexture("Map"_id, Paint("G"));
+        AddSolid({0, 0, 2, 1}, Red);
+        // The driver never sees a program beyond the limits: some crash on one.
+        const GlCalls before = GetGlCalls();
+        EXPECT_EQ(Draw(2, 1), "RR");
+        EXPECT_EQ(Draw(2, 1), "RR");
+        EXPECT_EQ((GetGlCalls() - before).shaderCompiles, 0u);
+        EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
+        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, "material " + std::to_string(material->GetID())))
+            << traces.GetText();
+        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, limit)) << traces.GetText();
+    }
+
     /// Runs a frame of an unchanged scene, which draws but makes no GL object, compiles nothing and uploads nothing.
     void ExpectASteadyFrame()
     {
@@ -71,13 +95,7 @@ protected:
     /// A frame after a shadow-map pass over the same scene.
     void RunShadowedFrame()
     {
-        BeginFrame(*device);
-        scene->Update(*device, 0.0f);
-        device->SetShadowMapMode();
-        device->BeginScene();
-        device->DrawSetup(scene.Get());
-        device->EndScene(false);
-        device->SetRenderMode();
+        BeginShadowedFrame();
         device->BeginScene();
         device->DrawSetup(scene.Get());
         device->EndScene(false);
@@ -781,25 +799,7 @@ TEST_F(GlesPictureTest, AMaterialWhoseProgramCannotBeBuiltIsTracedAndLeftOut)
                  {MakeMaterialWithTooManyTextures, "TEXTURE_IMAGE_UNITS, and the device has 8"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
-        const TraceCapture traces;
-        scene->DetachAll();
-        AddSolid({0, 0, 2, 1}, Red);
-        EXPECT_EQ(Draw(2, 1), "RR");
-        // In front of the red one, whose program is built.
-        scene->DetachAll();
-        Sprite& broken = AddSolid({0, 0, 2, 1}, Green);
-        broken.MaterialInstance.SetMaterial(c.make());
-        AddSolid({0, 0, 2, 1}, Red);
-        // The driver never sees a program beyond the limits: some crash on one.
-        const GlCalls before = GetGlCalls();
-        EXPECT_EQ(Draw(2, 1), "RR");
-        EXPECT_EQ(Draw(2, 1), "RR");
-        EXPECT_EQ((GetGlCalls() - before).shaderCompiles, 0u);
-        EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
-        EXPECT_TRUE(traces.Contains(TraceLevel::Warning,
-                                    "material " + std::to_string(broken.MaterialInstance.GetMaterial()->GetID())))
-            << traces.GetText();
-        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.limit)) << traces.GetText();
+        ExpectLeftOut(c.make(), c.limit);
     }
 }
 
@@ -926,27 +926,8 @@ Ref<Material> MakeMaterialReadingElement(int index)
 
 TEST_F(MinimumLimitsTest, AFullBatchOfParticlesIsDrawnAndSoIsTheNext)
 {
-    const unsigned count = ParticleSystem::s_particlesPerDraw + 1;
     EXPECT_EQ(ParticleSystem::s_particlesPerDraw, (128u - 16 - 5) / 5);
-    const auto emitter = MakeRef<ParticleEmitter>();
-    emitter->MaxSpawnCount = count;
-    emitter->SpawnRate.SetConstant(static_cast<float>(count));
-    emitter->Lifetime.SetConstant(100.0f);
-    emitter->StartPosition.SetConstant({1.0f, 1.0f, 0.0f});
-    emitter->Color.SetKeyed({{0.0f, {1.0f, 1.0f, 0.0f}}, {1.0f, {1.0f, 1.0f, 0.0f}}});
-    emitter->Alpha.SetConstant(1.0f);
-    emitter->Scale.SetConstant({2.0f, 2.0f, 1.0f});
-    const auto system = ClassFactory::Instance()->Create<ParticleSystem>(ParticleSystem::s_ClassNameHash);
-    system->AddEmitter(emitter);
-
-    auto& particles = Create<ParticleSystemInstance>(*scene);
-    particles.SetSystem(system);
-    device->ResetSize({4, 2});
-    const TraceCapture traces;
-    RunFrame(1.0f);
-    particles.Render(*device);
-    EXPECT_EQ(Describe(*ReadBack()), "YY.. YY..");
-    EXPECT_FALSE(traces.Contains(TraceLevel::Warning, "")) << traces.GetText();
+    ExpectParticlesDrawn(ParticleSystem::s_particlesPerDraw + 1);
 }
 
 TEST_F(MinimumLimitsTest, AProgramBeyondALimitIsLeftOutWithOneWarningAndNeverCompiled)
@@ -961,22 +942,7 @@ TEST_F(MinimumLimitsTest, AProgramBeyondALimitIsLeftOutWithOneWarningAndNeverCom
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);
-        const TraceCapture traces;
-        scene->DetachAll();
-        AddSolid({0, 0, 2, 1}, Red);
-        EXPECT_EQ(Draw(2, 1), "RR");
-        // In front of the red one, whose program is built.
-        scene->DetachAll();
-        Sprite& broken = AddImage({0, 0, 2, 1}, Paint("G"));
-        broken.MaterialInstance.SetMaterial(c.make());
-        broken.MaterialInstance.SetTexture("Map"_id, Paint("G"));
-        AddSolid({0, 0, 2, 1}, Red);
-        const GlCalls before = GetGlCalls();
-        EXPECT_EQ(Draw(2, 1), "RR");
-        EXPECT_EQ(Draw(2, 1), "RR");
-        EXPECT_EQ((GetGlCalls() - before).shaderCompiles, 0u);
-        EXPECT_EQ(traces.Count("Leaving out the draws of material"), 1) << traces.GetText();
-        EXPECT_TRUE(traces.Contains(TraceLevel::Warning, c.limit)) << traces.GetText();
+        ExpectLeftOut(c.make(), c.limit);
     }
 }
 

@@ -215,26 +215,7 @@ TEST_F(MeshPictureTest, ParticlesAreSquaresAroundTheirPositionsOutsideTheScenesL
 TEST_F(MeshPictureTest, AFullBatchOfParticlesIsDrawnAndSoIsTheNext)
 {
     // One update bears them all, at one place: a batch as large as the device's uniforms allow, and one more particle.
-    const unsigned count = ParticleSystem::s_particlesPerDraw + 1;
-    const auto emitter = MakeRef<ParticleEmitter>();
-    emitter->MaxSpawnCount = count;
-    emitter->SpawnRate.SetConstant(static_cast<float>(count));
-    emitter->Lifetime.SetConstant(100.0f);
-    emitter->StartPosition.SetConstant({1.0f, 1.0f, 0.0f});
-    emitter->Color.SetKeyed({{0.0f, {1.0f, 1.0f, 0.0f}}, {1.0f, {1.0f, 1.0f, 0.0f}}});
-    emitter->Alpha.SetConstant(1.0f);
-    emitter->Scale.SetConstant({2.0f, 2.0f, 1.0f});
-    const auto system = ClassFactory::Instance()->Create<ParticleSystem>(ParticleSystem::s_ClassNameHash);
-    system->AddEmitter(emitter);
-
-    auto& particles = Create<ParticleSystemInstance>(*scene);
-    particles.SetSystem(system);
-    device->ResetSize({4, 2});
-    const TraceCapture traces;
-    RunFrame(1.0f);
-    particles.Render(*device);
-    EXPECT_EQ(Describe(*ReadBack()), "YY.. YY..");
-    EXPECT_FALSE(traces.Contains(TraceLevel::Warning, "")) << traces.GetText();
+    ExpectParticlesDrawn(ParticleSystem::s_particlesPerDraw + 1);
 }
 
 } // namespace
