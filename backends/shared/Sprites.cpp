@@ -58,10 +58,10 @@ public:
     }
 
 protected:
-    void PrefetchDraw(unsigned stage) const override
+    void PrefetchDraw(PrefetchStage stage) const override
     {
         Sprite::PrefetchDraw(stage);
-        if (stage == 0)
+        if (stage == PrefetchStage::Members)
             Prefetch(&m_drawn, sizeof(m_drawn));
     }
 

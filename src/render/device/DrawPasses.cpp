@@ -15,17 +15,20 @@ enum Direction { Forwards = 1, Backwards = -1 };
 /// for what the draws of nearer ones read, in two stages.
 [[gnu::always_inline]] inline void LookAhead(const DrawList& list, unsigned index, Direction direction)
 {
-    constexpr int Distance = 24;
+    // In draws ahead: the entry, the node's first line, the members its draw reads, and what those point to.
+    constexpr int EntryDistance = 48, NodeDistance = 24, MemberDistance = 12, TargetDistance = 6;
     constexpr size_t HeadSize = offsetof(DrawList::DrawEntry, params) + offsetof(DrawParams, worldView);
+    using Stage = Node::PrefetchStage;
 
-    if (const unsigned far = index + 2 * Distance * direction; far < list.GetCount())
+    const unsigned count = list.GetCount();
+    if (const unsigned far = index + EntryDistance * direction; far < count)
         Prefetch(&list[far], HeadSize);
-    if (const unsigned near = index + Distance * direction; near < list.GetCount())
+    if (const unsigned near = index + NodeDistance * direction; near < count)
         Prefetch(list[near].node);
-    if (const unsigned members = index + Distance / 2 * direction; members < list.GetCount() && !list[members].skip)
-        list[members].node->PrefetchDraw(0);
-    if (const unsigned targets = index + Distance / 4 * direction; targets < list.GetCount() && !list[targets].skip)
-        list[targets].node->PrefetchDraw(1);
+    if (const unsigned members = index + MemberDistance * direction; members < count && !list[members].skip)
+        list[members].node->PrefetchDraw(Stage::Members);
+    if (const unsigned targets = index + TargetDistance * direction; targets < count && !list[targets].skip)
+        list[targets].node->PrefetchDraw(Stage::Targets);
 }
 
 [[gnu::always_inline]] inline void DrawEntry(GraphicsDevice& device, DrawList& list, unsigned index,

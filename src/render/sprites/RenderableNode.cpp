@@ -74,9 +74,9 @@ void RenderableNode::SetLayoutSizeOffsetOverride(const Vector3& offset)
     SetLayoutScale(TransformNode::CalculateLayoutScale());
 }
 
-void RenderableNode::PrefetchDraw(unsigned stage) const
+void RenderableNode::PrefetchDraw(PrefetchStage stage) const
 {
-    if (stage == 0)
+    if (stage == PrefetchStage::Members)
         PrefetchMembers(m_shaderPolicy, MaterialInstance);
     else
         MaterialInstance.PrefetchValues();

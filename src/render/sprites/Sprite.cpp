@@ -168,10 +168,10 @@ AABounds Sprite::GetAABounds(const Matrix4& transform) const
     return AABounds::Enclosing(Vertices.Positions, transform);
 }
 
-void Sprite::PrefetchDraw(unsigned stage) const
+void Sprite::PrefetchDraw(PrefetchStage stage) const
 {
     RenderableNode::PrefetchDraw(stage);
-    if (stage == 0)
+    if (stage == PrefetchStage::Members)
         return PrefetchMembers(Size, Vertices);
     // A back-end compares the lists with those it drew last.
     const auto prefetchList = [](const auto& list) {

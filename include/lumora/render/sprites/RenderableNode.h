@@ -78,7 +78,7 @@ protected:
     /// For the end of `InternalUpdate`: takes the node out of the frame when the device culls these points of its
     /// space.
     void UpdateCulling(GraphicsDevice& device, const List<Vector3>& corners);
-    void PrefetchDraw(unsigned stage) const override;
+    void PrefetchDraw(PrefetchStage stage) const override;
     /// Whether the material system is switched off and the node has no render object yet.
     bool NeedsRenderObject() const;
     /// Stores `object`, and the shader policy of that type.

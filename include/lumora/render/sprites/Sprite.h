@@ -141,7 +141,7 @@ protected:
     void InternalSelect(GraphicsDevice& device) override;
     bool InternalLoad(Deserializer& reader) override;
     void InternalDrawSetup(GraphicsDevice& device, DrawParams& params) override;
-    void PrefetchDraw(unsigned stage) const override;
+    void PrefetchDraw(PrefetchStage stage) const override;
 
     /// Called after every fit and every resize.
     virtual void OnGeometryChanged();

@@ -102,9 +102,11 @@ public:
     virtual void DrawSetup(GraphicsDevice& device);
     /// Replays one queued draw. The base only applies the draw's viewport.
     virtual void Draw(GraphicsDevice& device, const DrawParams& params, DrawPass::Enum pass);
-    /// Asks the caches for what `Draw` reads, some draws ahead of it: at `stage` 0 the node's own members, at 1, a few
-    /// draws later, what they point to. Only a hint; the draw-list replay calls it once the node's first line is near.
-    virtual void PrefetchDraw(unsigned stage) const { static_cast<void>(stage); }
+    /// What `PrefetchDraw` asks for: the node's own members, or, a few draws later, what they point to.
+    enum class PrefetchStage : uint8_t { Members, Targets };
+    /// Asks the caches for what `Draw` reads, some draws ahead of it. Only a hint; the draw-list replay calls it once
+    /// the node's first line is near.
+    virtual void PrefetchDraw(PrefetchStage stage) const { static_cast<void>(stage); }
 
     // Content
 
